@@ -1,0 +1,34 @@
+// A selection handed in by the shell (or a stand-in): a count, and a name by index.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace listcraft {
+
+class DropList {
+ public:
+  virtual ~DropList() = default;
+  /// Number of names.
+  virtual uint32_t GetCount() = 0;
+  /// Copies name `index` into `out` (room for `capacity` bytes, at least 1), cut to capacity - 1
+  /// characters and NUL-terminated. False, with `out` empty, for an index out of range.
+  virtual bool GetName(uint32_t index, char* out, size_t capacity) = 0;
+};
+
+/// A selection held as a list of texts (the command line, standard input, tests).
+class VectorDropList : public DropList {
+ public:
+  VectorDropList() = default;
+  explicit VectorDropList(std::vector<std::string> names) : names_(std::move(names)) {}
+  void Add(std::string name) { names_.push_back(std::move(name)); }
+  uint32_t GetCount() override { return static_cast<uint32_t>(names_.size()); }
+  bool GetName(uint32_t index, char* out, size_t capacity) override;
+
+ private:
+  std::vector<std::string> names_;
+};
+
+}  // namespace listcraft

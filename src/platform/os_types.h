@@ -1,0 +1,37 @@
+// The few Windows record layouts and constants that portable code names. Portable code never
+// includes <windows.h>; these mirror its layouts so that values cross the seam unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace listcraft {
+
+/// Same layout as the platform's FILETIME: 100 ns intervals since 1601-01-01 (UTC).
+struct FileTime {
+  uint32_t dwLowDateTime;
+  uint32_t dwHighDateTime;
+};
+
+/// Same layout as the platform's RECT: 16 bytes, four signed 32-bit edges.
+struct Rect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+/// Path and text buffers are this many bytes; texts in them hold at most kMaxPath - 1 characters.
+constexpr size_t kMaxPath = 260;
+/// Every caller holds a pattern in a buffer of this many bytes.
+constexpr size_t kPatternBuffer = 256;
+
+constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
+constexpr uint32_t kFileAttributeReadOnly = 0x01;
+constexpr uint32_t kFileAttributeDirectory = 0x10;
+constexpr uint32_t kFileAttributeNormal = 0x80;
+
+/// The pattern used wherever the settings or the dialog supply none: full path, CR LF.
+constexpr const char kDefaultPattern[] = "%f\\r\\n";
+
+}  // namespace listcraft

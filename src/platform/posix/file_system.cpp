@@ -1,0 +1,132 @@
+// POSIX file system, mapped to the attribute bits and find data of the Windows calls.
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace listcraft {
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr uint64_t kEpochDelta = 11644473600ull;
+
+FileTime ToFileTime(const struct timespec& t) {
+  uint64_t ticks = (static_cast<uint64_t>(t.tv_sec) + kEpochDelta) * 10000000ull +
+                   static_cast<uint64_t>(t.tv_nsec) / 100;
+  return FileTime{static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)};
+}
+
+uint32_t AttributesOf(const char* path, const struct stat& st) {
+  uint32_t attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= kFileAttributeDirectory;
+  // No write bit at all is read-only even for root, whom access() would let write.
+  bool writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(path, W_OK) == 0;
+  if (!writable) attributes |= kFileAttributeReadOnly;
+  return attributes ? attributes : kFileAttributeNormal;
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  uint32_t GetAttributes(const char* path) override {
+    struct stat st;
+    if (!path || !*path || stat(path, &st) != 0) return kInvalidFileAttributes;
+    return AttributesOf(path, st);
+  }
+
+  bool GetFindData(const char* path, FindData* out) override {
+    // Like FindFirstFileA: a path that ends in a separator (the root included) names no entry.
+    size_t n = path ? std::strlen(path) : 0;
+    if (n == 0 || path[n - 1] == '/') return false;
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    out->attributes = AttributesOf(path, st);
+    out->creationTime = ToFileTime(st.st_ctim);
+    out->lastAccessTime = ToFileTime(st.st_atim);
+    out->lastWriteTime = ToFileTime(st.st_mtim);
+    out->size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    return true;
+  }
+
+  bool SetAttributes(const char* path, uint32_t attributes) override {
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & kFileAttributeReadOnly) {
+      mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    } else {
+      mode |= S_IWUSR;
+    }
+    return chmod(path, mode) == 0;
+  }
+
+  FsResult MakeDirectory(const char* path) override {
+    if (mkdir(path, 0777) == 0) return FsResult::kDone;
+    return errno == EEXIST ? FsResult::kExists : FsResult::kFailed;
+  }
+
+  FsResult CreateEmptyFile(const char* path) override {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? FsResult::kExists : FsResult::kFailed;
+    close(fd);
+    return FsResult::kDone;
+  }
+
+  FsResult CopyNewFile(const char* from, const char* to) override {
+    int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return FsResult::kFailed;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(in);
+      return FsResult::kFailed;
+    }
+    int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (out < 0) {
+      int error = errno;
+      close(in);
+      return error == EEXIST ? FsResult::kExists : FsResult::kFailed;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+      ssize_t got = read(in, buffer, sizeof buffer);
+      if (got == 0) break;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        ok = false;
+        break;
+      }
+      for (ssize_t done = 0; done < got;) {
+        ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+          ok = false;
+          break;
+        }
+        done += put;
+      }
+      if (!ok) break;
+    }
+    close(in);
+    if (close(out) != 0) ok = false;
+    if (!ok) {
+      unlink(to);  // never leave half a copy behind
+      return FsResult::kFailed;
+    }
+    return FsResult::kDone;
+  }
+
+  bool RemoveFile(const char* path) override { return unlink(path) == 0; }
+};
+
+}  // namespace
+
+FileSystem& HostFileSystem() {
+  static PosixFileSystem instance;
+  return instance;
+}
+
+}  // namespace listcraft

@@ -1,0 +1,45 @@
+// POSIX text rules: the C locale. Bytes compare as unsigned and every character is one byte.
+#include "platform/text_rules.h"
+
+#include <cstring>
+
+namespace listcraft {
+namespace {
+
+class PosixTextRules : public TextRules {
+ public:
+  bool IsLetter(char c) override {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+  }
+
+  const char* Next(const char* p) override { return *p ? p + 1 : p; }
+
+  int Compare(const char* a, const char* b) override {
+    int r = std::strcmp(a, b);  // strcmp compares as unsigned char
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
+
+  size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) override {
+    size_t n = 0;
+    for (size_t i = 0; i < count && n < capacity; ++i) {
+      char16_t c = text[i];
+      // A surrogate pair is one character and becomes one '?'.
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
+          text[i + 1] <= 0xDFFF) {
+        ++i;
+      }
+      out[n++] = c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return n;
+  }
+};
+
+}  // namespace
+
+TextRules& HostTextRules() {
+  static PosixTextRules instance;
+  return instance;
+}
+
+}  // namespace listcraft

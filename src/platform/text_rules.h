@@ -1,0 +1,31 @@
+// The user's text rules: letters, multibyte steps, the locale's compare, the ANSI code page.
+#pragma once
+
+#include <cstddef>
+
+namespace listcraft {
+
+class TextRules {
+ public:
+  virtual ~TextRules() = default;
+
+  /// Whether `c` is a letter under the user's language settings (IsCharAlphaA).
+  virtual bool IsLetter(char c) = 0;
+
+  /// The start of the character after the one at `p`; `p` itself when it points at the NUL.
+  /// A double-byte character is stepped over whole (CharNextA).
+  virtual const char* Next(const char* p) = 0;
+
+  /// The locale's three-way, case-sensitive comparison (lstrcmpA): <0, 0 or >0.
+  virtual int Compare(const char* a, const char* b) = 0;
+
+  /// Converts `count` UTF-16 units to the ANSI code page into `out` (room for `capacity` bytes,
+  /// no NUL written). Returns the bytes written, or 0 when nothing could be converted.
+  virtual size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) = 0;
+};
+
+/// The host's rules: the user's settings on Windows, the C locale on POSIX (bytes compare as
+/// unsigned; no multibyte characters; characters outside ASCII become '?').
+TextRules& HostTextRules();
+
+}  // namespace listcraft

@@ -1,0 +1,45 @@
+// The user's text rules on Windows: language settings, the ANSI code page and its locale.
+#include <windows.h>
+
+#include "platform/text_rules.h"
+
+namespace listcraft {
+namespace {
+
+class Win32TextRules : public TextRules {
+ public:
+  bool IsLetter(char c) override { return IsCharAlphaA(c) != FALSE; }
+
+  const char* Next(const char* p) override { return CharNextA(p); }
+
+  int Compare(const char* a, const char* b) override { return lstrcmpA(a, b); }
+
+  size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) override {
+    if (count == 0 || capacity == 0) return 0;
+    int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text),
+                                static_cast<int>(count), out, static_cast<int>(capacity), nullptr,
+                                nullptr);
+    if (n > 0) return static_cast<size_t>(n);
+    // The text does not fit whole: convert it into a scratch buffer and keep what fits.
+    int need = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text),
+                                   static_cast<int>(count), nullptr, 0, nullptr, nullptr);
+    if (need <= 0) return 0;
+    char* scratch = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(need)));
+    if (!scratch) return 0;
+    WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text),
+                        static_cast<int>(count), scratch, need, nullptr, nullptr);
+    size_t keep = capacity < static_cast<size_t>(need) ? capacity : static_cast<size_t>(need);
+    CopyMemory(out, scratch, keep);
+    HeapFree(GetProcessHeap(), 0, scratch);
+    return keep;
+  }
+};
+
+}  // namespace
+
+TextRules& HostTextRules() {
+  static Win32TextRules instance;
+  return instance;
+}
+
+}  // namespace listcraft

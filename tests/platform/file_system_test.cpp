@@ -1,0 +1,97 @@
+// The host file system seam against a real temporary folder, on both platforms.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace listcraft {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("listcraft-fs-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(root_ / "ro.txt", fs::perms::owner_write, fs::perm_options::add, ignored);
+    fs::remove_all(root_, ignored);
+  }
+  std::string Path(const char* name) const { return (root_ / name).string(); }
+  void Write(const char* name, const std::string& text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+  }
+  FileSystem& files_ = HostFileSystem();
+  fs::path root_;
+};
+
+TEST_F(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {
+  Write("a.txt", "12345");
+  FindData data{};
+  ASSERT_TRUE(files_.GetFindData(Path("a.txt").c_str(), &data));
+  EXPECT_EQ(data.size, 5u);
+  EXPECT_EQ(data.attributes & kFileAttributeDirectory, 0u);
+  // Last-write time counts 100 ns since 1601: any file written today lies after 2020.
+  uint64_t ticks = (uint64_t{data.lastWriteTime.dwHighDateTime} << 32) |
+                   data.lastWriteTime.dwLowDateTime;
+  EXPECT_GT(ticks, 132223104000000000ull);
+
+  uint32_t dir = files_.GetAttributes(root_.string().c_str());
+  ASSERT_NE(dir, kInvalidFileAttributes);
+  EXPECT_NE(dir & kFileAttributeDirectory, 0u);
+  ASSERT_TRUE(files_.GetFindData(root_.string().c_str(), &data));
+  EXPECT_EQ(data.size, 0u);
+}
+
+TEST_F(HostFileSystemTest, MissingPathAndTrailingSeparator) {
+  EXPECT_EQ(files_.GetAttributes(Path("missing").c_str()), kInvalidFileAttributes);
+  FindData data{};
+  EXPECT_FALSE(files_.GetFindData(Path("missing").c_str(), &data));
+  std::string slashed = root_.string() + static_cast<char>(fs::path::preferred_separator);
+  EXPECT_NE(files_.GetAttributes(slashed.c_str()), kInvalidFileAttributes);
+  EXPECT_FALSE(files_.GetFindData(slashed.c_str(), &data));
+}
+
+TEST_F(HostFileSystemTest, ReadOnlyBitRoundTrips) {
+  Write("ro.txt", "x");
+  std::string path = Path("ro.txt");
+  ASSERT_TRUE(files_.SetAttributes(path.c_str(), kFileAttributeReadOnly));
+  EXPECT_NE(files_.GetAttributes(path.c_str()) & kFileAttributeReadOnly, 0u);
+  ASSERT_TRUE(files_.SetAttributes(path.c_str(), kFileAttributeNormal));
+  EXPECT_EQ(files_.GetAttributes(path.c_str()) & kFileAttributeReadOnly, 0u);
+}
+
+TEST_F(HostFileSystemTest, CreationsReportWhatWasThere) {
+  std::string dir = Path("d");
+  EXPECT_EQ(files_.MakeDirectory(dir.c_str()), FsResult::kDone);
+  EXPECT_EQ(files_.MakeDirectory(dir.c_str()), FsResult::kExists);
+  EXPECT_EQ(files_.MakeDirectory(Path("no/such/parent").c_str()), FsResult::kFailed);
+
+  std::string file = Path("empty");
+  EXPECT_EQ(files_.CreateEmptyFile(file.c_str()), FsResult::kDone);
+  EXPECT_EQ(files_.CreateEmptyFile(file.c_str()), FsResult::kExists);
+
+  Write("src.ini", "[General]\n");
+  Write("dst.ini", "keep");
+  EXPECT_EQ(files_.CopyNewFile(Path("src.ini").c_str(), Path("dst.ini").c_str()), FsResult::kExists);
+  std::ifstream kept(root_ / "dst.ini");
+  std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "keep");
+  EXPECT_EQ(files_.CopyNewFile(Path("src.ini").c_str(), Path("new.ini").c_str()), FsResult::kDone);
+  EXPECT_EQ(fs::file_size(root_ / "new.ini"), 10u);
+  EXPECT_EQ(files_.CopyNewFile(Path("absent").c_str(), Path("x.ini").c_str()), FsResult::kFailed);
+
+  EXPECT_TRUE(files_.RemoveFile(file.c_str()));
+  EXPECT_FALSE(files_.RemoveFile(file.c_str()));
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,48 @@
+// Where the module is and which folders the user has: the special folders, the Windows folder,
+// the module's own file name and its string resources.
+#pragma once
+
+#include <cstddef>
+
+namespace listcraft {
+
+/// The module's instance, as the DLL (or a program) hands it over; opaque to portable code. On
+/// Windows it is an HINSTANCE; null names the running program's own file.
+using ModuleHandle = void*;
+
+/// Special-folder ids, the values of CSIDL_APPDATA and CSIDL_SENDTO.
+constexpr int kFolderAppData = 0x001a;
+constexpr int kFolderSendTo = 0x0009;
+
+/// String resources of the module used by the settings store.
+constexpr unsigned kStringSendToEntry = 1005;   ///< "\Copy Names to clip.Listcraft"
+constexpr unsigned kStringSettingsFile = 1006;  ///< "\Morvalin\Lstcraft\Lstcraft.ini"
+
+class ModuleFolders {
+ public:
+  virtual ~ModuleFolders() = default;
+
+  /// The file-system path of a special folder (kFolderAppData, kFolderSendTo) into `out`, which
+  /// has room for at least 260 bytes. False, with `out` unspecified, when it cannot be had.
+  /// POSIX: $XDG_CONFIG_HOME (else ~/.config) and $XDG_DATA_HOME/listcraft/sendto (else
+  /// ~/.local/share/listcraft/sendto).
+  virtual bool GetSpecialFolderPath(int folder, char* out) = 0;
+
+  /// GetWindowsDirectoryA: the Windows folder into `out` (`size` bytes); its length, or 0 when
+  /// it does not fit or cannot be had. POSIX: "/etc".
+  virtual size_t GetWindowsFolder(char* out, size_t size) = 0;
+
+  /// GetModuleFileNameA: the module's full path into `out`, cut to `size` - 1 characters;
+  /// returns the length copied, 0 on failure. POSIX: the running program's path.
+  virtual size_t GetModuleFileName(ModuleHandle module, char* out, size_t size) = 0;
+
+  /// LoadStringA: string `id` of the module into `out`, cut to `size` - 1 characters; returns
+  /// its length, 0 when the module has no such string. POSIX: the resource texts built in, with
+  /// '/' in place of '\'.
+  virtual size_t LoadModuleString(ModuleHandle module, unsigned id, char* out, size_t size) = 0;
+};
+
+/// The platform's folders and module.
+ModuleFolders& HostModuleFolders();
+
+}  // namespace listcraft

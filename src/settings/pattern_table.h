@@ -1,0 +1,70 @@
+// The user's named patterns: the Patterns section of a settings file and its in-memory table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/text_rules.h"
+#include "settings/settings_file.h"
+
+namespace listcraft {
+
+/// An ordered list of (name, format) pairs with owned copies. Names are not examined:
+/// duplicates, empty names and empty formats are kept as they come. Not shared between threads.
+class PatternTable {
+ public:
+  PatternTable() = default;
+  ~PatternTable() { Clear(); }
+  PatternTable(const PatternTable&) = delete;
+  PatternTable& operator=(const PatternTable&) = delete;
+
+  /// Appends copies of both texts (null counts as empty). False when memory ran out; the table
+  /// is then unchanged.
+  bool Add(const char* name, const char* format);
+  int32_t GetCount() const { return static_cast<int32_t>(pairs_.size()); }
+  /// The texts of pair `index` (0 to count - 1), owned by the table until Clear.
+  const char* GetName(int32_t index) const { return pairs_[index].name; }
+  const char* GetFormat(int32_t index) const { return pairs_[index].format; }
+  /// Frees every pair; count 0.
+  void Clear();
+
+ private:
+  struct Pair {
+    char* name;
+    char* format;
+  };
+  std::vector<Pair> pairs_;
+};
+
+/// Bytes of the Patterns section that a load reads; lines beyond stay on disk and survive saves.
+constexpr size_t kPatternSectionRead = 32000;
+
+/// Appends a pair for every text of `list` (NUL-terminated texts ended by an empty one, as the
+/// section read gives them) that holds an equals sign: the name ends at the first one (found
+/// multibyte-aware), the format is the rest. Texts without one are skipped. False at once
+/// when an Add fails. `size` bounds the walk: nothing at or past list + size is read.
+bool AppendSectionLines(const char* list, size_t size, TextRules& text, PatternTable& table);
+
+/// Appends the first 32000 bytes' worth of the Patterns section of `file` to `table` (a line
+/// cut by that limit is not loaded). True when every line with an equals sign was appended.
+bool LoadPatterns(const SettingsFile& file, PatternTable& table);
+bool LoadPatterns(const SettingsFile& file, PatternTable& table, TextRules& text);
+
+/// Replaces the Patterns section of `file` with the pairs of `table`, in order (pairs whose
+/// names match without regard to case become one line: the first's place, the last's format).
+/// Lines that lie beyond the 32000 bytes a load reads, and so were never in a loaded table,
+/// are written back after the table's pairs unless the table has their name. Always true.
+bool SavePatterns(const SettingsFile& file, const PatternTable& table);
+
+/// Writes one pattern into the Patterns section of `file`: an existing key of that name takes
+/// the new format in place, a new one goes to the end. False, writing nothing, when the name or
+/// the format is null or empty; otherwise the write's result.
+bool WritePattern(const SettingsFile& file, const char* name, const char* format);
+
+// The same on the process-wide settings file.
+bool LoadPatterns(PatternTable& table);
+bool SavePatterns(const PatternTable& table);
+bool WritePattern(const char* name, const char* format);
+
+}  // namespace listcraft

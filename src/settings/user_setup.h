@@ -1,0 +1,59 @@
+// The per-user set-up and removal: the SendTo entry, the settings folders, the settings file
+// copied from "sample.ini" beside the module, and the version merge of "newpatterns.ini".
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/module_folders.h"
+#include "platform/path_style.h"
+#include "platform/profile.h"
+#include "platform/text_rules.h"
+
+namespace listcraft {
+
+/// The services the set-up reaches; HostSetupContext() gives the platform's own.
+struct SetupContext {
+  FileSystem* files;
+  TextRules* text;
+  PathStyle pathStyle;
+  ModuleFolders* folders;
+  Profile* profile;
+  ModuleHandle module;  ///< whose file name and strings are used
+};
+SetupContext HostSetupContext();
+
+/// What a set-up or removal did, for a caller that wants to say so (the entry points ignore it).
+struct SetupOutcome {
+  enum class Step { kSkipped, kCreated, kExisted, kMerged, kRemoved, kFailed };
+  std::string sendToEntry;  ///< path of the SendTo entry, empty when it could not be formed
+  Step sendTo = Step::kSkipped;
+  std::string settingsFile;        ///< path of the settings file, empty when set-up stopped first
+  Step settings = Step::kSkipped;  ///< kCreated: copied from the sample; kExisted/kMerged
+};
+
+/// The set-up for the user who runs it, exactly in the platform's order of steps; every failure
+/// only ends the remaining work. The settings path is read, never changed.
+SetupOutcome RunUserSetup(const SetupContext& context);
+/// Deletes the SendTo entry; the settings file and its folders stay.
+SetupOutcome RunUserRemoval(const SetupContext& context);
+
+/// The rundll32-shaped entry points; their four arguments are ignored, the module is the one
+/// handed to SetSettingsModule.
+void CreateUserSettings(void* window, void* instance, const char* commandLine, int showCommand);
+void RemoveUserSettings(void* window, void* instance, const char* commandLine, int showCommand);
+
+/// Creates `path` with every missing parent. True when it is, at the end, an existing
+/// directory (an empty or null path counts as done). A drive's root and a network server are
+/// never created: the share of "\\server\share\..." is the first directory tried.
+bool CreateDirectoryChain(const char* path);
+bool CreateDirectoryChain(const char* path, FileSystem& files, TextRules& text, PathStyle style);
+
+/// Merges the patterns of `updateFile` newer than the user's Version into `userFile`, and sets
+/// the user's Version to the update's when they differ. Works on the two files given; the
+/// process-wide settings path is never touched.
+void MergeNewPatterns(const char* userFile, const char* updateFile);
+void MergeNewPatterns(const char* userFile, const char* updateFile, Profile& profile,
+                      TextRules& text);
+
+}  // namespace listcraft

@@ -1,0 +1,258 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/clipboard.h"
+#include "platform/posix/clipboard_posix.h"
+
+extern char** environ;
+
+namespace listcraft {
+namespace {
+
+// Closes a descriptor on every way out.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd = -1) : fd_(fd) {}
+  ~ScopedFd() { Reset(); }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Frees the spawn file actions on every way out.
+class SpawnActions {
+ public:
+  SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+  ~SpawnActions() {
+    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  bool ok() const { return ok_; }
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  bool ok_;
+};
+
+// Blocks SIGPIPE in this thread while it lives and swallows one that the writes raised, so a tool
+// that ends without reading its input makes the write fail with EPIPE instead of killing us.
+class SigpipeBlock {
+ public:
+  SigpipeBlock() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigpending(&pending_before_);
+    pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+  }
+  ~SigpipeBlock() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGPIPE) && !sigismember(&pending_before_, SIGPIPE)) {
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      struct timespec now = {0, 0};
+      sigtimedwait(&pipe, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SigpipeBlock(const SigpipeBlock&) = delete;
+  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+
+ private:
+  sigset_t old_;
+  sigset_t pending_before_;
+};
+
+std::string Getenv(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The full path of `program` on the search path, or "" when no executable file of that name is
+// found. An empty entry of the path stands for the current folder, as in the shell.
+std::string FindOnPath(const std::string& search, const char* program) {
+  size_t start = 0;
+  for (;;) {
+    size_t end = search.find(':', start);
+    std::string folder = search.substr(start, end == std::string::npos ? end : end - start);
+    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    if (end == std::string::npos) return "";
+    start = end + 1;
+  }
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t put = write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The first line of what the tool wrote to its standard error, at most 200 characters.
+std::string FirstLine(int fd) {
+  char buffer[201];
+  ssize_t got = pread(fd, buffer, sizeof buffer - 1, 0);
+  if (got <= 0) return "";
+  std::string text(buffer, static_cast<size_t>(got));
+  size_t end = text.find_first_of("\r\n");
+  if (end != std::string::npos) text.resize(end);
+  return text;
+}
+
+// An unnamed file for the tool's standard error: unlike a pipe, nobody waits on it.
+int ScratchFile() {
+  std::string folder = Getenv("TMPDIR");
+  if (folder.empty()) folder = "/tmp";
+  std::string name = folder + "/listcraft-clip-XXXXXX";
+  int fd = mkostemp(&name[0], O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ClipboardEnvironment ClipboardEnvironment::FromProcess() {
+  return ClipboardEnvironment{Getenv("WAYLAND_DISPLAY"), Getenv("DISPLAY"), Getenv("PATH")};
+}
+
+bool FindClipboardTool(const ClipboardEnvironment& env, std::vector<std::string>* argv,
+                       std::string* why) {
+  if (!env.waylandDisplay.empty()) {
+    std::string program = FindOnPath(env.path, "wl-copy");
+    if (!program.empty()) {
+      *argv = {program};
+      return true;
+    }
+  }
+  if (!env.display.empty()) {
+    std::string program = FindOnPath(env.path, "xclip");
+    if (!program.empty()) {
+      *argv = {program, "-selection", "clipboard"};
+      return true;
+    }
+    program = FindOnPath(env.path, "xsel");
+    if (!program.empty()) {
+      *argv = {program, "--clipboard", "--input"};
+      return true;
+    }
+  }
+  if (!env.waylandDisplay.empty() && !env.display.empty()) {
+    *why = "no clipboard tool: neither wl-copy nor xclip nor xsel is on PATH";
+  } else if (!env.waylandDisplay.empty()) {
+    *why = "no clipboard tool: WAYLAND_DISPLAY is set but wl-copy is not on PATH";
+  } else if (!env.display.empty()) {
+    *why = "no clipboard tool: DISPLAY is set but neither xclip nor xsel is on PATH";
+  } else {
+    *why = "no clipboard: neither WAYLAND_DISPLAY nor DISPLAY is set";
+  }
+  return false;
+}
+
+bool PosixClipboard::SetText(const char* text) {
+  error_.clear();
+  if (!text) {
+    error_ = "no text";
+    return false;
+  }
+  std::vector<std::string> argv;
+  if (!FindClipboardTool(environment_(), &argv, &error_)) return false;
+  std::string name = BaseName(argv[0]);
+
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    error_ = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  ScopedFd reader(ends[0]);
+  ScopedFd writer(ends[1]);
+  ScopedFd errors(ScratchFile());
+
+  SpawnActions actions;
+  if (!actions.ok() || posix_spawn_file_actions_adddup2(actions.get(), reader.get(), 0) != 0 ||
+      posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0) != 0 ||
+      (errors.get() >= 0 &&
+       posix_spawn_file_actions_adddup2(actions.get(), errors.get(), 2) != 0)) {
+    error_ = "cannot prepare to run " + name;
+    return false;
+  }
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(&arg[0]);
+  args.push_back(nullptr);
+  pid_t child = 0;
+  int spawned = posix_spawn(&child, argv[0].c_str(), actions.get(), nullptr, args.data(), environ);
+  if (spawned != 0) {
+    error_ = "cannot run " + argv[0] + ": " + std::strerror(spawned);
+    return false;
+  }
+  reader.Reset();
+
+  bool written;
+  {
+    SigpipeBlock block;
+    written = WriteAll(writer.get(), text, std::strlen(text));
+    writer.Reset();
+  }
+
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      error_ = "lost track of " + name;
+      return false;
+    }
+  }
+  std::string said = errors.get() >= 0 ? FirstLine(errors.get()) : "";
+  if (WIFSIGNALED(status)) {
+    error_ = name + " was ended by signal " + std::to_string(WTERMSIG(status));
+  } else if (WEXITSTATUS(status) != 0) {
+    error_ = name + " failed with status " + std::to_string(WEXITSTATUS(status));
+  } else if (!written) {
+    error_ = name + " ended without reading the text";
+  } else {
+    return true;
+  }
+  if (!said.empty()) error_ += ": " + said;
+  return false;
+}
+
+PosixClipboard& HostPosixClipboard() {
+  static PosixClipboard instance(ClipboardEnvironment::FromProcess);
+  return instance;
+}
+
+Clipboard& HostClipboard() { return HostPosixClipboard(); }
+
+}  // namespace listcraft

@@ -1,0 +1,48 @@
+// The POSIX clipboard: no system call sets it, so a clipboard tool of the desktop does.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+
+namespace listcraft {
+
+/// What decides which tool runs: the display variables and the program search path.
+struct ClipboardEnvironment {
+  std::string waylandDisplay;  // $WAYLAND_DISPLAY, empty when unset
+  std::string display;         // $DISPLAY, empty when unset
+  std::string path;            // $PATH
+  /// The values of this process's environment now.
+  static ClipboardEnvironment FromProcess();
+};
+
+/// Chooses the tool: `wl-copy` under Wayland (WAYLAND_DISPLAY set and wl-copy on the path),
+/// else `xclip -selection clipboard` (DISPLAY set), else `xsel --clipboard --input` (DISPLAY
+/// set). Fills `argv` (argv[0] the program's full path) and returns true, or returns false with
+/// the reason in `why` when no tool fits.
+bool FindClipboardTool(const ClipboardEnvironment& env, std::vector<std::string>* argv,
+                       std::string* why);
+
+/// Runs the chosen tool (no shell in between) with the text on its standard input and succeeds
+/// when the tool read all of it and ended with status 0. The tool's standard output goes to
+/// /dev/null and its standard error is kept for the reason, never on a pipe: wl-copy, xclip and
+/// xsel leave a process behind that serves the selection, and it must not hold our pipes open.
+class PosixClipboard : public Clipboard {
+ public:
+  explicit PosixClipboard(std::function<ClipboardEnvironment()> environment)
+      : environment_(std::move(environment)) {}
+  bool SetText(const char* text) override;
+  /// Why the last SetText failed, one line without a final newline; empty after a success.
+  const std::string& LastError() const { return error_; }
+
+ private:
+  std::function<ClipboardEnvironment()> environment_;
+  std::string error_;
+};
+
+/// HostClipboard() as its POSIX type, for the reason of a failure.
+PosixClipboard& HostPosixClipboard();
+
+}  // namespace listcraft

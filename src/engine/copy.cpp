@@ -1,0 +1,76 @@
+#include "engine/copy.h"
+
+#include <cstdlib>
+
+#include "engine/file_entry.h"
+#include "engine/ordering.h"
+#include "engine/pattern.h"
+
+namespace listcraft {
+namespace {
+
+constexpr size_t kFirstBufferSize = kMaxPath;
+
+// Frees the text buffer on every way out unless it was already freed by a failed growth.
+class TextBuffer {
+ public:
+  TextBuffer()
+      : data_(GrowBuffer(nullptr, kFirstBufferSize)), size_(data_ ? kFirstBufferSize : 0) {}
+  ~TextBuffer() { std::free(data_); }
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
+  char* data() const { return data_; }
+  size_t size() const { return size_; }
+  /// Doubles the buffer. False, with no buffer left, when that fails.
+  bool Double() {
+    size_t doubled = size_ * 2;
+    data_ = doubled > size_ ? GrowBuffer(data_, doubled) : (std::free(data_), nullptr);
+    size_ = data_ ? doubled : 0;
+    return data_ != nullptr;
+  }
+
+ private:
+  char* data_;
+  size_t size_;
+};
+
+}  // namespace
+
+char* GrowBuffer(char* block, size_t newSize) {
+  void* grown = std::realloc(block, newSize);
+  if (!grown) std::free(block);
+  return static_cast<char*>(grown);
+}
+
+bool CopyFileNames(const Platform& platform, DropList& drop, const char* pattern,
+                   Clipboard& clipboard) {
+  if (!pattern || !*pattern) return false;
+  FileList list(drop);
+  if (list.GetCount() == 0) return false;
+  TextBuffer buffer;
+  if (!buffer.data()) return false;
+  ApplyOrderingDirective(platform, list, &pattern);
+
+  size_t offset = 0;
+  FileEntry* entries = list.GetEntries();
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    for (;;) {
+      size_t remaining = buffer.size() - offset;
+      size_t written = remaining;
+      if (!ExpandPattern(platform, pattern, entries[i], buffer.data() + offset, &written)) {
+        return false;
+      }
+      if (written < remaining - 1) {
+        offset += written;
+        break;
+      }
+      // The text may have been cut: more room, and the same entry again at the same place.
+      if (!buffer.Double()) return false;
+    }
+  }
+  buffer.data()[offset] = '\0';
+  return clipboard.SetText(buffer.data());
+}
+
+}  // namespace listcraft

@@ -1,0 +1,126 @@
+#include "engine/ordering.h"
+
+#include <cstdlib>
+
+namespace listcraft {
+namespace {
+
+int ThreeWay(uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+uint64_t Ticks(FileTime t) { return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
+
+// The C library's sort takes no context, so each sort publishes its own for the comparisons of
+// this thread only; two sorts on two threads never see each other's, and a nested sort would
+// restore the outer one. The C library's sort is used because it stays inside the array even
+// when a comparison changes its answer (a missing file that appears during the sort).
+struct SortContext {
+  const Platform* platform;
+  const SortSpec* spec;
+};
+thread_local const SortContext* currentSort = nullptr;
+
+class ScopedSortContext {
+ public:
+  explicit ScopedSortContext(const SortContext* context) : saved_(currentSort) {
+    currentSort = context;
+  }
+  ~ScopedSortContext() { currentSort = saved_; }
+  ScopedSortContext(const ScopedSortContext&) = delete;
+  ScopedSortContext& operator=(const ScopedSortContext&) = delete;
+
+ private:
+  const SortContext* saved_;
+};
+
+int CompareForSort(const void* a, const void* b) {
+  return CompareFileEntries(*currentSort->platform, *static_cast<FileEntry*>(const_cast<void*>(a)),
+                            *static_cast<FileEntry*>(const_cast<void*>(b)), *currentSort->spec);
+}
+
+}  // namespace
+
+int ParseOrderingDirective(const char* pattern, SortSpec* spec) {
+  if (!pattern || pattern[0] != '%' || (pattern[1] != 's' && pattern[1] != 'S')) return 0;
+  SortSpec parsed;
+  parsed.descending = pattern[1] == 'S';
+  int used = 2;
+  if (pattern[used] == 'd') {
+    parsed.grouping = DirectoryGrouping::kDirectoriesFirst;
+    ++used;
+  } else if (pattern[used] == 'D') {
+    parsed.grouping = DirectoryGrouping::kFollowDirection;
+    ++used;
+  }
+  switch (pattern[used]) {
+    case 'n':
+      parsed.key = SortKey::kName;
+      ++used;
+      break;
+    case 'e':
+      parsed.key = SortKey::kExtension;
+      ++used;
+      break;
+    case 't':
+      parsed.key = SortKey::kTime;
+      ++used;
+      break;
+    case 's':
+      parsed.key = SortKey::kSize;
+      ++used;
+      break;
+    default:
+      parsed.key = SortKey::kName;
+      break;
+  }
+  *spec = parsed;
+  return used;
+}
+
+void ApplyOrderingDirective(const Platform& platform, FileList& list, const char** pattern) {
+  SortSpec spec;
+  int used = ParseOrderingDirective(*pattern, &spec);
+  if (used == 0) return;
+  *pattern += used;
+  SortFileList(platform, list, spec);
+}
+
+bool SortFileList(const Platform& platform, FileList& list, const SortSpec& spec) {
+  if (list.GetCount() < 2) return true;
+  SortContext context{&platform, &spec};
+  ScopedSortContext scope(&context);
+  std::qsort(list.GetEntries(), static_cast<size_t>(list.GetCount()), sizeof(FileEntry),
+             CompareForSort);
+  return true;
+}
+
+int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b, const SortSpec& spec) {
+  FileSystem& files = *platform.files;
+  if (spec.grouping != DirectoryGrouping::kNone) {
+    bool aDirectory = a.IsDirectory(files);
+    bool bDirectory = b.IsDirectory(files);
+    if (aDirectory != bDirectory) {
+      int result = aDirectory ? -1 : 1;
+      if (spec.grouping == DirectoryGrouping::kFollowDirection && spec.descending) result = -result;
+      return result;
+    }
+  }
+  int result = 0;
+  switch (spec.key) {
+    case SortKey::kName:
+      break;
+    case SortKey::kExtension:
+      result = platform.text->Compare(a.GetExtension(), b.GetExtension());
+      break;
+    case SortKey::kTime:
+      result = ThreeWay(Ticks(a.GetLastWriteTime(files)), Ticks(b.GetLastWriteTime(files)));
+      break;
+    case SortKey::kSize:
+      result = ThreeWay(a.GetSize(files), b.GetSize(files));
+      break;
+  }
+  if (result == 0) result = platform.text->Compare(a.GetPath(), b.GetPath());
+  if (spec.descending) result = result < 0 ? 1 : (result > 0 ? -1 : 0);
+  return result;
+}
+
+}  // namespace listcraft

@@ -1,0 +1,99 @@
+#include "engine/path_parts.h"
+
+#include <cstring>
+
+namespace listcraft {
+namespace {
+
+bool IsSeparator(PathStyle style, char c) {
+  return c == '/' || (style == PathStyle::kWindows && c == '\\');
+}
+
+// Copies at most kMaxPath - 1 characters of [begin, end) to `out`, when there is an `out`.
+void CopyPart(const char* begin, const char* end, char* out) {
+  if (!out) return;
+  size_t n = static_cast<size_t>(end - begin);
+  if (n > kMaxPath - 1) n = kMaxPath - 1;
+  std::memcpy(out, begin, n);
+  out[n] = '\0';
+}
+
+// Length of the drive ("C:") or network root ("\\server\share") at the start of `path`.
+size_t RootLength(const Platform& platform, const char* path, size_t length) {
+  if (platform.pathStyle != PathStyle::kWindows) return 0;
+  if (path[0] == '\\' && path[1] == '\\') {
+    if (length == 2) return 2;
+    int separators = 0;
+    for (size_t i = 2; i < length; ++i) {
+      if (IsSeparator(PathStyle::kWindows, path[i]) && ++separators == 2) return i;
+    }
+    return length;
+  }
+  if (path[0] && platform.text->IsLetter(path[0]) && path[1] == ':') return 2;
+  return 0;
+}
+
+}  // namespace
+
+bool DecomposePath(const Platform& platform, const char* path, char* root, char* directory,
+                   char* name, char* extension, bool checkAttributes) {
+  if (!path) return false;
+  uint32_t attributes = 0;
+  if (checkAttributes) {
+    attributes = platform.files->GetAttributes(path);
+    if (attributes == kInvalidFileAttributes) return false;
+  }
+  const PathStyle style = platform.pathStyle;
+  size_t length = std::strlen(path);
+  size_t r = RootLength(platform, path, length);
+  CopyPart(path, path + r, root);
+
+  const char* rest = path + r;
+  const char* end = path + length;
+  const char* nameStart = end;
+  if (attributes & kFileAttributeDirectory) {
+    CopyPart(end, end, name);
+    CopyPart(end, end, extension);
+  } else {
+    nameStart = rest;
+    for (const char* p = rest; p < end; ++p) {
+      if (IsSeparator(style, *p)) nameStart = p + 1;
+    }
+    const char* dot = nullptr;
+    for (const char* p = nameStart; p < end; ++p) {
+      if (*p == '.') dot = p;
+    }
+    if (!dot || dot == nameStart) dot = end;
+    CopyPart(nameStart, dot, name);
+    CopyPart(dot, end, extension);
+  }
+  if (!directory) return true;
+  return NormalizeDirectory(style, rest, directory, kMaxPath, nameStart);
+}
+
+bool NormalizeDirectory(PathStyle style, const char* source, char* out, size_t capacity,
+                        const char* end) {
+  if (!source) return false;
+  if (!out || capacity == 0) return true;
+  const char separator = style == PathStyle::kWindows ? '\\' : '/';
+  const size_t limit = capacity - 1;
+  size_t written = 0;
+  bool pending = false;
+  for (const char* p = source; *p && written < limit; ++p) {
+    if (IsSeparator(style, *p)) {
+      pending = true;
+      continue;
+    }
+    if (pending) {
+      out[written++] = separator;
+      if (written == limit) break;
+    }
+    if (end && p >= end) break;
+    out[written++] = *p;
+    pending = false;
+  }
+  out[written] = '\0';
+  return true;
+}
+
+}  // namespace listcraft

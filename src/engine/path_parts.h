@@ -1,0 +1,42 @@
+// Splitting a path into root, directory, name and extension, and the directory's normal form.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/os_types.h"
+#include "platform/path_style.h"
+#include "platform/platform.h"
+
+namespace listcraft {
+
+/// Parts of one path, each NUL-terminated and cut to kMaxPath - 1 characters.
+struct PathParts {
+  char root[kMaxPath];       // "C:", "\\server\share" or empty (always empty in the POSIX style)
+  char directory[kMaxPath];  // normal form: single separators, trailing one before a file's name
+  char name[kMaxPath];       // last component without extension; empty for a directory
+  char extension[kMaxPath];  // from the last '.' of the last component, unless it starts it
+};
+
+/// Splits `path`, writing only the outputs that are not null (each has room for kMaxPath bytes).
+/// With `checkAttributes`, asks the file system first and fails, touching no output, when the
+/// attributes cannot be read; a directory then has an empty name and extension. Without it the
+/// path is taken for a file and the call always succeeds. Bytes are taken one at a time.
+bool DecomposePath(const Platform& platform, const char* path, char* root, char* directory,
+                   char* name, char* extension, bool checkAttributes);
+
+/// Same, into a PathParts.
+inline bool DecomposePath(const Platform& platform, const char* path, PathParts* parts,
+                          bool checkAttributes) {
+  return DecomposePath(platform, path, parts->root, parts->directory, parts->name, parts->extension,
+                       checkAttributes);
+}
+
+/// Writes the normal form of `source` up to `end` (null: the source's end) into `out` of
+/// `capacity` bytes: every run of separators becomes one (the style's own: '\' or '/') when
+/// something follows it, a run at the end writes nothing, and a run just before `end` is kept.
+/// Never writes more than capacity - 1 characters plus the NUL; capacity 0 writes nothing. Fails
+/// only for a null source; a null `out` writes nothing and succeeds.
+bool NormalizeDirectory(PathStyle style, const char* source, char* out, size_t capacity,
+                        const char* end = nullptr);
+
+}  // namespace listcraft

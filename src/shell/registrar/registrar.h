@@ -1,0 +1,44 @@
+// Applies a parsed registration script to a registry, in register or unregister mode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/registrar/registration_script.h"
+
+namespace listcraft {
+
+/// The registry operations the registrar needs. Paths are key names below `root` joined by
+/// backslashes; an empty value name is the key's unnamed value.
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  /// Creates the key and every missing parent, or opens it when present.
+  virtual bool CreateKey(RegistryRoot root, const std::string& path) = 0;
+  virtual bool KeyExists(RegistryRoot root, const std::string& path) = 0;
+  /// Whether the key has at least one subkey (false for a missing key).
+  virtual bool HasSubkeys(RegistryRoot root, const std::string& path) = 0;
+  /// Writes a string value into an existing key.
+  virtual bool SetString(RegistryRoot root, const std::string& path, const std::string& name,
+                         const std::string& data) = 0;
+  /// Deletes a value; true when it is gone afterwards, also when it was never there.
+  virtual bool DeleteValue(RegistryRoot root, const std::string& path, const std::string& name) = 0;
+  /// Deletes a key that has no subkeys; true when it is gone afterwards.
+  virtual bool DeleteKey(RegistryRoot root, const std::string& path) = 0;
+  /// Deletes a key with everything below it; true when it is gone afterwards.
+  virtual bool DeleteTree(RegistryRoot root, const std::string& path) = 0;
+  /// The platform's error code of the last operation that failed (0 when none is known).
+  virtual uint32_t LastError() const = 0;
+};
+
+enum class RegistrarMode { kRegister, kUnregister };
+
+/// Registering: every key is created (a ForceRemove key after its old subtree is deleted) and
+/// every value written; the first failure stops and returns false. Unregistering: every value
+/// named by the script is deleted, a ForceRemove key with its subtree, any other key not marked
+/// NoRemove once its entries are done and it has no subkeys left; missing keys are passed over;
+/// every entry is tried, and false tells that some deletion failed.
+bool ApplyRegistrationScript(const RegistrationScript& script, RegistrarMode mode,
+                             Registry& registry);
+
+}  // namespace listcraft

@@ -1,0 +1,232 @@
+#include "dialog/pattern_rules.h"
+
+#include <cstring>
+
+#include "resources/resource.h"
+#include "resources/strings.h"
+#include "settings/pattern_table.h"
+
+namespace listcraft {
+
+namespace {
+
+// Buffer sizes of the strings, as the string table's users load them.
+constexpr size_t kNameFormBuffer = 40;
+constexpr size_t kExistsFormBuffer = 40;
+constexpr size_t kMessageBuffer = 1024;
+
+void CopyCut(const char* text, char* out, size_t size) {
+  size_t n = std::strlen(text);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+// Formats `form` into `out` (`size` bytes) with "%d" replaced by `number` and "%s" by `text`,
+// "%%" giving '%'. Any other '%' is copied as it stands: a form taken from the string table
+// never reaches a printf-style call with arguments it does not name.
+void FormatText(const char* form, int number, const char* text, char* out, size_t size) {
+  size_t used = 0;
+  auto put = [&](const char* s, size_t n) {
+    for (size_t i = 0; i < n && used + 1 < size; ++i) out[used++] = s[i];
+  };
+  for (const char* p = form; *p; ++p) {
+    if (p[0] == '%' && p[1] == 'd') {
+      char digits[16];
+      int n = 0;
+      unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : number;
+      do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+      } while (value != 0);
+      if (number < 0) put("-", 1);
+      while (n > 0) put(&digits[--n], 1);
+      ++p;
+    } else if (p[0] == '%' && p[1] == 's') {
+      put(text, std::strlen(text));
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      put("%", 1);
+      ++p;
+    } else {
+      put(p, 1);
+    }
+  }
+  out[used] = '\0';
+}
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Empty, cut by an '=', or white space alone: not a name the settings file can hold.
+bool IsMalformedName(const char* text) {
+  if (text[0] == '\0') return true;
+  bool allWhite = true;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '=') return true;
+    if (!IsWhiteSpace(*p)) allWhite = false;
+  }
+  return allWhite;
+}
+
+}  // namespace
+
+int GetDefaultRow(PatternList& list) {
+  const int count = list.GetCount();
+  for (int row = 0; row < count; ++row) {
+    if (list.GetStateImage(row) == kStateImageDefault) return row;
+  }
+  return -1;
+}
+
+void ToggleDefault(PatternList& list, int row) {
+  const int current = GetDefaultRow(list);
+  if (current != -1) list.SetStateImage(current, kStateImageBlank);
+  if (row == current || row == -1) return;
+  list.SetStateImage(row, kStateImageDefault);
+}
+
+void DeleteSelected(PatternList& list) {
+  const int selected = list.GetSelectedCount();
+  if (selected == list.GetCount()) {
+    list.DeleteAllRows();
+    return;
+  }
+  if (selected <= 0) return;
+  for (int row = list.GetNextSelected(-1); row != -1; row = list.GetNextSelected(-1)) {
+    if (!list.DeleteRow(row)) break;
+  }
+  const int focused = list.GetFocusedRow();
+  if (focused != -1) list.SelectAndFocus(focused);
+}
+
+PatternRules::PatternRules(PatternList& list, const SettingsFile& settings, DialogPrompts& prompts,
+                           const char* initialPattern)
+    : list_(list),
+      settings_(settings),
+      prompts_(prompts),
+      initialPattern_(initialPattern ? initialPattern : kDefaultPattern) {
+  chosenPattern_[0] = '\0';
+}
+
+bool PatternRules::LoadStoredPatterns(PatternTable& table) {
+  return LoadPatterns(settings_, table);
+}
+
+void PatternRules::FillPatternList() {
+  char defaultPattern[kPatternBuffer];
+  if (settings_.ReadDefaultPattern(defaultPattern, sizeof defaultPattern, kDefaultPattern) == 0) {
+    defaultPattern[0] = '\0';
+  }
+  PatternTable table;
+  loadFailed_ = !LoadStoredPatterns(table);
+  if (!loadFailed_) {
+    bool marked = false;
+    for (int32_t i = 0; i < table.GetCount(); ++i) {
+      const int row = list_.InsertRow(table.GetName(i));
+      if (row == -1) continue;
+      list_.SetCellText(row, kFormatColumn, table.GetFormat(i));
+      if (!marked && std::strcmp(table.GetFormat(i), defaultPattern) == 0) {
+        ToggleDefault(list_, row);
+        marked = true;
+      }
+    }
+  }
+  if (list_.GetCount() > 0) {
+    list_.AutosizeColumns();
+    char lastUsed[kPatternBuffer];
+    settings_.ReadLastUsed(lastUsed, sizeof lastUsed, "");
+    int row = list_.FindName(lastUsed, -1);
+    if (row == -1) row = 0;
+    list_.SelectAndFocus(row);
+  }
+  table.Clear();
+}
+
+void PatternRules::TakeChosenPattern() {
+  const int row = list_.GetNextSelected(-1);
+  if (row != -1) list_.GetCellText(row, kFormatColumn, chosenPattern_, sizeof chosenPattern_);
+}
+
+bool PatternRules::SavePatternList() {
+  // A list that could not be filled lacks the stored patterns: saving it would erase them.
+  if (loadFailed_) return false;
+  PatternTable table;
+  const int count = list_.GetCount();
+  for (int row = 0; row < count; ++row) {
+    char name[kPatternBuffer];
+    char format[kPatternBuffer];
+    list_.GetCellText(row, kNameColumn, name, sizeof name);
+    list_.GetCellText(row, kFormatColumn, format, sizeof format);
+    if (!table.Add(name, format)) {
+      char message[kPatternBuffer];
+      if (prompts_.LoadText(IDS_NO_MEMORY, message, sizeof message) != 0) {
+        prompts_.ShowMessage(message, "");
+      }
+      table.Clear();
+      return false;
+    }
+  }
+  SavePatterns(settings_, table);
+  const int selected = list_.GetNextSelected(-1);
+  if (selected != -1) {
+    char name[kPatternBuffer];
+    list_.GetCellText(selected, kNameColumn, name, sizeof name);
+    settings_.WriteLastUsed(name);
+  }
+  const int marked = GetDefaultRow(list_);
+  if (marked != -1) {
+    char format[kPatternBuffer];
+    list_.GetCellText(marked, kFormatColumn, format, sizeof format);
+    settings_.WriteDefaultPattern(format);
+  } else {
+    settings_.WriteDefaultPattern(kDefaultPattern);
+  }
+  table.Clear();
+  return true;
+}
+
+void PatternRules::NewPatternName(char* out, size_t size) {
+  char form[kNameFormBuffer];
+  if (prompts_.LoadText(IDS_NEW_NAME_FORM, form, sizeof form) == 0)
+    CopyCut("%d", form, sizeof form);
+  // Of count + 1 different names at least one is free; the bound only matters for a form
+  // without "%d", whose one name is then given even when a row has it.
+  const int last = list_.GetCount() + 1;
+  for (int n = 1; n <= last; ++n) {
+    FormatText(form, n, "", out, size);
+    if (list_.FindName(out, -1) == -1) return;
+  }
+}
+
+int PatternRules::InsertPattern() {
+  char name[kPatternBuffer];
+  NewPatternName(name, sizeof name);
+  const int row = list_.InsertRow(name);
+  if (row == -1) return -1;
+  list_.SetCellText(row, kFormatColumn, initialPattern_);
+  list_.BeginRename(row);
+  return row;
+}
+
+bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
+  if (text == nullptr || column != kNameColumn) return true;
+  int other = list_.FindName(text, -1);
+  if (other == row) other = list_.FindName(text, row);
+  char message[kMessageBuffer];
+  if (other != -1) {
+    char form[kExistsFormBuffer];
+    prompts_.LoadText(IDS_NAME_EXISTS, form, sizeof form);
+    FormatText(form, 0, text, message, sizeof message);
+  } else if (IsMalformedName(text)) {
+    prompts_.LoadText(IDS_NAME_INVALID, message, kPatternBuffer);
+  } else {
+    return true;
+  }
+  prompts_.ShowMessage(message, LISTCRAFT_TEXT_CAPTION);
+  list_.BeginRename(row);
+  return false;
+}
+
+}  // namespace listcraft

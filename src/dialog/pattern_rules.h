@@ -1,0 +1,90 @@
+// The pattern dialog's rules for its list: filling it from the settings file, the pattern that
+// Copy hands back and what Copy saves, the names of new patterns, the check of a renamed
+// pattern, and the moves of the default marker. They work on a PatternList and keep no state
+// between calls except the two texts of the dialog (initial and chosen pattern).
+#pragma once
+
+#include <cstddef>
+
+#include "dialog/dialog_prompts.h"
+#include "dialog/pattern_list_model.h"
+#include "platform/os_types.h"
+#include "settings/settings_file.h"
+
+namespace listcraft {
+
+class PatternTable;
+
+/// The row that shows the default marker (state image 2), or -1. The marker is found by its
+/// image, so it stays with its row when rows are added, deleted or re-sorted.
+int GetDefaultRow(PatternList& list);
+
+/// Takes the marker from the current default row (which then shows the blank image); unless
+/// `row` was that row, puts the marker on `row`. `row` -1 only clears the marker.
+void ToggleDefault(PatternList& list, int row);
+
+/// Deletes the selected rows: all at once when every row is selected, otherwise the first
+/// selected row again and again; then the focused row, if any, is scrolled into view, selected
+/// and focused. Deleting the default row leaves no default row.
+void DeleteSelected(PatternList& list);
+
+class PatternRules {
+ public:
+  /// `initialPattern` (null: "%f\r\n" as written) is the format of every inserted row and must
+  /// outlive the rules; so must `list`, `settings` and `prompts`.
+  PatternRules(PatternList& list, const SettingsFile& settings, DialogPrompts& prompts,
+               const char* initialPattern);
+
+  /// Adds a row for every stored pattern (none when loading fails), marks the first one in file
+  /// order whose format is exactly DefaultPattern, sizes the columns and selects, focuses and
+  /// shows the row named by LastUsed (without regard to case), else the first row.
+  void FillPatternList();
+
+  /// The format of the first selected row, cut to 255 characters, becomes chosenPattern; with
+  /// no selected row chosenPattern keeps its text (empty unless an earlier call filled it).
+  void TakeChosenPattern();
+
+  /// Replaces the stored patterns by the rows in list order, then writes LastUsed (the first
+  /// selected row's name; not written with no selection) and DefaultPattern (the marked row's
+  /// format, else "%f\r\n"). Texts are cut to 255 characters. When memory runs out while the
+  /// rows are gathered, shows "Not enough memory." (string 1002, empty caption) and writes
+  /// nothing. When the fill could not load the stored patterns, writes nothing either (the list
+  /// lacks them; saving it would erase them). False in both cases; the dialog goes on as if it
+  /// had saved.
+  bool SavePatternList();
+
+  /// The first of form(1), form(2), ... that no row has as its name (without regard to case),
+  /// where form is string 1004 ("Pattern%d"; "%d" when it does not load). Written into `out`
+  /// (`size` bytes, at least kPatternBuffer), cut to fit.
+  void NewPatternName(char* out, size_t size);
+
+  /// Adds a row named by NewPatternName with initialPattern as its format and starts renaming
+  /// it. Returns the new row's index, or -1 (nothing changes, nothing is shown).
+  int InsertPattern();
+
+  /// The check at the end of an edit of cell (`row`, `column`) with the new `text` (null: the
+  /// edit was cancelled). True: the list applies the edit (cancelled edits and format cells are
+  /// not examined). False: the name was refused; a message was shown (1000 when another row has
+  /// the name, without regard to case; else 1001 when it is empty, holds '=' or is all white
+  /// space), and the rename of `row` was started again.
+  bool ValidatePatternName(int row, int column, const char* text);
+
+  const char* initialPattern() const { return initialPattern_; }
+  const char* chosenPattern() const { return chosenPattern_; }
+
+  virtual ~PatternRules() = default;
+
+ protected:
+  /// The load of the fill: LoadPatterns on the settings file (a test may stand in for it).
+  virtual bool LoadStoredPatterns(PatternTable& table);
+
+ private:
+  PatternList& list_;
+  const SettingsFile& settings_;
+  DialogPrompts& prompts_;
+  const char* initialPattern_;
+  char chosenPattern_[kPatternBuffer];
+  bool loadFailed_ = false;
+};
+
+}  // namespace listcraft

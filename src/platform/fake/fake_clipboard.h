@@ -1,0 +1,21 @@
+// A clipboard for tests: keeps the last text it took, counts calls, and can refuse.
+#pragma once
+
+#include <string>
+
+#include "platform/clipboard.h"
+
+namespace listcraft {
+
+class FakeClipboard : public Clipboard {
+ public:
+  /// What the clipboard holds; a refused call leaves it as it was.
+  std::string text;
+  int calls = 0;
+  /// While true, SetText answers false and keeps `text`.
+  bool refuse = false;
+
+  bool SetText(const char* newText) override;
+};
+
+}  // namespace listcraft

@@ -1,0 +1,151 @@
+// CopyFileNames over a fake selection and clipboard: joining, growth, failures, ordering.
+#include "engine/copy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/file_entry.h"
+#include "engine/pattern.h"
+#include "fake_platform.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_drop_list.h"
+
+namespace listcraft {
+namespace {
+
+class CopyTest : public ::testing::Test {
+ protected:
+  CopyTest() { clipboard_.text = "previous"; }
+  bool Copy(const char* pattern) {
+    return CopyFileNames(fake_.platform, drop_, pattern, clipboard_);
+  }
+  void AddFile(const std::string& path, uint64_t size = 0) {
+    fake_.files.AddFile(path, size);
+    drop_.Add(path);
+  }
+  FakePlatform fake_;
+  FakeDropList drop_;
+  FakeClipboard clipboard_;
+};
+
+TEST_F(CopyTest, NullOrEmptyPatternFailsWithoutReadingTheDrop) {
+  AddFile(R"(C:\Docs\report.txt)");
+  EXPECT_FALSE(Copy(""));
+  EXPECT_FALSE(Copy(nullptr));
+  EXPECT_EQ(drop_.countReads + drop_.nameReads, 0);
+  EXPECT_EQ(clipboard_.calls, 0);
+  EXPECT_EQ(clipboard_.text, "previous");
+}
+
+TEST_F(CopyTest, OneFileWithTheDefaultPattern) {
+  AddFile(R"(C:\Docs\report.txt)");
+  EXPECT_TRUE(Copy(kDefaultPattern));
+  EXPECT_EQ(clipboard_.text, "C:\\Docs\\report.txt\r\n");
+}
+
+TEST_F(CopyTest, TextsAreJoinedInDropOrder) {
+  AddFile(R"(C:\b.txt)");
+  AddFile(R"(C:\a.txt)");
+  AddFile(R"(C:\c.txt)");
+  EXPECT_TRUE(Copy(kDefaultPattern));
+  EXPECT_EQ(clipboard_.text, "C:\\b.txt\r\nC:\\a.txt\r\nC:\\c.txt\r\n");
+  EXPECT_TRUE(Copy("%n"));
+  EXPECT_EQ(clipboard_.text, "bac");
+}
+
+TEST_F(CopyTest, DirectiveSortsAndIsNotExpanded) {
+  AddFile(R"(C:\b.txt)", 1);
+  AddFile(R"(C:\a.txt)", 30);
+  AddFile(R"(C:\c.txt)", 200);
+  EXPECT_TRUE(Copy("%s%n "));
+  EXPECT_EQ(clipboard_.text, "a b c ");
+  EXPECT_TRUE(Copy("%Ss%s "));
+  EXPECT_EQ(clipboard_.text, "200 30 1 ");
+  EXPECT_TRUE(Copy("%sn"));
+  EXPECT_EQ(clipboard_.text, "");
+  EXPECT_EQ(clipboard_.calls, 3);
+}
+
+TEST_F(CopyTest, EmptySelectionFails) {
+  EXPECT_FALSE(Copy(kDefaultPattern));
+  EXPECT_EQ(clipboard_.calls, 0);
+}
+
+TEST_F(CopyTest, VanishedFileFailsTheWholeCopy) {
+  AddFile(R"(C:\a.txt)");
+  AddFile(R"(C:\b.txt)");
+  fake_.files.Remove(R"(C:\b.txt)");
+  EXPECT_FALSE(Copy(kDefaultPattern));
+  EXPECT_EQ(clipboard_.calls, 0);
+  EXPECT_EQ(clipboard_.text, "previous");
+}
+
+TEST_F(CopyTest, NameTheDropFailedToGiveFailsTheCopy) {
+  AddFile(R"(C:\a.txt)");
+  AddFile(R"(C:\b.txt)");
+  drop_.failingIndex = 1;
+  EXPECT_FALSE(Copy(kDefaultPattern));
+  EXPECT_EQ(clipboard_.calls, 0);
+}
+
+TEST_F(CopyTest, RefusingClipboardFails) {
+  AddFile(R"(C:\a.txt)");
+  clipboard_.refuse = true;
+  EXPECT_FALSE(Copy(kDefaultPattern));
+  EXPECT_EQ(clipboard_.calls, 1);
+  EXPECT_EQ(clipboard_.text, "previous");
+}
+
+// Builds the expected text with one large buffer per entry.
+std::string Reference(FakePlatform& fake, FakeDropList& drop, const char* pattern) {
+  FileList list(drop);
+  std::string text;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    char out[8192];
+    size_t length = sizeof out;
+    EXPECT_TRUE(ExpandPattern(fake.platform, pattern, list.GetEntries()[i], out, &length));
+    text.append(out, length);
+  }
+  return text;
+}
+
+TEST_F(CopyTest, LongTextsGrowTheBufferAndComeOutWhole) {
+  // A 300-character first text, then texts whose ends fall on every position around the
+  // doubling points, with backslash doubling cut in the middle of a pair.
+  std::string deep = "C:\\" + std::string(140, 'd') + "\\" + std::string(100, 'f') + ".txt";
+  AddFile(deep);
+  for (int i = 0; i < 40; ++i) AddFile("C:\\x\\" + std::string(static_cast<size_t>(i), 'y'));
+  for (const char* pattern : {"%f%f\\n", "%?%f|%p\\r\\n", "%n%e%s"}) {
+    SCOPED_TRACE(pattern);
+    ASSERT_TRUE(Copy(pattern));
+    EXPECT_EQ(clipboard_.text, Reference(fake_, drop_, pattern));
+  }
+}
+
+TEST_F(CopyTest, TextOfExactlyRemainingMinusOneIsExpandedAgain) {
+  // 259 characters fill the first 260 bytes to the limit: the copy cannot tell that from a cut
+  // text, so it doubles and expands the entry once more; the result is the same text.
+  std::string path = "C:\\" + std::string(252, 'a') + ".txt";  // 3 + 252 + 4 = 259
+  ASSERT_EQ(path.size(), 259u);
+  AddFile(path);
+  int before = fake_.files.attributeQueries;
+  EXPECT_TRUE(Copy("%f"));
+  EXPECT_EQ(clipboard_.text, path);
+  EXPECT_EQ(fake_.files.attributeQueries - before, 2);
+}
+
+TEST(GrowBuffer, KeepsContents) {
+  char* block = GrowBuffer(nullptr, 4);
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, "abc", 4);
+  block = GrowBuffer(block, 1 << 20);
+  ASSERT_NE(block, nullptr);
+  EXPECT_STREQ(block, "abc");
+  std::free(block);
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,150 @@
+// FileEntry's lazy find data and extension key, and FileList built from a drop list.
+#include "engine/file_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "fake_platform.h"
+#include "platform/fake/fake_drop_list.h"
+
+namespace listcraft {
+namespace {
+
+static_assert(std::is_trivially_copyable<FileEntry>::value, "the sort moves entries bytewise");
+
+TEST(FileEntry, NewEntryIsReset) {
+  FakePlatform fake;
+  FileEntry entry;
+  EXPECT_STREQ(entry.GetPath(), "");
+  EXPECT_STREQ(entry.GetExtension(), "");
+  EXPECT_EQ(entry.GetAttributes(fake.files), kInvalidFileAttributes);
+  EXPECT_EQ(entry.GetSize(fake.files), 0u);
+  EXPECT_EQ(TicksOf(entry.GetLastWriteTime(fake.files)), 0u);
+}
+
+TEST(FileEntry, SetPathCutsAt259Characters) {
+  std::string longName = "C:\\" + std::string(300, 'x');
+  FileEntry entry;
+  entry.SetPath(longName.c_str());
+  EXPECT_EQ(std::string(entry.GetPath()), longName.substr(0, 259));
+  entry.SetPath(nullptr);
+  EXPECT_STREQ(entry.GetPath(), "");
+}
+
+TEST(FileEntry, ExtensionKeyIsTheTailFromTheLastDotOfTheWholePath) {
+  struct Case {
+    const char* path;
+    const char* extension;
+  } const cases[] = {
+      {R"(C:\Docs\archive.tar.gz)", ".gz"},
+      {R"(C:\Docs\README)", ""},
+      {R"(C:\Tools.old\README)", R"(.old\README)"},
+      {"/home/u/notes.txt", ".txt"},
+      {"name.", "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileEntry entry;
+    entry.SetPath(c.path);
+    EXPECT_STREQ(entry.GetExtension(), c.extension);
+    EXPECT_STREQ(entry.GetExtension(), c.extension);  // cached
+  }
+}
+
+TEST(FileEntry, SetPathClearsTheCachedExtension) {
+  FileEntry entry;
+  entry.SetPath(R"(C:\a\b.txt)");
+  EXPECT_STREQ(entry.GetExtension(), ".txt");
+  entry.SetPath(R"(C:\a\b.longer)");
+  EXPECT_STREQ(entry.GetExtension(), ".longer");
+}
+
+TEST(FileEntry, CachedExtensionSurvivesABytewiseMove) {
+  FileEntry a;
+  a.SetPath(R"(C:\Docs\archive.tar.gz)");
+  ASSERT_STREQ(a.GetExtension(), ".gz");
+  alignas(FileEntry) unsigned char raw[sizeof(FileEntry)];
+  std::memcpy(raw, &a, sizeof a);
+  std::memset(static_cast<void*>(&a), 0x5A, sizeof a);
+  FileEntry* moved = reinterpret_cast<FileEntry*>(raw);
+  EXPECT_STREQ(moved->GetExtension(), ".gz");
+}
+
+TEST(FileEntry, MissingFileIsQueriedAgainAtEveryCall) {
+  FakePlatform fake;
+  FileEntry entry;
+  entry.SetPath(R"(C:\gone.txt)");
+  EXPECT_EQ(entry.GetAttributes(fake.files), kInvalidFileAttributes);
+  EXPECT_FALSE(entry.IsDirectory(fake.files));
+  EXPECT_EQ(entry.GetSize(fake.files), 0u);
+  EXPECT_EQ(fake.files.findDataQueries, 3);
+  fake.files.AddFile(R"(C:\gone.txt)", 77);
+  EXPECT_EQ(entry.GetSize(fake.files), 77u);  // it appeared: the next call finds it
+}
+
+TEST(FileEntry, LoadsOnceAndKeepsWhatItRead) {
+  FakePlatform fake;
+  fake.files.AddFile(R"(C:\a.txt)", 5000000000ull, 123456789);
+  FileEntry entry;
+  entry.SetPath(R"(C:\a.txt)");
+  EXPECT_EQ(entry.GetSize(fake.files), 5000000000ull);
+  EXPECT_EQ(TicksOf(entry.GetLastWriteTime(fake.files)), 123456789u);
+  EXPECT_FALSE(entry.IsDirectory(fake.files));
+  fake.files.AddFile(R"(C:\a.txt)", 1);
+  EXPECT_EQ(entry.GetSize(fake.files), 5000000000ull);
+  fake.files.Remove(R"(C:\a.txt)");
+  EXPECT_NE(entry.GetAttributes(fake.files), kInvalidFileAttributes);
+  EXPECT_EQ(fake.files.findDataQueries, 1);
+}
+
+TEST(FileEntry, DirectoryAndRootWithoutFindData) {
+  FakePlatform fake;
+  fake.files.AddDirectory(R"(C:\Docs)");
+  fake.files.AddRootDirectory(R"(C:\)");
+  FileEntry dir, root;
+  dir.SetPath(R"(C:\Docs)");
+  root.SetPath(R"(C:\)");
+  EXPECT_TRUE(dir.IsDirectory(fake.files));
+  EXPECT_FALSE(root.IsDirectory(fake.files));  // no find data: counts as a file
+  EXPECT_EQ(root.GetAttributes(fake.files), kInvalidFileAttributes);
+}
+
+TEST(FileList, KeepsTheDropOrderAndTouchesNoFile) {
+  FakePlatform fake;
+  FakeDropList drop({"C:\\b", "C:\\a", "C:\\c"});
+  FileList list(drop);
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_STREQ(list.GetEntries()[0].GetPath(), "C:\\b");
+  EXPECT_STREQ(list.GetEntries()[1].GetPath(), "C:\\a");
+  EXPECT_STREQ(list.GetEntries()[2].GetPath(), "C:\\c");
+  EXPECT_EQ(fake.files.attributeQueries + fake.files.findDataQueries, 0);
+}
+
+TEST(FileList, EmptyDropGivesNoArray) {
+  FakeDropList drop;
+  FileList list(drop);
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(list.GetEntries(), nullptr);
+}
+
+TEST(FileList, NameTheDropFailsToGiveIsEmpty) {
+  FakeDropList drop({"C:\\a", "C:\\b", "C:\\c"});
+  drop.failingIndex = 1;
+  FileList list(drop);
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_STREQ(list.GetEntries()[1].GetPath(), "");
+  EXPECT_STREQ(list.GetEntries()[2].GetPath(), "C:\\c");
+}
+
+TEST(FileList, LongNameIsCut) {
+  FakeDropList drop({std::string(400, 'n')});
+  FileList list(drop);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(std::strlen(list.GetEntries()[0].GetPath()), 259u);
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,193 @@
+// The ordering directive's grammar, CompareFileEntries and the sort of a list.
+#include "engine/ordering.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "platform/fake/fake_drop_list.h"
+
+namespace listcraft {
+namespace {
+
+TEST(OrderingDirective, Grammar) {
+  struct Case {
+    const char* pattern;
+    bool directive;
+    bool descending;
+    DirectoryGrouping grouping;
+    SortKey key;
+    const char* rest;
+  } const cases[] = {
+      {"%f\\r\\n", false, false, DirectoryGrouping::kNone, SortKey::kName, "%f\\r\\n"},
+      {"%s%f\\r\\n", true, false, DirectoryGrouping::kNone, SortKey::kName, "%f\\r\\n"},
+      {"%sn%f", true, false, DirectoryGrouping::kNone, SortKey::kName, "%f"},
+      {"%Se%f", true, true, DirectoryGrouping::kNone, SortKey::kExtension, "%f"},
+      {"%sdt%f", true, false, DirectoryGrouping::kDirectoriesFirst, SortKey::kTime, "%f"},
+      {"%SDs%f", true, true, DirectoryGrouping::kFollowDirection, SortKey::kSize, "%f"},
+      {"%Sd%f", true, true, DirectoryGrouping::kDirectoriesFirst, SortKey::kName, "%f"},
+      {"%sx%f", true, false, DirectoryGrouping::kNone, SortKey::kName, "x%f"},
+      {"%sN%f", true, false, DirectoryGrouping::kNone, SortKey::kName, "N%f"},
+      {"%ss %s", true, false, DirectoryGrouping::kNone, SortKey::kSize, " %s"},
+      {"%s bytes", true, false, DirectoryGrouping::kNone, SortKey::kName, " bytes"},
+      {"%s", true, false, DirectoryGrouping::kNone, SortKey::kName, ""},
+      {"%sdd", true, false, DirectoryGrouping::kDirectoriesFirst, SortKey::kName, "d"},
+      {"%SDt", true, true, DirectoryGrouping::kFollowDirection, SortKey::kTime, ""},
+      {"x%s", false, false, DirectoryGrouping::kNone, SortKey::kName, "x%s"},
+      {"%", false, false, DirectoryGrouping::kNone, SortKey::kName, "%"},
+      {"", false, false, DirectoryGrouping::kNone, SortKey::kName, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    FakePlatform fake;
+    FakeDropList drop({"C:\\b", "C:\\a"});
+    FileList list(drop);
+    const char* pattern = c.pattern;
+    ApplyOrderingDirective(fake.platform, list, &pattern);
+    EXPECT_STREQ(pattern, c.rest);
+    EXPECT_STREQ(list.GetEntries()[0].GetPath(),
+                 c.directive ? (c.descending ? "C:\\b" : "C:\\a") : "C:\\b");
+    SortSpec spec;
+    int used = ParseOrderingDirective(c.pattern, &spec);
+    EXPECT_EQ(used, c.directive ? static_cast<int>(pattern - c.pattern) : 0);
+    if (!c.directive) continue;
+    EXPECT_EQ(spec.descending != 0, c.descending);
+    EXPECT_EQ(spec.grouping, c.grouping);
+    EXPECT_EQ(spec.key, c.key);
+  }
+}
+
+// A folder of files and directories with sizes and times, sorted by a directive.
+class SortTest : public ::testing::Test {
+ protected:
+  void Add(const std::string& path, uint64_t size, uint64_t time, bool directory = false) {
+    if (directory) {
+      fake_.files.AddDirectory(path, time);
+    } else {
+      fake_.files.AddFile(path, size, time);
+    }
+    names_.push_back(path);
+  }
+  // The paths in the order the directive gives, and what the pattern keeps.
+  std::vector<std::string> Sorted(const char* directive) {
+    FakeDropList drop(names_);
+    FileList list(drop);
+    const char* pattern = directive;
+    ApplyOrderingDirective(fake_.platform, list, &pattern);
+    EXPECT_STREQ(pattern, "");
+    std::vector<std::string> order;
+    for (int i = 0; i < list.GetCount(); ++i) order.push_back(list.GetEntries()[i].GetPath());
+    return order;
+  }
+  using Paths = std::vector<std::string>;
+  FakePlatform fake_;
+  Paths names_;
+};
+
+TEST_F(SortTest, NameSortsByFullPathAndNeverQueries) {
+  Add(R"(C:\b\a.txt)", 1, 1);
+  Add(R"(C:\a\z.txt)", 1, 1);
+  Add(R"(C:\a\B.txt)", 1, 1);
+  Add(R"(C:\a\b.txt)", 1, 1);
+  EXPECT_EQ(Sorted("%s"),
+            (Paths{R"(C:\a\B.txt)", R"(C:\a\b.txt)", R"(C:\a\z.txt)", R"(C:\b\a.txt)"}));
+  EXPECT_EQ(Sorted("%Sn"),
+            (Paths{R"(C:\b\a.txt)", R"(C:\a\z.txt)", R"(C:\a\b.txt)", R"(C:\a\B.txt)"}));
+  EXPECT_EQ(Sorted("%se"),
+            (Paths{R"(C:\a\B.txt)", R"(C:\a\b.txt)", R"(C:\a\z.txt)", R"(C:\b\a.txt)"}));
+  EXPECT_EQ(fake_.files.attributeQueries + fake_.files.findDataQueries, 0);
+}
+
+TEST_F(SortTest, EqualKeysTieBreakByPathInTheSortsDirection) {
+  Add(R"(C:\c.txt)", 10, 5);
+  Add(R"(C:\a.txt)", 10, 5);
+  Add(R"(C:\b.txt)", 10, 5);
+  Add(R"(C:\d.log)", 99, 9);
+  for (const char* key : {"e", "t", "s"}) {
+    SCOPED_TRACE(key);
+    Paths up = Sorted((std::string("%s") + key).c_str());
+    Paths down = Sorted((std::string("%S") + key).c_str());
+    if (std::string(key) == "e") {
+      EXPECT_EQ(up, (Paths{R"(C:\d.log)", R"(C:\a.txt)", R"(C:\b.txt)", R"(C:\c.txt)"}));
+    } else {
+      EXPECT_EQ(up, (Paths{R"(C:\a.txt)", R"(C:\b.txt)", R"(C:\c.txt)", R"(C:\d.log)"}));
+    }
+    EXPECT_EQ(down, Paths(up.rbegin(), up.rend()));
+  }
+}
+
+TEST_F(SortTest, SizeUsesTheFull64Bits) {
+  Add(R"(C:\big)", 5000000000ull, 0);
+  Add(R"(C:\small)", 1000000000ull, 0);
+  Add(R"(C:\wraps)", 4294967296ull + 5, 0);  // low half 5: would come first on 32 bits
+  EXPECT_EQ(Sorted("%ss"), (Paths{R"(C:\small)", R"(C:\wraps)", R"(C:\big)"}));
+}
+
+TEST_F(SortTest, TimeUsesTheFull64Bits) {
+  Add(R"(C:\late)", 0, 0x100000000ull);
+  Add(R"(C:\early)", 0, 0xFFFFFFFFull);
+  EXPECT_EQ(Sorted("%st"), (Paths{R"(C:\early)", R"(C:\late)"}));
+  EXPECT_EQ(Sorted("%St"), (Paths{R"(C:\late)", R"(C:\early)"}));
+}
+
+TEST_F(SortTest, DirectoryGrouping) {
+  Add(R"(C:\b.txt)", 1, 0);
+  Add(R"(C:\Z)", 0, 0, true);
+  Add(R"(C:\a.txt)", 1, 0);
+  Add(R"(C:\Y)", 0, 0, true);
+  EXPECT_EQ(Sorted("%sd"), (Paths{R"(C:\Y)", R"(C:\Z)", R"(C:\a.txt)", R"(C:\b.txt)"}));
+  EXPECT_EQ(Sorted("%Sd"), (Paths{R"(C:\Z)", R"(C:\Y)", R"(C:\b.txt)", R"(C:\a.txt)"}));
+  EXPECT_EQ(Sorted("%sD"), (Paths{R"(C:\Y)", R"(C:\Z)", R"(C:\a.txt)", R"(C:\b.txt)"}));
+  EXPECT_EQ(Sorted("%SD"), (Paths{R"(C:\b.txt)", R"(C:\a.txt)", R"(C:\Z)", R"(C:\Y)"}));
+}
+
+TEST_F(SortTest, ExtensionKeyCoversFolderNames) {
+  Add(R"(C:\Tools.old\README)", 0, 0);
+  Add(R"(C:\x.zip)", 0, 0);
+  Add(R"(C:\y.ocx)", 0, 0);
+  Add(R"(C:\z.pdf)", 0, 0);
+  EXPECT_EQ(Sorted("%se"),
+            (Paths{R"(C:\y.ocx)", R"(C:\Tools.old\README)", R"(C:\z.pdf)", R"(C:\x.zip)"}));
+}
+
+TEST_F(SortTest, MissingEntryCountsAsAnEmptyFile) {
+  Add(R"(C:\D)", 0, 7, true);
+  Add(R"(C:\f.txt)", 3, 7);
+  names_.push_back(R"(C:\gone)");
+  EXPECT_EQ(Sorted("%sds"), (Paths{R"(C:\D)", R"(C:\gone)", R"(C:\f.txt)"}));
+  EXPECT_EQ(Sorted("%st"), (Paths{R"(C:\gone)", R"(C:\D)", R"(C:\f.txt)"}));
+}
+
+TEST_F(SortTest, ExistingEntriesAreQueriedOnceEach) {
+  for (int i = 0; i < 50; ++i) Add("C:\\f" + std::to_string((i * 37) % 50), i, 0);
+  Paths sorted = Sorted("%sds");
+  EXPECT_EQ(fake_.files.findDataQueries, 50);
+  EXPECT_EQ(sorted.front(), "C:\\f0");
+}
+
+TEST(CompareFileEntries, EqualOnlyForEqualPaths) {
+  FakePlatform fake;
+  fake.files.AddFile(R"(C:\a)", 1);
+  fake.files.AddFile(R"(C:\b)", 1);
+  FileEntry a, b, a2;
+  a.SetPath(R"(C:\a)");
+  b.SetPath(R"(C:\b)");
+  a2.SetPath(R"(C:\a)");
+  for (SortKey key : {SortKey::kName, SortKey::kExtension, SortKey::kTime, SortKey::kSize}) {
+    for (uint32_t descending : {0u, 1u}) {
+      SortSpec spec;
+      spec.key = key;
+      spec.descending = descending;
+      spec.grouping = DirectoryGrouping::kFollowDirection;
+      EXPECT_EQ(CompareFileEntries(fake.platform, a, a2, spec), 0);
+      int ab = CompareFileEntries(fake.platform, a, b, spec);
+      EXPECT_EQ(ab, descending ? 1 : -1);
+      EXPECT_EQ(CompareFileEntries(fake.platform, b, a, spec), -ab);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,91 @@
+#include "dialog/win32/help_file.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+
+namespace listcraft {
+namespace {
+
+const char kHelpExtension[] = ".hlp";
+const char kHelpWindow[] = ">Format";
+const char kPageExtension[] = ".html";
+
+class HostActions : public HelpActions {
+ public:
+  bool FileExists(const char* path) override {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  bool WinHelp(HWND owner, const char* helpPath, UINT command, ULONG_PTR data) override {
+    return WinHelpA(owner, helpPath, command, data) != FALSE;
+  }
+  bool ShellOpen(HWND owner, const char* path) override {
+    HINSTANCE result = ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+  }
+  void Beep() override { MessageBeep(MB_OK); }
+};
+
+}  // namespace
+
+bool HelpPathForModule(const char* modulePath, char* out, size_t size) {
+  if (size == 0) return false;
+  out[0] = '\0';
+  const char* dot = nullptr;
+  for (const char* p = modulePath; *p != '\0'; p = CharNextA(p)) {
+    if (*p == '.') dot = p;
+  }
+  const size_t base = dot != nullptr ? static_cast<size_t>(dot - modulePath) : strlen(modulePath);
+  const size_t total = base + sizeof kHelpExtension - 1 + sizeof kHelpWindow - 1;
+  if (total >= size) return false;
+  memcpy(out, modulePath, base);
+  memcpy(out + base, kHelpExtension, sizeof kHelpExtension - 1);
+  memcpy(out + base + sizeof kHelpExtension - 1, kHelpWindow, sizeof kHelpWindow);
+  return true;
+}
+
+bool BuildHelpPath(HMODULE module, char* out, size_t size) {
+  if (size == 0) return false;
+  out[0] = '\0';
+  char modulePath[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(module, modulePath, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  return HelpPathForModule(modulePath, out, size);
+}
+
+bool HelpFilesFromPath(const char* helpPath, char* hlpFile, char* htmlPage, size_t size) {
+  const char* window = strstr(helpPath, kHelpWindow);
+  const size_t hlpLength = window != nullptr ? static_cast<size_t>(window - helpPath) : 0;
+  const size_t extension = sizeof kHelpExtension - 1;
+  if (hlpLength <= extension || memcmp(window - extension, kHelpExtension, extension) != 0) {
+    return false;
+  }
+  const size_t base = hlpLength - extension;
+  if (hlpLength >= size || base + sizeof kPageExtension > size) return false;
+  memcpy(hlpFile, helpPath, hlpLength);
+  hlpFile[hlpLength] = '\0';
+  memcpy(htmlPage, helpPath, base);
+  memcpy(htmlPage + base, kPageExtension, sizeof kPageExtension);
+  return true;
+}
+
+HelpActions& HostHelpActions() {
+  static HostActions actions;
+  return actions;
+}
+
+void ShowHelp(HWND owner, const char* helpPath, HelpActions& actions) {
+  char hlpFile[MAX_PATH];
+  char htmlPage[MAX_PATH];
+  if (!HelpFilesFromPath(helpPath, hlpFile, htmlPage, sizeof hlpFile) ||
+      actions.FileExists(hlpFile)) {
+    actions.WinHelp(owner, helpPath, HELP_CONTEXT, kHelpContext);
+    return;
+  }
+  if (!actions.FileExists(htmlPage) || !actions.ShellOpen(owner, htmlPage)) actions.Beep();
+}
+
+void QuitHelp(HWND owner, HelpActions& actions) { actions.WinHelp(owner, nullptr, HELP_QUIT, 0); }
+
+}  // namespace listcraft

@@ -1,0 +1,141 @@
+#include "dialog/win32/in_place_editor.h"
+
+#include <commctrl.h>
+
+#include <mutex>
+#include <string>
+
+namespace listcraft {
+namespace {
+
+std::mutex registrationLock;
+bool registered = false;
+WNDPROC editProcedure = nullptr;
+
+}  // namespace
+
+const MessageEntry<InPlaceEditor> InPlaceEditor::kMessages[] = {
+    {WM_CREATE, &InPlaceEditor::OnCreate},
+    {WM_GETDLGCODE, &InPlaceEditor::OnGetDlgCode},
+    {WM_CHAR, &InPlaceEditor::OnChar},
+    {WM_KILLFOCUS, &InPlaceEditor::OnKillFocus},
+};
+
+bool RegisterEditInPlaceClass(HINSTANCE instance) {
+  std::lock_guard<std::mutex> hold(registrationLock);
+  if (registered) return true;
+  WNDCLASSEXA edit{};
+  edit.cbSize = sizeof edit;
+  if (!GetClassInfoExA(nullptr, "EDIT", &edit)) return false;
+  editProcedure = edit.lpfnWndProc;
+  WNDCLASSEXA copy = edit;
+  copy.lpszClassName = kEditInPlaceClass;
+  copy.hInstance = instance;
+  copy.lpfnWndProc = &InPlaceEditor::Procedure;
+  copy.style &= ~CS_GLOBALCLASS;
+  registered = RegisterClassExA(&copy) != 0;
+  return registered;
+}
+
+InPlaceEditor::~InPlaceEditor() {
+  if (window_ != nullptr && IsWindow(window_)) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+bool InPlaceEditor::Open(HWND list, HINSTANCE instance, int row, int column, const RECT& bounds,
+                         const char* text) {
+  if (window_ != nullptr || !RegisterEditInPlaceClass(instance)) return false;
+  list_ = list;
+  row_ = row;
+  column_ = column;
+  HWND created = CreateWindowExA(0, kEditInPlaceClass, text,
+                                 WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, bounds.left,
+                                 bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                 list, nullptr, instance, this);
+  return created != nullptr && window_ == created;
+}
+
+LRESULT CALLBACK InPlaceEditor::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    auto* self = static_cast<InPlaceEditor*>(create->lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (self != nullptr) self->window_ = window;
+  }
+  auto* self = reinterpret_cast<InPlaceEditor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  LRESULT answer = 0;
+  if (self != nullptr && self->OnMessage(message, wParam, lParam, &answer)) return answer;
+  if (message == WM_NCDESTROY && self != nullptr) {
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    if (self->window_ == window) self->window_ = nullptr;
+  }
+  return CallWindowProcA(editProcedure, window, message, wParam, lParam);
+}
+
+bool InPlaceEditor::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+  return DispatchMessageTable(this, kMessages, message, wParam, lParam, answer);
+}
+
+bool InPlaceEditor::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+  *answer = CallWindowProcA(editProcedure, window_, WM_CREATE, wParam, lParam);
+  if (*answer == -1) return true;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0));
+  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SendMessageA(window_, EM_SETSEL, 0, -1);
+  SendMessageA(window_, EM_SCROLLCARET, 0, 0);
+  SetFocus(window_);
+  cancelled_ = false;
+  *answer = 0;
+  return true;
+}
+
+bool InPlaceEditor::OnGetDlgCode(WPARAM, LPARAM, LRESULT* answer) {
+  *answer = DLGC_WANTALLKEYS;
+  return true;
+}
+
+bool InPlaceEditor::OnChar(WPARAM wParam, LPARAM, LRESULT* answer) {
+  if (wParam == VK_ESCAPE) {
+    cancelled_ = true;
+  } else if (wParam != VK_RETURN) {
+    return false;
+  }
+  SetFocus(list_);
+  *answer = 0;
+  return true;
+}
+
+bool InPlaceEditor::OnKillFocus(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+  CallWindowProcA(editProcedure, window_, WM_KILLFOCUS, wParam, lParam);
+  End();
+  *answer = 0;
+  return true;
+}
+
+void InPlaceEditor::End() {
+  if (ending_ || window_ == nullptr) return;
+  ending_ = true;
+  HWND editor = window_;
+  std::string text;
+  if (!cancelled_) {
+    text.resize(static_cast<size_t>(GetWindowTextLengthA(editor)) + 1);
+    const int length = GetWindowTextA(editor, &text[0], static_cast<int>(text.size()));
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  }
+  NMLVDISPINFOA info{};
+  info.hdr.hwndFrom = list_;
+  info.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list_));
+  info.hdr.code = LVN_ENDLABELEDITA;
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = row_;
+  info.item.iSubItem = column_;
+  info.item.pszText = cancelled_ ? nullptr : &text[0];
+  info.item.cchTextMax = cancelled_ ? 0 : static_cast<int>(text.size());
+  SendMessageA(GetParent(list_), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+  DestroyWindow(editor);
+  ending_ = false;
+}
+
+}  // namespace listcraft

@@ -1,0 +1,110 @@
+#include "dialog/win32/link_label.h"
+
+#include <shellapi.h>
+
+namespace listcraft {
+
+const MessageEntry<LinkLabel> LinkLabel::kMessages[] = {
+    {kReflectedCtlColorStatic, &LinkLabel::OnCtlColor},
+    {WM_NCHITTEST, &LinkLabel::OnHitTest},
+    {WM_DESTROY, &LinkLabel::OnDestroy},
+    {WM_SETCURSOR, &LinkLabel::OnSetCursor},
+    {WM_LBUTTONUP, &LinkLabel::OnButtonUp},
+    {WM_RBUTTONUP, &LinkLabel::OnButtonUp},
+    {WM_MOUSEMOVE, &LinkLabel::OnMouseMove},
+    {WM_CANCELMODE, &LinkLabel::OnCancelMode},
+};
+
+LinkLabel::LinkLabel()
+    : hot_(GetSysColor(COLOR_BTNHIGHLIGHT)),
+      background_(GetSysColor(COLOR_BTNFACE)),
+      normal_(GetSysColor(COLOR_WINDOWTEXT)),
+      current_(normal_) {}
+
+bool LinkLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+  if (DispatchMessageTable(this, kMessages, message, wParam, lParam, answer)) return true;
+  if (IsReflectedMessage(message)) {
+    *answer = DefaultReflected(window(), message, wParam, lParam);
+    return true;
+  }
+  return false;
+}
+
+bool LinkLabel::OnCtlColor(WPARAM wParam, LPARAM, LRESULT* answer) {
+  // Only plain text labels (left, centred, right) are drawn as a link.
+  if ((GetWindowLongA(window(), GWL_STYLE) & 0xFF) > SS_RIGHT) return false;
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  SetTextColor(dc, current_);
+  SetBkColor(dc, background_);
+  if (current_ == hot_) {
+    if (!underline_) {
+      HFONT font = reinterpret_cast<HFONT>(SendMessageA(window(), WM_GETFONT, 0, 0));
+      LOGFONTA logical{};
+      if (font != nullptr && GetObjectA(font, sizeof logical, &logical) == sizeof logical) {
+        logical.lfUnderline = TRUE;
+        underline_.Reset(CreateFontIndirectA(&logical));
+      }
+    }
+    if (underline_) SelectObject(dc, underline_.get());
+  }
+  *answer = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  return true;
+}
+
+bool LinkLabel::OnHitTest(WPARAM, LPARAM, LRESULT* answer) {
+  *answer = HTCLIENT;
+  return true;
+}
+
+bool LinkLabel::OnDestroy(WPARAM, LPARAM, LRESULT* answer) {
+  underline_.Reset();
+  *answer = 0;
+  return true;
+}
+
+bool LinkLabel::OnSetCursor(WPARAM, LPARAM, LRESULT* answer) {
+  if (cursor_ != nullptr) ::SetCursor(cursor_);
+  *answer = TRUE;
+  return true;
+}
+
+bool LinkLabel::OnButtonUp(WPARAM, LPARAM, LRESULT* answer) {
+  HINSTANCE opened = ShellExecuteA(window(), "open", url_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(opened) <= 32) {
+    MessageBeep(MB_OK);
+  } else {
+    InvalidateRect(window(), nullptr, TRUE);
+  }
+  *answer = TRUE;
+  return true;
+}
+
+bool LinkLabel::OnMouseMove(WPARAM, LPARAM lParam, LRESULT* answer) {
+  *answer = TRUE;
+  if (GetCapture() == window()) {
+    RECT client;
+    GetClientRect(window(), &client);
+    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (PtInRect(&client, point)) return true;
+    current_ = normal_;
+    ReleaseCapture();
+  } else {
+    SetCapture(window());
+    current_ = hot_;
+  }
+  RedrawNow();
+  return true;
+}
+
+bool LinkLabel::OnCancelMode(WPARAM, LPARAM, LRESULT* answer) {
+  current_ = normal_;
+  RedrawNow();
+  *answer = TRUE;
+  return true;
+}
+
+void LinkLabel::RedrawNow() {
+  RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+}  // namespace listcraft

@@ -1,0 +1,54 @@
+// The dialog's credit label made a link: a pointing hand over it, lit and underlined while the
+// pointer is over it, and a click (left or right button) opens its URL with the shell.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "dialog/win32/gdi.h"
+#include "dialog/win32/message_map.h"
+#include "dialog/win32/subclass.h"
+
+namespace listcraft {
+
+class LinkLabel : public SubclassedWindow {
+ public:
+  /// Reads the system colours once; a later change of them is not followed.
+  LinkLabel();
+
+  /// True when the label now sends its messages here first.
+  bool Attach(HWND label) { return Install(label); }
+  /// Keeps its own copy of `url`.
+  void SetUrl(const char* url) { url_ = url != nullptr ? url : ""; }
+  /// The pointer shown over the label; null leaves the pointer alone.
+  void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
+
+  bool hot() const { return current_ == hot_; }
+  COLORREF currentColour() const { return current_; }
+
+ protected:
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) override;
+
+ private:
+  bool OnCtlColor(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnHitTest(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnDestroy(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnSetCursor(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnButtonUp(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnMouseMove(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnCancelMode(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  void RedrawNow();
+
+  static const MessageEntry<LinkLabel> kMessages[];
+
+  std::string url_;
+  ScopedFont underline_;
+  HCURSOR cursor_ = nullptr;
+  COLORREF hot_;
+  COLORREF background_;
+  COLORREF normal_;
+  COLORREF current_;
+};
+
+}  // namespace listcraft

@@ -1,0 +1,111 @@
+#include "dialog/win32/list_view_rows.h"
+
+#include <commctrl.h>
+
+namespace listcraft {
+
+int ListViewRows::GetCount() { return ListView_GetItemCount(list_); }
+
+int ListViewRows::InsertRow(const char* name) {
+  LVITEMA item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = GetCount();
+  item.pszText = const_cast<char*>(name);
+  const int row =
+      static_cast<int>(SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  if (row < 0) return -1;
+  SetCellText(row, kFormatColumn, "");
+  return row;
+}
+
+bool ListViewRows::SetCellText(int row, int column, const char* text) {
+  if (row < 0 || row >= GetCount()) return false;
+  LVITEMA item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.iSubItem = column;
+  item.pszText = const_cast<char*>(text);
+  return SendMessageA(list_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+size_t ListViewRows::GetCellText(int row, int column, char* out, size_t size) {
+  out[0] = '\0';
+  if (row < 0 || row >= GetCount()) return 0;
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = out;
+  item.cchTextMax = static_cast<int>(size);
+  const LRESULT copied =
+      SendMessageA(list_, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+  out[size - 1] = '\0';
+  return copied > 0 ? static_cast<size_t>(copied) : 0;
+}
+
+int ListViewRows::FindName(const char* name, int after) {
+  // The same test as the list's own string search (LVFI_STRING): whole names, without regard
+  // to case, forward from the row after `after`, no wrapping.
+  const int count = GetCount();
+  char text[256];
+  for (int row = after < 0 ? 0 : after + 1; row < count; ++row) {
+    GetCellText(row, kNameColumn, text, sizeof text);
+    if (lstrcmpiA(text, name) == 0) return row;
+  }
+  return -1;
+}
+
+int ListViewRows::GetNextSelected(int after) {
+  return ListView_GetNextItem(list_, after, LVNI_SELECTED);
+}
+
+int ListViewRows::GetSelectedCount() { return static_cast<int>(ListView_GetSelectedCount(list_)); }
+
+int ListViewRows::GetFocusedRow() { return ListView_GetNextItem(list_, -1, LVNI_FOCUSED); }
+
+void ListViewRows::SelectAndFocus(int row) {
+  if (row < 0 || row >= GetCount()) return;
+  ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_EnsureVisible(list_, row, FALSE);
+}
+
+void ListViewRows::SelectAll() { ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED); }
+
+bool ListViewRows::DeleteRow(int row) { return ListView_DeleteItem(list_, row) != FALSE; }
+
+void ListViewRows::DeleteAllRows() { ListView_DeleteAllItems(list_); }
+
+void ListViewRows::SetStateImage(int row, int image) {
+  if (row < 0 || row >= GetCount()) return;
+  LVITEMA item{};
+  item.mask = LVIF_STATE;
+  item.iItem = row;
+  item.state = INDEXTOSTATEIMAGEMASK(image);
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  SendMessageA(list_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+int ListViewRows::GetStateImage(int row) {
+  if (row < 0 || row >= GetCount()) return kStateImageNone;
+  const UINT state = ListView_GetItemState(list_, row, LVIS_STATEIMAGEMASK);
+  return static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12);
+}
+
+void ListViewRows::AutosizeColumns() {
+  ListView_SetColumnWidth(list_, kNameColumn, LVSCW_AUTOSIZE);
+  ListView_SetColumnWidth(list_, kFormatColumn, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+void ListViewRows::BeginRename(int row) {
+  if (endingEdit_) {
+    PostMessageA(list_, kDeferredRename, static_cast<WPARAM>(row), 0);
+    return;
+  }
+  StartRename(row);
+}
+
+void ListViewRows::StartRename(int row) {
+  if (row < 0 || row >= GetCount()) return;
+  SetFocus(list_);
+  SendMessageA(list_, LVM_EDITLABELA, row, 0);
+}
+
+}  // namespace listcraft

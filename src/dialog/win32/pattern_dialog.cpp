@@ -1,0 +1,228 @@
+#include "dialog/win32/pattern_dialog.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "dialog/commands.h"
+#include "dialog/layout.h"
+#include "dialog/win32/help_file.h"
+#include "dialog/win32/size_grip.h"
+#include "resources/resource.h"
+
+namespace listcraft {
+namespace {
+
+constexpr int kStateImageWidth = 12;
+constexpr int kToolbarImageSize = 16;
+constexpr int kLabelBuffer = 40;  // 39 characters and the second NUL of the toolbar's list
+
+}  // namespace
+
+size_t WindowPrompts::LoadText(unsigned id, char* out, size_t size) {
+  const int copied = LoadStringA(instance_, id, out, static_cast<int>(size));
+  if (copied <= 0) {
+    out[0] = '\0';
+    return 0;
+  }
+  return static_cast<size_t>(copied);
+}
+
+void WindowPrompts::ShowMessage(const char* text, const char* caption) {
+  MessageBoxA(owner_, text, caption, MB_OK);
+}
+
+const MessageEntry<PatternDialog> PatternDialog::kMessages[] = {
+    {WM_INITDIALOG, &PatternDialog::OnInitDialog},
+    {WM_COMMAND, &PatternDialog::OnCommand},
+    {WM_NOTIFY, &PatternDialog::OnNotify},
+    {WM_SIZE, &PatternDialog::OnSize},
+    {WM_GETMINMAXINFO, &PatternDialog::OnGetMinMaxInfo},
+    {WM_DESTROY, &PatternDialog::OnDestroy},
+};
+
+PatternDialog::PatternDialog(HINSTANCE instance, const char* initialPattern,
+                             const SettingsFile& settings)
+    : instance_(instance),
+      accelerators_(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_PATTERN_DIALOG))),
+      settings_(settings),
+      prompts_(instance),
+      list_(instance),
+      rules_(list_.rows(), settings_, prompts_, initialPattern),
+      stateImages_(ImageList_LoadImageA(instance, MAKEINTRESOURCEA(IDB_STATE_IMAGES),
+                                        kStateImageWidth, 2, RGB(255, 0, 255), IMAGE_BITMAP,
+                                        LR_DEFAULTCOLOR)) {}
+
+PatternDialog::~PatternDialog() {
+  if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+  // Accelerator tables loaded from resources are freed with their module.
+}
+
+int32_t PatternDialog::Run() {
+  HWND created =
+      CreateDialogParamA(instance_, MAKEINTRESOURCEA(IDD_PATTERN_DIALOG), nullptr,
+                         &PatternDialog::DialogProcedure, reinterpret_cast<LPARAM>(this));
+  if (created == nullptr) return kDialogNotRun;
+  ShowWindow(created, SW_SHOW);
+  MSG message;
+  for (;;) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1 || !running_) break;
+    if (accelerators_ != nullptr && TranslateAcceleratorA(created, accelerators_, &message)) {
+      continue;
+    }
+    if (IsDialogMessageA(created, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  DestroyWindow(created);
+  return result_;
+}
+
+INT_PTR CALLBACK PatternDialog::DialogProcedure(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<PatternDialog*>(lParam);
+    SetWindowLongPtrA(window, DWLP_USER, lParam);
+    self->window_ = window;
+    self->prompts_.SetOwner(window);
+  }
+  auto* self = reinterpret_cast<PatternDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  const INT_PTR handled = self->OnDialogMessage(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, DWLP_USER, 0);
+    self->window_ = nullptr;
+    self->prompts_.SetOwner(nullptr);
+  }
+  return handled;
+}
+
+INT_PTR PatternDialog::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT answer = 0;
+  bool handled = DispatchMessageTable(this, kMessages, message, wParam, lParam, &answer);
+  if (!handled) {
+    // What the dialog does not handle of its children's messages goes back to the child.
+    if (!ReflectToChild(window_, message, wParam, lParam, &answer)) return FALSE;
+    handled = true;
+  }
+  switch (message) {
+    case WM_INITDIALOG:
+      return static_cast<INT_PTR>(answer);
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      // A brush is the answer itself; none means the dialog's default colours.
+      return static_cast<INT_PTR>(answer);
+    default:
+      SetWindowLongPtrA(window_, DWLP_MSGRESULT, answer);
+      return TRUE;
+  }
+}
+
+bool PatternDialog::OnInitDialog(WPARAM, LPARAM, LRESULT* answer) {
+  HICON icon = LoadIconA(instance_, MAKEINTRESOURCEA(IDI_LISTCRAFT));
+  SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SetUpLink();
+  CreateToolbar();
+  SetUpList();
+  SetUpLayout();
+  EnableButton(ID_CMD_COPY, false);
+  RestoreWindowPos();
+  rules_.FillPatternList();
+  EnableButton(ID_CMD_HELP, BuildHelpPath());
+  *answer = TRUE;
+  return true;
+}
+
+void PatternDialog::SetUpLink() {
+  char url[256];
+  if (LoadStringA(instance_, IDS_LINK_URL, url, sizeof url) <= 0) return;
+  if (!link_.Attach(GetDlgItem(window_, IDC_CREDIT))) return;
+  link_.SetUrl(url);
+  link_.SetCursor(LoadCursorA(instance_, MAKEINTRESOURCEA(IDCUR_LINK_HAND)));
+}
+
+void PatternDialog::CreateToolbar() {
+  toolbar_ = CreateWindowExA(
+      0, TOOLBARCLASSNAMEA, nullptr,
+      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP | TBSTYLE_FLAT |
+          TBSTYLE_LIST | TBSTYLE_WRAPABLE | CCS_NODIVIDER | CCS_NORESIZE,
+      0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TOOLBAR)), instance_,
+      nullptr);
+  if (toolbar_ == nullptr) return;
+  SendMessageA(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBADDBITMAP bitmap{instance_, IDB_TOOLBAR};
+  SendMessageA(toolbar_, TB_ADDBITMAP, kToolbarButtonCount, reinterpret_cast<LPARAM>(&bitmap));
+  for (const ToolbarButton& entry : kToolbarButtons) {
+    char label[kLabelBuffer + 1] = {};
+    LoadStringA(instance_, entry.command, label, kLabelBuffer);
+    label[strlen(label) + 1] = '\0';
+    const LRESULT text = SendMessageA(toolbar_, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>(label));
+    TBBUTTON button{};
+    button.iBitmap = entry.image;
+    button.idCommand = entry.command;
+    button.fsState = TBSTATE_ENABLED;
+    button.fsStyle = BTNS_BUTTON;
+    button.iString = text;
+    SendMessageA(toolbar_, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+  }
+  RECT place;
+  GetWindowRect(GetDlgItem(window_, IDC_TOOLBAR_PLACE), &place);
+  const int width = place.right - place.left;
+  SendMessageA(toolbar_, TB_SETBUTTONSIZE, 0, MAKELONG(width, kToolbarImageSize));
+  SendMessageA(toolbar_, TB_SETBITMAPSIZE, 0, MAKELONG(kToolbarImageSize, kToolbarImageSize));
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+  SetWindowPos(toolbar_, nullptr, place.left, place.top, width, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PatternDialog::SetUpList() {
+  HWND list = GetDlgItem(window_, IDC_PATTERN_LIST);
+  list_.Attach(list);
+  ListView_SetExtendedListViewStyleEx(list, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  RECT client;
+  GetClientRect(list, &client);
+  const int half = (client.right - client.left) / 2;
+  static const char* const kHeadings[] = {"Names", "Format"};
+  for (int column = 0; column < 2; ++column) {
+    LVCOLUMNA heading{};
+    heading.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    heading.cx = half;
+    heading.iSubItem = column;
+    heading.pszText = const_cast<char*>(kHeadings[column]);
+    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&heading));
+  }
+  if (stateImages_.get() != nullptr) {
+    // The list destroys its state image list with itself.
+    ListView_SetImageList(list, stateImages_.Release(), LVSIL_STATE);
+  }
+}
+
+void PatternDialog::SetUpLayout() {
+  RECT frame;
+  GetClientRect(window_, &frame);
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(window_, GWL_EXSTYLE)));
+  minTrackSize_ = SIZE{frame.right - frame.left, frame.bottom - frame.top};
+  CreateSizeGrip(window_, WS_VISIBLE | SBS_SIZEBOXBOTTOMRIGHTALIGN, IDC_SIZE_GRIP, instance_);
+  resizer_.Attach(window_);
+  for (const DialogAnchor& anchor : kDialogAnchors) {
+    resizer_.AddControl(GetDlgItem(window_, anchor.controlId), anchor.flags);
+  }
+}
+
+bool PatternDialog::BuildHelpPath() {
+  return listcraft::BuildHelpPath(instance_, helpPath_, sizeof helpPath_);
+}
+
+void PatternDialog::EnableButton(int command, bool enabled) {
+  if (toolbar_ != nullptr) SendMessageA(toolbar_, TB_ENABLEBUTTON, command, MAKELONG(enabled, 0));
+}
+
+}  // namespace listcraft

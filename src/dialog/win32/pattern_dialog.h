@@ -1,0 +1,107 @@
+// The pattern dialog: a resizable top-level window with the user's named patterns, a column of
+// six toolbar buttons, an icon, a credit link and a size grip, run by a message loop of its own
+// on the calling thread until the user chooses Copy or Close.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "dialog/pattern_rules.h"
+#include "dialog/win32/gdi.h"
+#include "dialog/win32/layout_resizer.h"
+#include "dialog/win32/link_label.h"
+#include "dialog/win32/message_map.h"
+#include "dialog/win32/pattern_list_view.h"
+#include "settings/settings_file.h"
+
+namespace listcraft {
+
+/// Result codes of PatternDialog::Run.
+constexpr int32_t kDialogNotRun = -1;  ///< not created, or ended by a quit message
+constexpr int32_t kDialogCopy = 1;     ///< Copy: chosenPattern holds the format (maybe empty)
+constexpr int32_t kDialogClose = 2;    ///< Close: nothing is to be copied
+
+/// The message boxes of the dialog's rules, owned by the dialog window, and the module's strings.
+class WindowPrompts : public DialogPrompts {
+ public:
+  explicit WindowPrompts(HINSTANCE instance) : instance_(instance) {}
+  void SetOwner(HWND owner) { owner_ = owner; }
+  size_t LoadText(unsigned id, char* out, size_t size) override;
+  void ShowMessage(const char* text, const char* caption) override;
+
+ private:
+  HINSTANCE instance_;
+  HWND owner_ = nullptr;
+};
+
+class PatternDialog {
+ public:
+  /// `instance` holds the resources (dialog 138, accelerators 114, bitmaps, strings); it is the
+  /// module's instance in the shell extension and the program's in a test or the demo.
+  /// `initialPattern` (null: "%f\r\n" as written) is the format of every inserted pattern and
+  /// must outlive the dialog. `settings` names the settings file (default: the process-wide
+  /// one as it is now). Loads the accelerators and the state images; creates no window.
+  explicit PatternDialog(HINSTANCE instance, const char* initialPattern = nullptr,
+                         const SettingsFile& settings = SettingsFile());
+  ~PatternDialog();
+  PatternDialog(const PatternDialog&) = delete;
+  PatternDialog& operator=(const PatternDialog&) = delete;
+
+  /// Creates and shows the window and runs its messages on this thread; returns when the
+  /// window has been destroyed, with kDialogCopy, kDialogClose or kDialogNotRun.
+  int32_t Run();
+
+  int32_t result() const { return result_; }
+  /// After Run returned kDialogCopy: the format to copy with (at most 255 characters).
+  const char* chosenPattern() const { return rules_.chosenPattern(); }
+  /// The dialog window while Run runs, else null.
+  HWND window() const { return window_; }
+  const char* helpPath() const { return helpPath_; }
+
+ private:
+  static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  bool OnInitDialog(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnCommand(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnSize(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnDestroy(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+
+  void SetUpLink();
+  void CreateToolbar();
+  void SetUpList();
+  void SetUpLayout();
+  void RestoreWindowPos();
+  void SaveWindowPos();
+  bool BuildHelpPath();
+
+  void Copy();
+  void Close();
+  void EndRun(int32_t result);
+  void EnableButton(int command, bool enabled);
+  void UpdateToolbarState(bool itemDeleted);
+  void EditFormatOfSelection();
+
+  static const MessageEntry<PatternDialog> kMessages[];
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  HACCEL accelerators_ = nullptr;
+  int32_t result_ = kDialogNotRun;
+  bool running_ = true;
+  SettingsFile settings_;
+  WindowPrompts prompts_;
+  PatternListView list_;
+  PatternRules rules_;
+  LinkLabel link_;
+  HWND toolbar_ = nullptr;
+  SIZE minTrackSize_{0, 0};
+  LayoutResizer resizer_;
+  ScopedImageList stateImages_;
+  char helpPath_[MAX_PATH] = {};
+};
+
+}  // namespace listcraft

@@ -1,0 +1,49 @@
+#include "dialog/win32/subclass.h"
+
+namespace listcraft {
+namespace {
+
+const char kObjectProperty[] = "Listcraft.SubclassedWindow";
+
+}  // namespace
+
+bool SubclassedWindow::Install(HWND window) {
+  if (window_ != nullptr || !IsWindow(window)) return false;
+  if (!SetPropA(window, kObjectProperty, this)) return false;
+  window_ = window;
+  previous_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+  if (previous_ == nullptr) {
+    RemovePropA(window, kObjectProperty);
+    window_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void SubclassedWindow::Uninstall() {
+  if (window_ == nullptr) return;
+  // Only put the old procedure back when nobody subclassed the window after us.
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window_, GWLP_WNDPROC)) == &Procedure) {
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+  }
+  RemovePropA(window_, kObjectProperty);
+  window_ = nullptr;
+}
+
+LRESULT SubclassedWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcA(previous_, window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK SubclassedWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+  auto* self = static_cast<SubclassedWindow*>(GetPropA(window, kObjectProperty));
+  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  LRESULT answer = 0;
+  if (message != WM_NCDESTROY && self->OnMessage(message, wParam, lParam, &answer)) return answer;
+  WNDPROC previous = self->previous_;
+  if (message == WM_NCDESTROY) self->Uninstall();
+  return CallWindowProcA(previous, window, message, wParam, lParam);
+}
+
+}  // namespace listcraft

@@ -18,6 +18,12 @@ constexpr int kFolderSendTo = 0x0009;
 constexpr unsigned kStringSendToEntry = 1005;   ///< "\Copy Names to clip.Listcraft"
 constexpr unsigned kStringSettingsFile = 1006;  ///< "\Morvalin\Lstcraft\Lstcraft.ini"
 
+/// The texts of those strings as the module's resources hold them. A module without the string
+/// (a test program, the command-line tool) gets these; POSIX gets them with '/' in place of
+/// every backslash.
+constexpr const char kSendToEntryText[] = "\\Copy Names to clip.Listcraft";
+constexpr const char kSettingsFileText[] = "\\Morvalin\\Lstcraft\\Lstcraft.ini";
+
 class ModuleFolders {
  public:
   virtual ~ModuleFolders() = default;
@@ -25,7 +31,7 @@ class ModuleFolders {
   /// The file-system path of a special folder (kFolderAppData, kFolderSendTo) into `out`, which
   /// has room for at least 260 bytes. False, with `out` unspecified, when it cannot be had.
   /// POSIX: $XDG_CONFIG_HOME (else ~/.config) and $XDG_DATA_HOME/listcraft/sendto (else
-  /// ~/.local/share/listcraft/sendto).
+  /// ~/.local/share/listcraft/sendto, made when missing, as Windows always has its SendTo).
   virtual bool GetSpecialFolderPath(int folder, char* out) = 0;
 
   /// GetWindowsDirectoryA: the Windows folder into `out` (`size` bytes); its length, or 0 when
@@ -34,11 +40,10 @@ class ModuleFolders {
 
   /// GetModuleFileNameA: the module's full path into `out`, cut to `size` - 1 characters;
   /// returns the length copied, 0 on failure. POSIX: the running program's path.
-  virtual size_t GetModuleFileName(ModuleHandle module, char* out, size_t size) = 0;
+  virtual size_t GetModulePath(ModuleHandle module, char* out, size_t size) = 0;
 
   /// LoadStringA: string `id` of the module into `out`, cut to `size` - 1 characters; returns
-  /// its length, 0 when the module has no such string. POSIX: the resource texts built in, with
-  /// '/' in place of '\'.
+  /// its length, 0 when there is no such string. 1005 and 1006 fall back to the texts above.
   virtual size_t LoadModuleString(ModuleHandle module, unsigned id, char* out, size_t size) = 0;
 };
 

@@ -20,6 +20,8 @@ struct SetupContext {
   ModuleFolders* folders;
   Profile* profile;
   ModuleHandle module;  ///< whose file name and strings are used
+  /// The user's settings file; null means the process-wide settings path.
+  const char* settingsPath = nullptr;
 };
 SetupContext HostSetupContext();
 

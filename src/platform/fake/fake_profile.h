@@ -1,0 +1,32 @@
+// The profile calls on the files of a FakeFileSystem, with the INI rules of ini_text.h: a write
+// needs the file's folder to exist and fails on a read-only file, as the platform's does.
+#pragma once
+
+#include "platform/fake/fake_file_system.h"
+#include "platform/profile.h"
+
+namespace listcraft {
+
+class FakeProfile : public Profile {
+ public:
+  explicit FakeProfile(FakeFileSystem& files) : files_(files) {}
+
+  int writes = 0;  ///< write calls made, successful or not
+
+  size_t GetString(const char* file, const char* section, const char* key, const char* fallback,
+                   char* out, size_t size) override;
+  int32_t GetInt(const char* file, const char* section, const char* key, int32_t fallback) override;
+  size_t GetSection(const char* file, const char* section, char* out, size_t size) override;
+  bool WriteString(const char* file, const char* section, const char* key,
+                   const char* value) override;
+  bool GetStruct(const char* file, const char* section, const char* key, void* data,
+                 size_t size) override;
+  bool WriteStruct(const char* file, const char* section, const char* key, const void* data,
+                   size_t size) override;
+
+ private:
+  std::string Text(const char* file) const;
+  FakeFileSystem& files_;
+};
+
+}  // namespace listcraft

@@ -1,0 +1,303 @@
+#include "platform/ini_text.h"
+
+#include <cstring>
+
+namespace listcraft {
+namespace ini {
+namespace {
+
+// One line of the text: [begin, end) without its line break, `next` where the next one starts.
+struct Line {
+  size_t begin;
+  size_t end;
+  size_t next;
+};
+
+bool NextLine(std::string_view text, size_t at, Line* line) {
+  if (at >= text.size()) return false;
+  size_t stop = text.find('\n', at);
+  line->begin = at;
+  if (stop == std::string_view::npos) {
+    line->end = line->next = text.size();
+  } else {
+    line->end = stop;
+    line->next = stop + 1;
+  }
+  if (line->end > line->begin && text[line->end - 1] == '\r') --line->end;
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, const char* b) {
+  size_t n = std::strlen(b);
+  std::string_view bb = Trim(std::string_view(b, n));
+  if (a.size() != bb.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(bb[i])) return false;
+  }
+  return true;
+}
+
+enum class Kind { kBlank, kComment, kSection, kEntry };
+
+struct Parsed {
+  Kind kind;
+  std::string_view name;   // section name or key
+  std::string_view value;  // entry value (trimmed)
+  bool hasEquals;
+};
+
+Parsed Parse(std::string_view raw) {
+  std::string_view s = Trim(raw);
+  if (s.empty()) return {Kind::kBlank, {}, {}, false};
+  if (s.front() == ';') return {Kind::kComment, {}, {}, false};
+  if (s.front() == '[') {
+    size_t close = s.find(']');
+    std::string_view name = s.substr(1, close == std::string_view::npos ? s.size() - 1 : close - 1);
+    return {Kind::kSection, Trim(name), {}, false};
+  }
+  size_t eq = s.find('=');
+  if (eq == std::string_view::npos) return {Kind::kEntry, s, {}, false};
+  return {Kind::kEntry, Trim(s.substr(0, eq)), Trim(s.substr(eq + 1)), true};
+}
+
+// Where a section's lines lie: `header` is the "[name]" line; `body` its first line after it;
+// `end` where the next section begins (or the text ends); `lastUsed` just after the last
+// non-blank line of the section (the header's own end when it has none).
+struct SectionSpan {
+  Line header;
+  size_t body;
+  size_t end;
+  size_t lastUsed;
+};
+
+bool FindSection(std::string_view text, const char* section, SectionSpan* span) {
+  Line line;
+  bool inside = false;
+  for (size_t at = 0; NextLine(text, at, &line); at = line.next) {
+    Parsed p = Parse(text.substr(line.begin, line.end - line.begin));
+    if (inside) {
+      if (p.kind == Kind::kSection) {
+        span->end = line.begin;
+        return true;
+      }
+      if (p.kind != Kind::kBlank) span->lastUsed = line.next;
+    } else if (p.kind == Kind::kSection && SameName(p.name, section)) {
+      inside = true;
+      span->header = line;
+      span->body = span->lastUsed = line.next;
+    }
+  }
+  span->end = text.size();
+  return inside;
+}
+
+bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
+
+void CopyCut(std::string_view from, char* out, size_t size, size_t* copied) {
+  size_t n = from.size() < size - 1 ? from.size() : size - 1;
+  std::memcpy(out, from.data(), n);
+  out[n] = '\0';
+  *copied = n;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool FindValue(std::string_view text, const char* section, const char* key,
+               std::string_view* value) {
+  if (!section || !key) return false;
+  SectionSpan span;
+  if (!FindSection(text, section, &span)) return false;
+  Line line;
+  for (size_t at = span.body; at < span.end && NextLine(text, at, &line); at = line.next) {
+    Parsed p = Parse(text.substr(line.begin, line.end - line.begin));
+    if (p.kind == Kind::kEntry && SameName(p.name, key)) {
+      if (!p.hasEquals) return false;
+      *value = p.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t GetString(std::string_view text, const char* section, const char* key, const char* fallback,
+                 char* out, size_t size) {
+  if (!out || size == 0) return 0;
+  std::string_view value;
+  if (!FindValue(text, section, key, &value)) {
+    value = fallback ? std::string_view(fallback) : std::string_view();
+  } else if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+             value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  size_t copied;
+  CopyCut(value, out, size, &copied);
+  return copied;
+}
+
+int32_t ParseInt(const std::string_view* value, int32_t fallback) {
+  if (!value || value->empty()) return fallback;
+  std::string_view s = *value;
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  uint32_t base = 10;
+  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  uint32_t result = 0;  // unsigned, so that overflow wraps as the platform's does
+  for (; i < s.size(); ++i) {
+    int d = HexDigit(s[i]);
+    if (d < 0 || static_cast<uint32_t>(d) >= base) break;
+    result = result * base + static_cast<uint32_t>(d);
+  }
+  if (negative) result = 0u - result;
+  return static_cast<int32_t>(result);
+}
+
+size_t GetSection(std::string_view text, const char* section, char* out, size_t size) {
+  if (!out || size < 2) {
+    if (out && size) out[0] = '\0';
+    return 0;
+  }
+  size_t used = 0;
+  const size_t room = size - 1;  // the last byte is kept for the list's final NUL
+  bool cut = false;
+  SectionSpan span;
+  if (section && FindSection(text, section, &span)) {
+    Line line;
+    for (size_t at = span.body; at < span.end && NextLine(text, at, &line); at = line.next) {
+      Parsed p = Parse(text.substr(line.begin, line.end - line.begin));
+      if (p.kind != Kind::kEntry) continue;
+      std::string entry(p.name);
+      if (p.hasEquals) {
+        entry += '=';
+        entry.append(p.value.data(), p.value.size());
+      }
+      if (entry.size() + 1 <= room - used) {
+        std::memcpy(out + used, entry.data(), entry.size() + 1);
+        used += entry.size() + 1;
+        continue;
+      }
+      // As the platform does: the entry that does not fit is cut, and the list ends there.
+      if (room - used >= 1) {
+        size_t n = room - used - 1;
+        std::memcpy(out + used, entry.data(), n);
+        out[used + n] = '\0';
+        used += n + 1;
+      }
+      cut = true;
+      break;
+    }
+  }
+  out[used] = '\0';
+  if (used == 0 && size >= 2) out[1] = '\0';
+  return cut ? size - 2 : used;
+}
+
+bool WriteString(std::string& text, const char* section, const char* key, const char* value) {
+  if (!section || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+  if (key) {
+    std::string_view k = Trim(key);
+    if (!k.empty() && (k.front() == '[' || k.front() == ';')) return false;
+    if (k.find('=') != std::string_view::npos) return false;
+  }
+  SectionSpan span;
+  bool found = FindSection(text, section, &span);
+  if (!key) {
+    if (found) text.erase(span.header.begin, span.end - span.header.begin);
+    return true;
+  }
+  std::string entry = std::string(Trim(key));
+  if (value) {
+    entry += '=';
+    entry += value;
+  }
+  entry += "\r\n";
+  if (!found) {
+    if (!value) return true;
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    text += '[';
+    text += std::string(Trim(section));
+    text += "]\r\n";
+    text += entry;
+    return true;
+  }
+  Line line;
+  for (size_t at = span.body; at < span.end && NextLine(text, at, &line); at = line.next) {
+    Parsed p = Parse(std::string_view(text).substr(line.begin, line.end - line.begin));
+    if (p.kind == Kind::kEntry && SameName(p.name, key)) {
+      if (!value) {
+        text.erase(line.begin, line.next - line.begin);
+        return true;
+      }
+      // The key keeps its spelling in the file; the line gets the new value.
+      std::string replaced(p.name);
+      replaced += '=';
+      replaced += value;
+      replaced += "\r\n";
+      text.replace(line.begin, line.next - line.begin, replaced);
+      return true;
+    }
+  }
+  if (!value) return true;
+  size_t at = span.lastUsed;
+  if (at > 0 && text[at - 1] != '\n') {  // the section's last line ends the file unbroken
+    text.insert(at, "\r\n");
+    at += 2;
+  }
+  text.insert(at, entry);
+  return true;
+}
+
+std::string EncodeStruct(const void* data, size_t size) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  std::string out;
+  out.reserve(size * 2 + 2);
+  unsigned sum = 0;
+  for (size_t i = 0; i < size; ++i) {
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 15];
+    sum += bytes[i];
+  }
+  out += kHex[(sum >> 4) & 15];
+  out += kHex[sum & 15];
+  return out;
+}
+
+bool DecodeStruct(std::string_view value, void* data, size_t size) {
+  if (!data || value.size() != size * 2 + 2) return false;
+  std::string decoded(size + 1, '\0');
+  unsigned sum = 0;
+  for (size_t i = 0; i <= size; ++i) {
+    int hi = HexDigit(value[2 * i]);
+    int lo = HexDigit(value[2 * i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    decoded[i] = static_cast<char>(hi * 16 + lo);
+    if (i < size) sum += static_cast<unsigned char>(decoded[i]);
+  }
+  if ((sum & 0xFF) != static_cast<unsigned char>(decoded[size])) return false;
+  std::memcpy(data, decoded.data(), size);
+  return true;
+}
+
+}  // namespace ini
+}  // namespace listcraft

@@ -1,0 +1,97 @@
+// The folders that stand in for the Windows ones on POSIX (XDG base directories), the running
+// program as the module, and the module's strings built in.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/module_folders.h"
+
+namespace listcraft {
+namespace {
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  struct passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::string XdgFolder(const char* variable, const char* underHome) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return value;
+  std::string home = HomeFolder();
+  return home.empty() ? home : home + underHome;
+}
+
+bool MakeChain(const std::string& path) {
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '/') continue;
+    std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CopyOut(const std::string& path, char* out, size_t size) {
+  if (path.empty() || path.size() >= size) return false;
+  std::memcpy(out, path.c_str(), path.size() + 1);
+  return true;
+}
+
+class PosixModuleFolders : public ModuleFolders {
+ public:
+  bool GetSpecialFolderPath(int folder, char* out) override {
+    if (!out) return false;
+    if (folder == kFolderAppData)
+      return CopyOut(XdgFolder("XDG_CONFIG_HOME", "/.config"), out, 260);
+    if (folder == kFolderSendTo) {
+      std::string data = XdgFolder("XDG_DATA_HOME", "/.local/share");
+      if (data.empty()) return false;
+      std::string sendTo = data + "/listcraft/sendto";
+      return sendTo.size() < 260 && MakeChain(sendTo) && CopyOut(sendTo, out, 260);
+    }
+    return false;
+  }
+
+  size_t GetWindowsFolder(char* out, size_t size) override {
+    return out && CopyOut("/etc", out, size) ? 4 : 0;
+  }
+
+  size_t GetModulePath(ModuleHandle, char* out, size_t size) override {
+    if (!out || size == 0) return 0;
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return 0;
+    size_t copied = static_cast<size_t>(n) < size - 1 ? static_cast<size_t>(n) : size - 1;
+    std::memcpy(out, path, copied);
+    out[copied] = '\0';
+    return copied;
+  }
+
+  size_t LoadModuleString(ModuleHandle, unsigned id, char* out, size_t size) override {
+    if (!out || size == 0) return 0;
+    const char* text = id == kStringSendToEntry    ? kSendToEntryText
+                       : id == kStringSettingsFile ? kSettingsFileText
+                                                   : "";
+    size_t n = 0;
+    for (; text[n] && n + 1 < size; ++n) out[n] = text[n] == '\\' ? '/' : text[n];
+    out[n] = '\0';
+    return n;
+  }
+};
+
+}  // namespace
+
+ModuleFolders& HostModuleFolders() {
+  static PosixModuleFolders instance;
+  return instance;
+}
+
+}  // namespace listcraft

@@ -1,0 +1,69 @@
+// The platform's own profile calls.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/profile.h"
+
+namespace listcraft {
+namespace {
+
+bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
+
+class Win32Profile : public Profile {
+ public:
+  size_t GetString(const char* file, const char* section, const char* key, const char* fallback,
+                   char* out, size_t size) override {
+    if (!out || size == 0) return 0;
+    return GetPrivateProfileStringA(section, key, fallback ? fallback : "", out, Clamp(size), file);
+  }
+
+  int32_t GetInt(const char* file, const char* section, const char* key,
+                 int32_t fallback) override {
+    return static_cast<int32_t>(GetPrivateProfileIntA(section, key, fallback, file));
+  }
+
+  size_t GetSection(const char* file, const char* section, char* out, size_t size) override {
+    if (!out || size < 2) return 0;
+    return GetPrivateProfileSectionA(section, out, Clamp(size), file);
+  }
+
+  bool WriteString(const char* file, const char* section, const char* key,
+                   const char* value) override {
+    // A line break inside a key or value would write lines of its own into the file.
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    return WritePrivateProfileStringA(section, key, value, file) != FALSE;
+  }
+
+  bool GetStruct(const char* file, const char* section, const char* key, void* data,
+                 size_t size) override {
+    // Wine fills the buffer even when the checksum fails; the caller's data is kept whole.
+    std::string scratch(size, '\0');
+    if (!data || !GetPrivateProfileStructA(section, key, &scratch[0], Clamp(size), file)) {
+      return false;
+    }
+    std::memcpy(data, scratch.data(), size);
+    return true;
+  }
+
+  bool WriteStruct(const char* file, const char* section, const char* key, const void* data,
+                   size_t size) override {
+    return WritePrivateProfileStructA(section, key, const_cast<void*>(data), Clamp(size), file) !=
+           FALSE;
+  }
+
+ private:
+  static DWORD Clamp(size_t size) {
+    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
+  }
+};
+
+}  // namespace
+
+Profile& HostProfile() {
+  static Win32Profile instance;
+  return instance;
+}
+
+}  // namespace listcraft

@@ -1,0 +1,190 @@
+#include "settings/pattern_table.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace listcraft {
+namespace {
+
+constexpr const char kPatterns[] = "Patterns";
+// The largest section a save reads back whole to keep the lines a load never saw.
+constexpr size_t kLargestSection = size_t{64} << 20;
+
+char* CopyText(const char* text) {
+  size_t n = text ? std::strlen(text) : 0;
+  char* copy = new (std::nothrow) char[n + 1];
+  if (!copy) return nullptr;
+  if (n) std::memcpy(copy, text, n);
+  copy[n] = '\0';
+  return copy;
+}
+
+// The first equals sign of `text`, found character by character so that the trail byte of a
+// double-byte character is never taken for one; null when there is none.
+const char* FindEquals(const char* text, TextRules& rules) {
+  for (const char* p = text; *p; p = rules.Next(p)) {
+    if (*p == '=') return p;
+  }
+  return nullptr;
+}
+
+// Reads the section as a load does: 32000 bytes. When the read was cut, the last text may be
+// cut too, so it is dropped: a cut format is never taken for the stored one. Returns the
+// buffer, or null when memory ran out.
+std::unique_ptr<char[]> ReadLoadedPart(const SettingsFile& file) {
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kPatternSectionRead]);
+  if (!buffer) return buffer;
+  buffer[0] = buffer[1] = '\0';
+  size_t got = file.profile().GetSection(file.Path(), kPatterns, buffer.get(), kPatternSectionRead);
+  buffer[kPatternSectionRead - 1] = '\0';
+  buffer[kPatternSectionRead - 2] = '\0';
+  if (got == kPatternSectionRead - 2) {
+    char* last = buffer.get();
+    for (char* p = buffer.get(); *p; p += std::strlen(p) + 1) last = p;
+    *last = '\0';
+  }
+  return buffer;
+}
+
+// The whole section into `buffer`, read with a buffer that grows until the read is not cut.
+// False when memory ran out.
+bool ReadWholeSection(const SettingsFile& file, std::string* buffer) {
+  try {
+    for (size_t size = size_t{1} << 16;; size *= 2) {
+      buffer->assign(size, '\0');
+      size_t got = file.profile().GetSection(file.Path(), kPatterns, &(*buffer)[0], size);
+      if (got != size - 2 || size >= kLargestSection) return true;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// The pairs of the lines that lie past what a load of the section reads. False when memory
+// ran out.
+bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
+  std::unique_ptr<char[]> loaded = ReadLoadedPart(file);
+  std::string whole;
+  if (!loaded || !ReadWholeSection(file, &whole)) return false;
+  size_t loadedTexts = 0;
+  for (const char* p = loaded.get(); *p; p += std::strlen(p) + 1) ++loadedTexts;
+  whole.back() = '\0';
+  size_t at = 0;
+  for (size_t index = 0; at < whole.size() && whole[at]; ++index) {
+    size_t length = std::strlen(whole.c_str() + at);
+    if (index >= loadedTexts &&
+        !AppendSectionLines(whole.c_str() + at, length + 1, HostTextRules(), beyond)) {
+      return false;
+    }
+    at += length + 1;
+  }
+  return true;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameKey(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool TableHasName(const PatternTable& table, const std::string& name) {
+  for (int32_t i = 0; i < table.GetCount(); ++i) {
+    if (SameKey(name, table.GetName(i))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PatternTable::Add(const char* name, const char* format) {
+  char* nameCopy = CopyText(name);
+  if (!nameCopy) return false;
+  char* formatCopy = CopyText(format);
+  if (!formatCopy) {
+    delete[] nameCopy;
+    return false;
+  }
+  try {
+    pairs_.push_back(Pair{nameCopy, formatCopy});
+  } catch (const std::bad_alloc&) {
+    delete[] nameCopy;
+    delete[] formatCopy;
+    return false;
+  }
+  return true;
+}
+
+void PatternTable::Clear() {
+  for (Pair& pair : pairs_) {
+    delete[] pair.name;
+    delete[] pair.format;
+  }
+  pairs_.clear();
+}
+
+bool AppendSectionLines(const char* list, size_t size, TextRules& text, PatternTable& table) {
+  if (!list) return true;
+  std::string line;
+  for (size_t at = 0; at < size && list[at];) {
+    const void* stop = std::memchr(list + at, '\0', size - at);
+    if (!stop) break;  // a text without its NUL inside the bound is not a whole text
+    size_t length = static_cast<const char*>(stop) - (list + at);
+    line.assign(list + at, length);
+    const char* equals = FindEquals(line.c_str(), text);
+    if (equals) {
+      line[equals - line.c_str()] = '\0';
+      if (!table.Add(line.c_str(), line.c_str() + (equals - line.c_str()) + 1)) return false;
+    }
+    at += length + 1;
+  }
+  return true;
+}
+
+bool LoadPatterns(const SettingsFile& file, PatternTable& table, TextRules& text) {
+  std::unique_ptr<char[]> buffer = ReadLoadedPart(file);
+  if (!buffer) return false;
+  return AppendSectionLines(buffer.get(), kPatternSectionRead, text, table);
+}
+
+bool LoadPatterns(const SettingsFile& file, PatternTable& table) {
+  return LoadPatterns(file, table, HostTextRules());
+}
+
+bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
+  // Lines past what a load reads never reached the table; they are kept after its pairs, so
+  // that no stored pattern is lost by saving a table loaded from a large section. When they
+  // cannot be read back (memory ran out), the section is left as it is rather than cut.
+  PatternTable beyond;
+  if (!ReadLinesBeyondLoad(file, beyond)) return true;
+  file.profile().WriteString(file.Path(), kPatterns, nullptr, nullptr);
+  for (int32_t i = 0; i < table.GetCount(); ++i) {
+    file.profile().WriteString(file.Path(), kPatterns, table.GetName(i), table.GetFormat(i));
+  }
+  for (int32_t i = 0; i < beyond.GetCount(); ++i) {
+    if (TableHasName(table, beyond.GetName(i))) continue;
+    file.profile().WriteString(file.Path(), kPatterns, beyond.GetName(i), beyond.GetFormat(i));
+  }
+  return true;
+}
+
+bool WritePattern(const SettingsFile& file, const char* name, const char* format) {
+  if (!name || !*name || !format || !*format) return false;
+  return file.profile().WriteString(file.Path(), kPatterns, name, format);
+}
+
+bool LoadPatterns(PatternTable& table) { return LoadPatterns(SettingsFile(), table); }
+
+bool SavePatterns(const PatternTable& table) { return SavePatterns(SettingsFile(), table); }
+
+bool WritePattern(const char* name, const char* format) {
+  return WritePattern(SettingsFile(), name, format);
+}
+
+}  // namespace listcraft

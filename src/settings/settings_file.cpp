@@ -1,0 +1,132 @@
+#include "settings/settings_file.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace listcraft {
+namespace {
+
+constexpr const char kGeneral[] = "General";
+
+// The process-wide settings path. It is computed on first need rather than at process attach,
+// where the loader lock forbids the shell calls that find the application-data folder.
+struct ProcessSettings {
+  std::atomic<ModuleHandle> module{nullptr};
+  std::once_flag computed;
+  char path[kMaxPath] = {};
+};
+
+ProcessSettings& Process() {
+  static ProcessSettings state;
+  return state;
+}
+
+void CopyPath(char* to, const char* from) {
+  size_t n = from ? std::strlen(from) : 0;
+  if (n > kMaxPath - 1) n = kMaxPath - 1;
+  if (n) std::memcpy(to, from, n);
+  to[n] = '\0';
+}
+
+}  // namespace
+
+void SetSettingsModule(ModuleHandle instance) { Process().module.store(instance); }
+
+ModuleHandle GetSettingsModule() { return Process().module.load(); }
+
+void ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
+                         char* out) {
+  out[0] = '\0';
+  if (!folders.GetSpecialFolderPath(kFolderAppData, out)) {
+    if (!folders.GetWindowsFolder(out, kMaxPath)) out[0] = '\0';
+  }
+  out[kMaxPath - 1] = '\0';
+  size_t n = std::strlen(out);
+  if (n < kMaxPath - 1) {
+    folders.LoadModuleString(instance, stringId, out + n, kMaxPath - n);
+  }
+}
+
+void ComputeSettingsPath(ModuleHandle instance, unsigned stringId) {
+  ProcessSettings& state = Process();
+  std::call_once(state.computed, [] {});
+  ComputeSettingsPath(HostModuleFolders(), instance, stringId, state.path);
+}
+
+void SetSettingsPath(const char* path) {
+  ProcessSettings& state = Process();
+  std::call_once(state.computed, [] {});  // a path set by hand is never computed over
+  CopyPath(state.path, path);
+}
+
+const char* GetSettingsPath() {
+  ProcessSettings& state = Process();
+  std::call_once(state.computed, [&state] {
+    ComputeSettingsPath(HostModuleFolders(), state.module.load(), kStringSettingsFile, state.path);
+  });
+  return state.path;
+}
+
+bool GetSpecialFolderPath(int folder, char* buffer) {
+  return buffer && HostModuleFolders().GetSpecialFolderPath(folder, buffer);
+}
+
+SettingsFile::SettingsFile() : SettingsFile(GetSettingsPath()) {}
+
+SettingsFile::SettingsFile(const char* path, Profile* profile)
+    : profile_(profile ? profile : &HostProfile()) {
+  CopyPath(path_, path);
+}
+
+size_t SettingsFile::ReadLastUsed(char* buffer, size_t size, const char* fallback) const {
+  return profile_->GetString(path_, kGeneral, "LastUsed", fallback, buffer, size);
+}
+
+bool SettingsFile::WriteLastUsed(const char* text) const {
+  return profile_->WriteString(path_, kGeneral, "LastUsed", text);
+}
+
+bool SettingsFile::ReadWindowPos(Rect* rect) const {
+  return rect && profile_->GetStruct(path_, kGeneral, "WindowPos", rect, sizeof(Rect));
+}
+
+bool SettingsFile::WriteWindowPos(const Rect& rect) const {
+  return profile_->WriteStruct(path_, kGeneral, "WindowPos", &rect, sizeof(Rect));
+}
+
+bool SettingsFile::ReadAlwaysShowDialog() const {
+  return profile_->GetInt(path_, kGeneral, "AlwaysShowDialog", 0) != 0;
+}
+
+size_t SettingsFile::ReadDefaultPattern(char* buffer, size_t size, const char* fallback) const {
+  return profile_->GetString(path_, kGeneral, "DefaultPattern", fallback, buffer, size);
+}
+
+bool SettingsFile::WriteDefaultPattern(const char* text) const {
+  return profile_->WriteString(path_, kGeneral, "DefaultPattern", text);
+}
+
+int32_t SettingsFile::ReadVersion() const {
+  return profile_->GetInt(path_, kGeneral, "Version", -1);
+}
+
+bool SettingsFile::WriteVersion(const char* text) const {
+  return profile_->WriteString(path_, kGeneral, "Version", text);
+}
+
+size_t ReadLastUsed(char* buffer, size_t size, const char* fallback) {
+  return SettingsFile().ReadLastUsed(buffer, size, fallback);
+}
+bool WriteLastUsed(const char* text) { return SettingsFile().WriteLastUsed(text); }
+bool ReadWindowPos(Rect* rect) { return SettingsFile().ReadWindowPos(rect); }
+bool WriteWindowPos(const Rect& rect) { return SettingsFile().WriteWindowPos(rect); }
+bool ReadAlwaysShowDialog() { return SettingsFile().ReadAlwaysShowDialog(); }
+size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) {
+  return SettingsFile().ReadDefaultPattern(buffer, size, fallback);
+}
+bool WriteDefaultPattern(const char* text) { return SettingsFile().WriteDefaultPattern(text); }
+int32_t ReadVersion() { return SettingsFile().ReadVersion(); }
+bool WriteVersion(const char* text) { return SettingsFile().WriteVersion(text); }
+
+}  // namespace listcraft

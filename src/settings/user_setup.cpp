@@ -1,0 +1,240 @@
+#include "settings/user_setup.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "settings/pattern_table.h"
+#include "settings/settings_file.h"
+
+namespace listcraft {
+namespace {
+
+char Separator(PathStyle style) { return style == PathStyle::kWindows ? '\\' : '/'; }
+
+// The last separator of `text`, stepping whole characters so that the trail byte of a
+// double-byte character is never taken for one; null when there is none.
+const char* FindLastSeparator(const char* text, char separator, TextRules& rules) {
+  const char* last = nullptr;
+  for (const char* p = text; *p; p = rules.Next(p)) {
+    if (*p == separator) last = p;
+  }
+  return last;
+}
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Splits an update key into its leading version number, read as the standard string-to-long
+// conversion reads it (white space, sign, decimal digits; none gives 0 and the whole key),
+// taken to the nearest 32-bit limit, and the name that follows it.
+const char* SplitVersionKey(const char* key, int64_t* version) {
+  const char* p = key;
+  while (IsSpace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (*p < '0' || *p > '9') {
+    *version = 0;
+    return key;
+  }
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (value <= int64_t{1} << 32) value = value * 10 + (*p - '0');
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  if (value < INT32_MIN) value = INT32_MIN;
+  *version = value;
+  return p;
+}
+
+SetupOutcome::Step CreateSendToEntry(const SetupContext& context, SetupOutcome* outcome) {
+  char entry[2 * kMaxPath];
+  if (!context.folders->GetSpecialFolderPath(kFolderSendTo, entry))
+    return SetupOutcome::Step::kSkipped;
+  entry[kMaxPath - 1] = '\0';
+  char name[kMaxPath];
+  size_t length =
+      context.folders->LoadModuleString(context.module, kStringSendToEntry, name, sizeof name);
+  if (length < 1 || length > 258) return SetupOutcome::Step::kSkipped;
+  std::strcat(entry, name);  // at most 259 + 258 characters: fits the 520 bytes
+  outcome->sendToEntry = entry;
+  switch (context.files->CreateEmptyFile(entry)) {
+    case FsResult::kDone:
+      return SetupOutcome::Step::kCreated;
+    case FsResult::kExists:
+      return SetupOutcome::Step::kExisted;
+    default:
+      return SetupOutcome::Step::kFailed;
+  }
+}
+
+// Appends `tail` to `head` in a buffer of `size` bytes; false when it would not fit whole.
+bool Join(char* out, size_t size, const char* head, size_t headLength, const char* tail) {
+  size_t tailLength = std::strlen(tail);
+  if (headLength + tailLength + 1 > size) return false;
+  std::memcpy(out, head, headLength);
+  std::memcpy(out + headLength, tail, tailLength + 1);
+  return true;
+}
+
+}  // namespace
+
+SetupContext HostSetupContext() {
+  return SetupContext{&HostFileSystem(), &HostTextRules(),    HostPathStyle(), &HostModuleFolders(),
+                      &HostProfile(),    GetSettingsModule(), nullptr};
+}
+
+SetupOutcome RunUserSetup(const SetupContext& context) {
+  SetupOutcome outcome;
+  const char separator = Separator(context.pathStyle);
+  outcome.sendTo = CreateSendToEntry(context, &outcome);
+
+  char modulePath[kMaxPath];
+  size_t moduleLength = context.folders->GetModulePath(context.module, modulePath, kMaxPath);
+  if (moduleLength == 0 || moduleLength >= kMaxPath - 1) return outcome;
+  const char* moduleCut = FindLastSeparator(modulePath, separator, *context.text);
+  if (!moduleCut) return outcome;
+  size_t folderLength = static_cast<size_t>(moduleCut - modulePath) + 1;
+
+  const char* settingsPath = context.settingsPath ? context.settingsPath : GetSettingsPath();
+  const char* settingsCut = FindLastSeparator(settingsPath, separator, *context.text);
+  if (!settingsCut) return outcome;
+
+  // The files beside the module must fit in 260 bytes; a module folder too long for them
+  // ends the set-up here, before anything of the user's is touched.
+  char samplePath[kMaxPath];
+  if (!Join(samplePath, kMaxPath, modulePath, folderLength, "sample.ini")) return outcome;
+
+  char settings[2 * kMaxPath];
+  size_t settingsFolderLength = static_cast<size_t>(settingsCut - settingsPath);
+  std::memcpy(settings, settingsPath, settingsFolderLength);
+  settings[settingsFolderLength] = '\0';
+  if (!CreateDirectoryChain(settings, *context.files, *context.text, context.pathStyle)) {
+    return outcome;
+  }
+  const char fileName[] = {separator, 'L', 's', 't', 'c', 'r', 'a',
+                           'f',       't', '.', 'i', 'n', 'i', '\0'};
+  std::strcat(settings, fileName);
+  outcome.settingsFile = settings;
+
+  switch (context.files->CopyNewFile(samplePath, settings)) {
+    case FsResult::kDone:
+      outcome.settings = SetupOutcome::Step::kCreated;
+      break;
+    case FsResult::kExists: {
+      outcome.settings = SetupOutcome::Step::kExisted;
+      char updatePath[kMaxPath];
+      if (Join(updatePath, kMaxPath, modulePath, folderLength, "newpatterns.ini")) {
+        SettingsFile user(settings, context.profile);
+        int32_t before = user.ReadVersion();
+        MergeNewPatterns(settings, updatePath, *context.profile, *context.text);
+        if (user.ReadVersion() != before) outcome.settings = SetupOutcome::Step::kMerged;
+      }
+      break;
+    }
+    default:
+      outcome.settings = SetupOutcome::Step::kFailed;
+      break;
+  }
+
+  uint32_t attributes = context.files->GetAttributes(settings);
+  if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeReadOnly)) {
+    context.files->SetAttributes(settings, attributes & ~kFileAttributeReadOnly);
+  }
+  return outcome;
+}
+
+SetupOutcome RunUserRemoval(const SetupContext& context) {
+  SetupOutcome outcome;
+  char entry[2 * kMaxPath];
+  if (!context.folders->GetSpecialFolderPath(kFolderSendTo, entry)) return outcome;
+  entry[kMaxPath - 1] = '\0';
+  char name[kMaxPath];
+  size_t length =
+      context.folders->LoadModuleString(context.module, kStringSendToEntry, name, sizeof name);
+  if (length == 0 || length >= kMaxPath - 1) return outcome;
+  std::strcat(entry, name);
+  outcome.sendToEntry = entry;
+  outcome.sendTo = context.files->RemoveFile(entry) ? SetupOutcome::Step::kRemoved
+                                                    : SetupOutcome::Step::kSkipped;
+  return outcome;
+}
+
+void CreateUserSettings(void*, void*, const char*, int) { RunUserSetup(HostSetupContext()); }
+
+void RemoveUserSettings(void*, void*, const char*, int) { RunUserRemoval(HostSetupContext()); }
+
+bool CreateDirectoryChain(const char* path, FileSystem& files, TextRules& text, PathStyle style) {
+  if (!path || !*path) return true;
+  uint32_t attributes = files.GetAttributes(path);
+  if (attributes != kInvalidFileAttributes) return (attributes & kFileAttributeDirectory) != 0;
+
+  const char separator = Separator(style);
+  std::string copy;
+  try {
+    copy = path;
+    if (copy.back() != separator) copy += separator;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+
+  size_t start = 0;
+  if (style == PathStyle::kWindows && copy.size() >= 5 && copy[0] == '\\' && copy[1] == '\\') {
+    // "\\server\share\...": the server is no directory; the share is the first one tried.
+    const char* serverEnd = nullptr;
+    for (const char* p = copy.c_str() + 2; *p; p = text.Next(p)) {
+      if (*p == '\\') {
+        serverEnd = p;
+        break;
+      }
+    }
+    start = serverEnd ? static_cast<size_t>(serverEnd - copy.c_str()) + 1 : copy.size();
+  } else if (style == PathStyle::kWindows && copy.size() >= 2 && copy[1] == ':') {
+    start = copy.size() > 2 && copy[2] == '\\' ? 3 : 2;  // a drive's root is never created
+  }
+
+  for (const char* p = copy.c_str() + start; *p; p = text.Next(p)) {
+    if (*p != separator) continue;
+    size_t cut = static_cast<size_t>(p - copy.c_str());
+    // A separator that opens the path (a POSIX or rooted path) names no directory to create.
+    if (cut == 0) continue;
+    copy[cut] = '\0';
+    FsResult made = files.MakeDirectory(copy.c_str());
+    copy[cut] = separator;
+    if (made == FsResult::kFailed) return false;
+  }
+  return true;
+}
+
+bool CreateDirectoryChain(const char* path) {
+  return CreateDirectoryChain(path, HostFileSystem(), HostTextRules(), HostPathStyle());
+}
+
+void MergeNewPatterns(const char* userFile, const char* updateFile, Profile& profile,
+                      TextRules& text) {
+  SettingsFile update(updateFile, &profile);
+  int32_t updateVersion = update.ReadVersion();
+  if (updateVersion < 0) return;
+  PatternTable table;
+  if (!LoadPatterns(update, table, text)) return;
+
+  SettingsFile user(userFile, &profile);
+  int32_t userVersion = user.ReadVersion();
+  if (updateVersion == userVersion) return;
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", static_cast<int>(updateVersion));
+  user.WriteVersion(number);
+
+  for (int32_t i = 0; i < table.GetCount(); ++i) {
+    int64_t version;
+    const char* name = SplitVersionKey(table.GetName(i), &version);
+    if (version > userVersion && *name) WritePattern(user, name, table.GetFormat(i));
+  }
+}
+
+void MergeNewPatterns(const char* userFile, const char* updateFile) {
+  MergeNewPatterns(userFile, updateFile, HostProfile(), HostTextRules());
+}
+
+}  // namespace listcraft

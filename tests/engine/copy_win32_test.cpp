@@ -1,0 +1,186 @@
+// The drop-handle road on Windows: the DROPFILES reader against DragQueryFileA on real blocks,
+// and CopyFileNames onto the real clipboard, read back with GetClipboardData.
+#include <windows.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/win32/copy_win32.h"
+#include "platform/win32/clipboard_win32.h"
+
+namespace listcraft {
+namespace {
+
+// A DROPFILES block in global memory, as the shell hands it over; freed at the end.
+class DropBlock {
+ public:
+  DropBlock(const std::vector<std::string>& names) : DropBlock(Bytes(names, false)) {}
+  explicit DropBlock(const std::vector<std::wstring>& names) : DropBlock(Bytes(names, true)) {}
+  ~DropBlock() { GlobalFree(block_); }
+  DropBlock(const DropBlock&) = delete;
+  DropBlock& operator=(const DropBlock&) = delete;
+  HDROP get() const { return static_cast<HDROP>(block_); }
+
+ private:
+  explicit DropBlock(const std::string& bytes) : block_(GlobalAlloc(GMEM_MOVEABLE, bytes.size())) {
+    void* p = GlobalLock(block_);
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(block_);
+  }
+  template <typename Text>
+  static std::string Bytes(const std::vector<Text>& names, bool wide) {
+    DROPFILES header{};
+    header.pFiles = sizeof header;
+    header.fWide = wide;
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    const size_t unit = sizeof(typename Text::value_type);
+    for (const Text& n : names) {
+      bytes.append(reinterpret_cast<const char*>(n.c_str()), (n.size() + 1) * unit);
+    }
+    bytes.append(unit, '\0');
+    return bytes;
+  }
+  HGLOBAL block_;
+};
+
+void ExpectSameAsDragQueryFile(HDROP drop) {
+  UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  HdropList list(drop);
+  ASSERT_EQ(list.GetCount(), count);
+  for (UINT i = 0; i < count; ++i) {
+    char expected[MAX_PATH] = "", got[MAX_PATH] = "";
+    DragQueryFileA(drop, i, expected, MAX_PATH);
+    ASSERT_TRUE(list.GetName(i, got, MAX_PATH));
+    EXPECT_STREQ(got, expected) << "name " << i;
+  }
+}
+
+TEST(HdropList, AnsiBlockReadsAsDragQueryFileA) {
+  DropBlock block(std::vector<std::string>{R"(C:\a.txt)", "C:\\\xE9t\xE9.doc",
+                                           std::string(300, 'x'), R"(\\server\share\f)"});
+  ExpectSameAsDragQueryFile(block.get());
+}
+
+TEST(HdropList, WideBlockReadsAsDragQueryFileA) {
+  DropBlock block(std::vector<std::wstring>{L"C:\\a.txt", L"C:\\\u00e9t\u00e9.doc",
+                                            L"C:\\\u4e2d\u6587", std::wstring(300, L'w'),
+                                            L"C:\\last"});
+  ExpectSameAsDragQueryFile(block.get());
+}
+
+TEST(HdropList, EmptyBlockAndNullHandle) {
+  // DragQueryFileA on Wine counts the final empty name of an empty list as one name (and reads
+  // the byte behind it); an empty list has no names here.
+  DropBlock block(std::vector<std::string>{});
+  HdropList empty(block.get());
+  EXPECT_EQ(empty.GetCount(), 0u);
+  HdropList none(nullptr);
+  EXPECT_EQ(none.GetCount(), 0u);
+}
+
+std::string ReadClipboard() {
+  std::string text = "<none>";
+  if (!OpenClipboard(nullptr)) return "<busy>";
+  HANDLE data = GetClipboardData(CF_TEXT);
+  if (data) {
+    const char* p = static_cast<const char*>(GlobalLock(data));
+    if (p) text = p;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+class ClipboardCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "listcraft-copy-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    ASSERT_TRUE(SetClipboardText("previous"));
+  }
+  void TearDown() override {
+    for (const std::string& f : files_) DeleteFileA(f.c_str());
+    RemoveDirectoryA(folder_.c_str());
+  }
+  std::string MakeFile(const char* name, size_t size) {
+    std::string path = folder_ + "\\" + name;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    std::string bytes(size, 'z');
+    DWORD done = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(size), &done, nullptr);
+    CloseHandle(h);
+    files_.push_back(path);
+    return path;
+  }
+  std::string folder_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(ClipboardCopyTest, DefaultPatternOnTheClipboard) {
+  std::string b = MakeFile("b.txt", 3), a = MakeFile("a.log", 12);
+  DropBlock block(std::vector<std::string>{b, a});
+  ASSERT_TRUE(CopyFileNames(block.get(), "%f\\r\\n"));
+  EXPECT_EQ(ReadClipboard(), b + "\r\n" + a + "\r\n");
+  ASSERT_TRUE(CopyFileNames(block.get(), "%sn%n%e=%s;"));
+  EXPECT_EQ(ReadClipboard(), "a.log=12;b.txt=3;");
+}
+
+TEST_F(ClipboardCopyTest, WideBlockOnTheClipboard) {
+  std::string a = MakeFile("wide.txt", 1);
+  DropBlock block(std::vector<std::wstring>{std::wstring(a.begin(), a.end())});
+  ASSERT_TRUE(CopyFileNames(block.get(), "%n|%?%p"));
+  std::string dir = folder_.substr(2) + "\\";
+  std::string doubled;
+  for (char c : dir) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_EQ(ReadClipboard(), "wide|" + doubled);
+}
+
+TEST_F(ClipboardCopyTest, FailuresLeaveTheClipboardAsItWas) {
+  std::string a = MakeFile("a.txt", 1);
+  DropBlock block(std::vector<std::string>{a, folder_ + "\\missing.txt"});
+  EXPECT_FALSE(CopyFileNames(block.get(), "%f"));
+  EXPECT_FALSE(CopyFileNames(block.get(), ""));
+  EXPECT_FALSE(CopyFileNames(block.get(), nullptr));
+  EXPECT_FALSE(CopyFileNames(nullptr, "%f"));
+  DropBlock empty(std::vector<std::string>{});
+  EXPECT_FALSE(CopyFileNames(empty.get(), "%f"));
+  EXPECT_FALSE(SetClipboardText(nullptr));
+  EXPECT_EQ(ReadClipboard(), "previous");
+}
+
+TEST_F(ClipboardCopyTest, BusyClipboardFails) {
+  std::string a = MakeFile("a.txt", 1);
+  DropBlock block(std::vector<std::string>{a});
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    // Opened for a window: Wine lets two threads of one process open it for no window at once.
+    HWND window =
+        CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    BOOL ok = OpenClipboard(window);
+    SetEvent(opened);
+    WaitForSingleObject(release, 10000);
+    if (ok) CloseClipboard();
+    DestroyWindow(window);
+  });
+  WaitForSingleObject(opened, 10000);
+  EXPECT_FALSE(CopyFileNames(block.get(), "%f"));
+  SetEvent(release);
+  holder.join();
+  CloseHandle(opened);
+  CloseHandle(release);
+  EXPECT_EQ(ReadClipboard(), "previous");
+  EXPECT_TRUE(CopyFileNames(block.get(), "%f"));
+  EXPECT_EQ(ReadClipboard(), a);
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,298 @@
+#include "cli/command.h"
+
+#include <cctype>
+#include <vector>
+
+#include "cli/names.h"
+#include "cli/options.h"
+#include "cli/usage.h"
+#include "engine/copy.h"
+#include "settings/pattern_table.h"
+#include "settings/settings_file.h"
+
+namespace listcraft {
+namespace {
+
+// Keeps the text for standard output instead of a clipboard.
+class TextSink : public Clipboard {
+ public:
+  bool SetText(const char* text) override {
+    text_ = text;
+    return true;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b))) {
+      return false;
+    }
+  }
+  return *a == *b;
+}
+
+class Command {
+ public:
+  explicit Command(CliContext& context) : c_(context) {}
+
+  int Run(int argc, const char* const* argv) {
+    CliOptions options;
+    std::string error;
+    if (!ParseArguments(argc, argv, &options, &error)) return Usage(error);
+    switch (options.mode) {
+      case CliMode::kHelp:
+        WriteHelp(*c_.out);
+        return kExitOk;
+      case CliMode::kVersion:
+        WriteVersion(*c_.out);
+        return kExitOk;
+      default:
+        break;
+    }
+    if (options.haveSettings) {
+      std::string path;
+      if (!MakeAbsolute(options.settingsFile, &path)) {
+        return Usage("cannot make an absolute path of '" + options.settingsFile + "'");
+      }
+      if (path.size() >= kMaxPath) {
+        return Usage("the settings file's path is longer than " + std::to_string(kMaxPath - 1) +
+                     " characters");
+      }
+      SetSettingsPath(path.c_str());
+    }
+    switch (options.mode) {
+      case CliMode::kList:
+        return List();
+      case CliMode::kSetup:
+        return Setup();
+      case CliMode::kRemove:
+        return Remove();
+      default:
+        return Copy(options);
+    }
+  }
+
+ private:
+  int Usage(const std::string& message) {
+    *c_.err << "listcraft: " << message << "\nTry 'listcraft --help' for more information.\n";
+    return kExitUsage;
+  }
+  int Fail(const std::string& message) {
+    *c_.err << "listcraft: " << message << "\n";
+    return kExitFailed;
+  }
+
+  bool MakeAbsolute(const std::string& name, std::string* path) {
+    if (!c_.absolutePath) {
+      *path = name;
+      return true;
+    }
+    return c_.absolutePath(name, path);
+  }
+
+  int List() {
+    PatternTable table;
+    SettingsFile settings;
+    LoadPatterns(settings, table);
+    for (int32_t i = 0; i < table.GetCount(); ++i) {
+      *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
+    }
+    if (table.GetCount() == 0)
+      *c_.err << "listcraft: no named patterns in " << settings.Path() << "\n";
+    c_.out->flush();
+    return *c_.out ? kExitOk : Fail("cannot write to standard output");
+  }
+
+  // The pattern to copy with, cut to what a pattern buffer holds as every caller does; or the
+  // exit code of a failure in `code`.
+  bool ChoosePattern(const CliOptions& options, std::string* pattern, int* code) {
+    if (options.havePattern) {
+      *pattern = options.pattern;
+      return true;
+    }
+    SettingsFile settings;
+    if (options.haveName) {
+      PatternTable table;
+      LoadPatterns(settings, table);
+      for (int32_t i = 0; i < table.GetCount(); ++i) {
+        if (SameNameIgnoringCase(table.GetName(i), options.name.c_str())) {
+          *pattern = std::string(table.GetFormat(i)).substr(0, kMaxPatternLength);
+          if (pattern->empty()) {
+            *code = Fail("the pattern '" + std::string(table.GetName(i)) + "' is empty");
+            return false;
+          }
+          return true;
+        }
+      }
+      std::string message = "no pattern named '" + options.name + "' in " + settings.Path();
+      if (table.GetCount() == 0) {
+        message += "; it has no named patterns";
+      } else {
+        message += "; the named patterns are:";
+        for (int32_t i = 0; i < table.GetCount(); ++i)
+          message += "\n  " + std::string(table.GetName(i));
+      }
+      *code = Usage(message);
+      return false;
+    }
+    char buffer[kPatternBuffer];
+    settings.ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern);
+    *pattern = buffer;
+    if (pattern->empty()) {
+      *code = Fail(std::string("the DefaultPattern setting of ") + settings.Path() + " is empty");
+      return false;
+    }
+    return true;
+  }
+
+  // The names in the order of the arguments, "-" replaced by the names of standard input, each
+  // made absolute. Paths that do not fit a path buffer are refused rather than cut, since a cut
+  // path may name another file.
+  bool CollectNames(const CliOptions& options, std::vector<std::string>* given,
+                    std::vector<std::string>* paths, int* code) {
+    for (const CliOperand& operand : options.operands) {
+      if (!operand.fromStdin) {
+        given->push_back(operand.text);
+        continue;
+      }
+      if (!ReadNames(*c_.in, options.nulSeparated, given)) {
+        *code = Fail("cannot read the names from standard input");
+        return false;
+      }
+    }
+    if (given->empty()) {
+      *code = Fail("no names on standard input");
+      return false;
+    }
+    bool ok = true;
+    for (const std::string& name : *given) {
+      std::string path;
+      if (!MakeAbsolute(name, &path)) {
+        *c_.err << "listcraft: cannot make an absolute path of '" << name << "'\n";
+        ok = false;
+      } else if (path.size() >= kMaxPath) {
+        *c_.err << "listcraft: '" << name << "' is longer than " << (kMaxPath - 1)
+                << " characters\n";
+        ok = false;
+      }
+      paths->push_back(path);
+    }
+    if (!ok) *code = kExitFailed;
+    return ok;
+  }
+
+  int Copy(const CliOptions& options) {
+    std::string pattern;
+    int code = kExitOk;
+    if (!ChoosePattern(options, &pattern, &code)) return code;
+    std::vector<std::string> given;
+    std::vector<std::string> paths;
+    if (!CollectNames(options, &given, &paths, &code)) return code;
+
+    VectorDropList drop(paths);
+    TextSink sink;
+    Clipboard& target = options.toStdout ? static_cast<Clipboard&>(sink) : *c_.clipboard;
+    if (!CopyFileNames(c_.platform, drop, pattern.c_str(), target))
+      return ExplainFailure(options, given, paths);
+    if (!options.toStdout) return kExitOk;
+    if (c_.beginBinaryOutput) c_.beginBinaryOutput();
+    c_.out->write(sink.text().data(), static_cast<std::streamsize>(sink.text().size()));
+    c_.out->flush();
+    return *c_.out ? kExitOk : Fail("cannot write to standard output");
+  }
+
+  // The engine only answers false: find out why, naming every name that cannot be read.
+  int ExplainFailure(const CliOptions& options, const std::vector<std::string>& given,
+                     const std::vector<std::string>& paths) {
+    bool named = false;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (c_.platform.files->GetAttributes(paths[i].c_str()) == kInvalidFileAttributes) {
+        *c_.err << "listcraft: cannot find '" << given[i] << "'\n";
+        named = true;
+      }
+    }
+    if (named) return kExitFailed;
+    if (options.toStdout) return Fail("the copy failed (out of memory?)");
+    std::string why = c_.clipboardError ? c_.clipboardError() : "";
+    if (why.empty()) why = "the clipboard refused the text";
+    return Fail(why + " (-o writes the text to standard output instead)");
+  }
+
+  int Setup() {
+    SetupOutcome outcome = RunUserSetup(c_.setup);
+    bool ok = true;
+    switch (outcome.sendTo) {
+      case SetupOutcome::Step::kCreated:
+        *c_.out << "created the Send To entry " << outcome.sendToEntry << "\n";
+        break;
+      case SetupOutcome::Step::kExisted:
+        *c_.out << "the Send To entry " << outcome.sendToEntry << " exists already\n";
+        break;
+      default:
+        ok = false;
+        if (outcome.sendToEntry.empty()) {
+          *c_.err << "listcraft: no Send To folder: no Send To entry made\n";
+        } else {
+          *c_.err << "listcraft: could not create the Send To entry " << outcome.sendToEntry
+                  << "\n";
+        }
+    }
+    switch (outcome.settings) {
+      case SetupOutcome::Step::kCreated:
+        *c_.out << "created the settings file " << outcome.settingsFile << " from sample.ini\n";
+        break;
+      case SetupOutcome::Step::kExisted:
+        *c_.out << "the settings file " << outcome.settingsFile
+                << " exists already; no new patterns to merge\n";
+        break;
+      case SetupOutcome::Step::kMerged:
+        *c_.out << "merged the new patterns of newpatterns.ini into the settings file "
+                << outcome.settingsFile << "\n";
+        break;
+      default:
+        ok = false;
+        *c_.err << "listcraft: could not create the settings file "
+                << (outcome.settingsFile.empty() ? GetSettingsPath() : outcome.settingsFile)
+                << " (is sample.ini beside the program?)\n";
+    }
+    if (!outcome.settingsFile.empty() && outcome.settingsFile != GetSettingsPath()) {
+      *c_.err << "listcraft: note: the set-up names the settings file Lstcraft.ini, not "
+              << GetSettingsPath() << "\n";
+    }
+    c_.out->flush();
+    return ok ? kExitOk : kExitFailed;
+  }
+
+  int Remove() {
+    SetupOutcome outcome = RunUserRemoval(c_.setup);
+    if (outcome.sendTo == SetupOutcome::Step::kRemoved) {
+      *c_.out << "removed the Send To entry " << outcome.sendToEntry << "\n";
+    } else if (!outcome.sendToEntry.empty() &&
+               c_.setup.files->GetAttributes(outcome.sendToEntry.c_str()) !=
+                   kInvalidFileAttributes) {
+      return Fail("could not remove the Send To entry " + outcome.sendToEntry);
+    } else if (outcome.sendToEntry.empty()) {
+      *c_.out << "no Send To folder: nothing to remove\n";
+    } else {
+      *c_.out << "no Send To entry to remove at " << outcome.sendToEntry << "\n";
+    }
+    *c_.out << "the settings file " << GetSettingsPath() << " is kept\n";
+    c_.out->flush();
+    return kExitOk;
+  }
+
+  CliContext& c_;
+};
+
+}  // namespace
+
+int RunListcraft(int argc, const char* const* argv, CliContext& context) {
+  return Command(context).Run(argc, argv);
+}
+
+}  // namespace listcraft

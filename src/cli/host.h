@@ -1,0 +1,20 @@
+// What `listcraft` needs of the platform beyond the OS seam: the current folder, the console's
+// byte modes and the reason a clipboard refused. host_posix.cpp or host_win32.cpp.
+#pragma once
+
+#include <string>
+
+namespace listcraft {
+
+/// `path` made absolute the platform's way (POSIX: against the current folder, textually;
+/// Windows: GetFullPathNameA), without a trailing separator. False when it cannot be done.
+bool HostAbsolutePath(const std::string& path, std::string* out);
+
+/// Standard input and output carry bytes unchanged (Windows: binary mode; POSIX: always so).
+void UseBinaryStdin();
+void UseBinaryStdout();
+
+/// Why the last text handed to HostClipboard() did not get there, one line.
+std::string HostClipboardError();
+
+}  // namespace listcraft

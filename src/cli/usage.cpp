@@ -1,0 +1,56 @@
+#include "cli/usage.h"
+
+#include "settings/settings_file.h"
+
+#ifndef LISTCRAFT_VERSION
+#define LISTCRAFT_VERSION "0"
+#endif
+
+namespace listcraft {
+
+void WriteHelp(std::ostream& out) {
+  out << R"(Usage: listcraft [-p PATTERN | -n NAME] [-o] [--settings FILE] [--] PATH...
+       listcraft [-p PATTERN | -n NAME] [-o] [-0] [--settings FILE] -
+       listcraft -l | --list [--settings FILE]
+       listcraft --setup | --remove [--settings FILE]
+       listcraft -h | --help | --version
+
+Puts the names of the files and folders PATH... on the clipboard as one text: the pattern
+is written out for every name, in the order given, with nothing in between.
+
+  -p, --pattern PATTERN  the pattern, written as in the settings file ("%n%e\n")
+  -n, --name NAME        the named pattern NAME of the settings file (any letter case)
+  -o, --stdout           write the text to standard output, byte for byte, instead
+  -                      read the names from standard input, one a line
+  -0                     ... NUL-separated instead (as find -print0 writes them)
+  -l, --list             the named patterns, one a line: name, TAB, pattern
+      --settings FILE    use FILE as the settings file
+      --setup            create the Send To entry and the settings file for this user
+      --remove           remove the Send To entry (the settings file stays)
+  -h, --help             this help
+      --version          the version
+
+Without -p and -n the pattern is the DefaultPattern setting, "%f\r\n" (every full
+path, CR LF) when there is none. Every name is made absolute against the current
+folder, with "." and ".." taken out as written, because the desktop hands over full
+paths too: "%f" writes the full path.
+
+Pattern codes:
+  %f path       %p folder      %P folder with /   %n name       %e .extension
+  %E extension  %d drive       %D drive or \\server\share       %u \\server\share
+  %s size in bytes             %% a %             %? double the backslashes (on/off)
+  \n LF   \r CR   \t TAB   \\ a backslash   (any other \x writes x)
+  At the start: %s (ascending) or %S (descending) sorts the names, then optionally d
+  (folders first) or D (folders first, last when descending), then n name, e extension,
+  t time or s size (name when none): "%sdn%f\r\n".
+
+Exit status: 0 the text was produced; 1 the copy failed (a name that cannot be found,
+the clipboard); 2 the command line was wrong.
+
+Settings file: )"
+      << GetSettingsPath() << "\n";
+}
+
+void WriteVersion(std::ostream& out) { out << "listcraft " LISTCRAFT_VERSION "\n"; }
+
+}  // namespace listcraft

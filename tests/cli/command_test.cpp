@@ -1,0 +1,306 @@
+// listcraft end to end in one process: real files in a temporary folder, a real settings file,
+// string streams for the console and a fake clipboard, on every platform.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/host.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_module_folders.h"
+
+namespace listcraft {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kSettings[] =
+    "[General]\n"
+    "DefaultPattern=%n%e;\n"
+    "[Patterns]\n"
+    "Full paths=%f\\r\\n\n"
+    "Bare names=%n%e\\r\\n\n"
+    "Sorted by size=%Ss%n %s\\n\n"
+    "Nothing=\n";
+
+class ListcraftCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::path base = fs::temp_directory_path() /
+                    ("listcraft-cli-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(base);
+    fs::create_directories(base / "sub");
+    ASSERT_TRUE(HostAbsolutePath(base.string(), &root_));
+    Write("a.txt", "12345");
+    Write("b.log", "1");
+    Write("settings.ini", kSettings);
+    Write("empty-default.ini", "[General]\nDefaultPattern=\n");
+
+    context_.in = &in_;
+    context_.out = &out_;
+    context_.err = &err_;
+    context_.platform = HostPlatform();
+    context_.clipboard = &clipboard_;
+    context_.clipboardError = [] { return std::string("the clipboard is busy"); };
+    context_.absolutePath = HostAbsolutePath;
+    context_.beginBinaryOutput = [this] { ++binarySwitches_; };
+    context_.setup = HostSetupContext();
+    context_.setup.folders = &folders_;
+  }
+  void TearDown() override {
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(root_);
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(fs::path(Path(name)), std::ios::binary) << text;
+  }
+  std::string Path(const std::string& name) const { return root_ + Separator() + Expand(name); }
+  static char Separator() { return static_cast<char>(fs::path::preferred_separator); }
+
+  // Runs listcraft with `args`, where "{root}" stands for the temporary folder and "{sep}" for
+  // the platform's separator (in the arguments, standard input and the expected texts alike).
+  int Run(std::vector<std::string> args, const std::string& input = "") {
+    in_.str(Expand(input));
+    in_.clear();
+    out_.str("");
+    err_.str("");
+    std::vector<const char*> argv = {"listcraft"};
+    for (std::string& arg : args) {
+      arg = Expand(arg);
+      argv.push_back(arg.c_str());
+    }
+    return RunListcraft(static_cast<int>(argv.size()), argv.data(), context_);
+  }
+  // "{droot}" and "{dsep}" are the same with every backslash doubled.
+  std::string Expand(std::string text) const {
+    std::string doubled;
+    for (char ch : root_) doubled += ch == '\\' ? std::string(2, ch) : std::string(1, ch);
+    std::string dsep = Separator() == '\\' ? "\\\\" : "/";
+    for (size_t at; (at = text.find("{droot}")) != std::string::npos;) text.replace(at, 7, doubled);
+    for (size_t at; (at = text.find("{dsep}")) != std::string::npos;) text.replace(at, 6, dsep);
+    for (size_t at; (at = text.find("{root}")) != std::string::npos;) text.replace(at, 6, root_);
+    for (size_t at; (at = text.find("{sep}")) != std::string::npos;) {
+      text.replace(at, 5, 1, Separator());
+    }
+    return text;
+  }
+
+  std::string root_;
+  std::istringstream in_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  FakeClipboard clipboard_;
+  FakeModuleFolders folders_;
+  int binarySwitches_ = 0;
+  CliContext context_{};
+};
+
+struct OutputCase {
+  std::vector<std::string> args;  // -o and --settings {root}{sep}settings.ini are added
+  const char* input;
+  const char* output;  // exactly what reaches standard output
+};
+
+TEST_F(ListcraftCommandTest, StandardOutputIsTheClipboardTextByteForByte) {
+  const OutputCase cases[] = {
+      {{"-p", "%f\\r\\n", "{root}{sep}a.txt", "{root}{sep}b.log"},
+       "",
+       "{root}{sep}a.txt\r\n{root}{sep}b.log\r\n"},
+      // The order of the arguments is kept.
+      {{"-p", "%n%e\\n", "{root}{sep}b.log", "{root}{sep}a.txt", "{root}{sep}b.log"},
+       "",
+       "b.log\na.txt\nb.log\n"},
+      {{"-p", "%n|%E|%s\\t", "{root}{sep}a.txt"}, "", "a|txt|5\t"},
+      {{"-p", "%?%f", "{root}{sep}a.txt"}, "", "{droot}{dsep}a.txt"},
+      {{"-p", "%sn", "{root}{sep}a.txt"}, "", ""},
+      // Without -p: the DefaultPattern of the settings file.
+      {{"{root}{sep}a.txt", "{root}{sep}b.log"}, "", "a.txt;b.log;"},
+      // -n: names match without regard to case.
+      {{"-n", "BARE names", "{root}{sep}b.log", "{root}{sep}a.txt"}, "", "b.log\r\na.txt\r\n"},
+      {{"-n", "sorted by size", "{root}{sep}b.log", "{root}{sep}a.txt"}, "", "a 5\nb 1\n"},
+      // Standard input, alone and among the arguments, lines or NUL-separated.
+      {{"-p", "%n%e\\n", "-"}, "{root}{sep}a.txt\r\n\n{root}{sep}b.log", "a.txt\nb.log\n"},
+      {{"-p", "%n%e\\n", "{root}{sep}b.log", "-", "{root}{sep}b.log"},
+       "{root}{sep}a.txt\n",
+       "b.log\na.txt\nb.log\n"},
+      {{"-0p", "%n%e\\n", "-"}, "{root}{sep}b.log", "b.log\n"},
+      // A relative name and a folder become absolute paths without a trailing separator.
+      {{"-p", "[%f]", "{root}{sep}sub{sep}..{sep}a.txt", "{root}{sep}sub{sep}"},
+       "",
+       "[{root}{sep}a.txt][{root}{sep}sub]"},
+  };
+  for (const OutputCase& c : cases) {
+    std::vector<std::string> args = {"-o", "--settings", "{root}{sep}settings.ini"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string expected = Expand(c.output);
+    SCOPED_TRACE(Expand(c.args.back()) + " with " + c.args[0] + " " + c.args[1]);
+    binarySwitches_ = 0;
+    EXPECT_EQ(Run(args, c.input), kExitOk) << err_.str();
+    EXPECT_EQ(out_.str(), expected);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_EQ(binarySwitches_, 1);
+    EXPECT_EQ(clipboard_.calls, 0);
+  }
+}
+
+TEST_F(ListcraftCommandTest, DefaultPatternWithoutSettingsIsFullPathCrLf) {
+  std::vector<std::string> args = {"-o", "--settings", "{root}{sep}none.ini", "{root}{sep}a.txt"};
+  EXPECT_EQ(Run(args), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), Path("a.txt") + "\r\n");
+}
+
+TEST_F(ListcraftCommandTest, RelativeNamesAndSettingsFileAreTakenFromTheCurrentFolder) {
+  fs::current_path(fs::path(Path("sub")));
+  std::vector<std::string> args = {"-o",       "--settings", "../settings.ini", "-p", "%f\\n",
+                                   "../a.txt", "."};
+  EXPECT_EQ(Run(args), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), Path("a.txt") + "\n" + Path("sub") + "\n");
+  // Relative to the current folder too, not to wherever the profile calls look by themselves.
+  EXPECT_EQ(Run({"--settings", "../settings.ini", "-l"}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("Bare names"), std::string::npos);
+}
+
+TEST_F(ListcraftCommandTest, WithoutStdoutTheTextGoesToTheClipboard) {
+  EXPECT_EQ(Run({"-p", "%n%e\\r\\n", "{root}{sep}a.txt", "{root}{sep}b.log"}), kExitOk);
+  EXPECT_EQ(clipboard_.text, "a.txt\r\nb.log\r\n");
+  EXPECT_EQ(clipboard_.calls, 1);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(binarySwitches_, 0);
+}
+
+struct FailureCase {
+  std::vector<std::string> args;  // --settings {root}{sep}settings.ini is added
+  const char* input;
+  int exitCode;
+  std::vector<const char*> messages;  // each a part of standard error
+};
+
+TEST_F(ListcraftCommandTest, FailuresWriteNothingAndLeaveTheClipboard) {
+  std::string longName(300, 'x');
+  const FailureCase cases[] = {
+      {{"-o", "{root}{sep}a.txt", "{root}{sep}missing.txt", "{root}{sep}gone"},
+       "",
+       kExitFailed,
+       {"cannot find '{root}{sep}missing.txt'", "cannot find '{root}{sep}gone'"}},
+      {{"{root}{sep}missing.txt"}, "", kExitFailed, {"cannot find '{root}{sep}missing.txt'"}},
+      {{"-o", "-"},
+       "{root}{sep}a.txt\nnot-there.txt\n",
+       kExitFailed,
+       {"cannot find 'not-there.txt'"}},
+      {{"-o", "-"}, "\n\n", kExitFailed, {"no names on standard input"}},
+      {{"-o", "{root}{sep}" + longName}, "", kExitFailed, {"is longer than 259 characters"}},
+      {{"-o", "-n", "nothing", "{root}{sep}a.txt"},
+       "",
+       kExitFailed,
+       {"the pattern 'Nothing' is empty"}},
+      {{"-o", "-n", "Unknown", "{root}{sep}a.txt"},
+       "",
+       kExitUsage,
+       {"no pattern named 'Unknown'", "\n  Full paths\n  Bare names\n  Sorted by size\n  Nothing",
+        "Try 'listcraft --help'"}},
+      {{"-o", "-x", "{root}{sep}a.txt"}, "", kExitUsage, {"unknown option -x", "--help"}},
+      {{"-o"}, "", kExitUsage, {"no PATH given"}},
+  };
+  for (const FailureCase& c : cases) {
+    std::vector<std::string> args = {"--settings", "{root}{sep}settings.ini"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(Expand(c.args.back()));
+    clipboard_.text = "before";
+    EXPECT_EQ(Run(args, c.input), c.exitCode);
+    EXPECT_EQ(out_.str(), "");
+    for (const char* message : c.messages) {
+      EXPECT_NE(err_.str().find(Expand(message)), std::string::npos) << err_.str();
+    }
+    EXPECT_EQ(clipboard_.text, "before");
+    EXPECT_EQ(clipboard_.calls, 0);
+  }
+}
+
+TEST_F(ListcraftCommandTest, EmptyDefaultPatternIsAFailure) {
+  EXPECT_EQ(Run({"--settings", "{root}{sep}empty-default.ini", "-o", "{root}{sep}a.txt"}),
+            kExitFailed);
+  EXPECT_NE(err_.str().find("DefaultPattern setting"), std::string::npos) << err_.str();
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ListcraftCommandTest, RefusingClipboardIsAFailureThatSaysWhyAndSuggestsStdout) {
+  clipboard_.text = "before";
+  clipboard_.refuse = true;
+  EXPECT_EQ(Run({"--settings", "{root}{sep}settings.ini", "{root}{sep}a.txt"}), kExitFailed);
+  EXPECT_EQ(clipboard_.text, "before");
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_NE(err_.str().find("the clipboard is busy"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("-o"), std::string::npos) << err_.str();
+}
+
+TEST_F(ListcraftCommandTest, ListShowsNameTabFormatInFileOrder) {
+  EXPECT_EQ(Run({"--settings", "{root}{sep}settings.ini", "--list"}), kExitOk);
+  EXPECT_EQ(out_.str(),
+            "Full paths\t%f\\r\\n\n"
+            "Bare names\t%n%e\\r\\n\n"
+            "Sorted by size\t%Ss%n %s\\n\n"
+            "Nothing\t\n");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(Run({"--settings", "{root}{sep}none.ini", "-l"}), kExitOk);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_NE(err_.str().find("no named patterns"), std::string::npos);
+}
+
+TEST_F(ListcraftCommandTest, HelpAndVersion) {
+  EXPECT_EQ(Run({"-h", "-o"}), kExitOk);
+  EXPECT_EQ(out_.str().rfind("Usage: listcraft", 0), 0u);
+  EXPECT_NE(out_.str().find("%f"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}), kExitOk);
+  EXPECT_EQ(out_.str().rfind("listcraft ", 0), 0u);
+}
+
+TEST_F(ListcraftCommandTest, SetupAndRemoveSayWhatTheyDid) {
+  // The program's folder holds the sample file; the user's folders are below the temporary one.
+  fs::create_directories(fs::path(Path("program")));
+  fs::create_directories(fs::path(Path("sendto")));
+  Write("program{sep}sample.ini", "[General]\nVersion=1\n[Patterns]\nNames=%n\\n\n");
+  Write("program{sep}newpatterns.ini", "[General]\nVersion=2\n[Patterns]\n2Sizes=%s\\n\n");
+  folders_.modulePath = Path("program{sep}listcraft.exe");
+  folders_.specialFolders[kFolderSendTo] = Path("sendto");
+  folders_.strings[kStringSendToEntry] = Expand("{sep}Copy Names to clip.Listcraft");
+  std::string entry = Path("sendto{sep}Copy Names to clip.Listcraft");
+  std::string settings = Path("cfg{sep}Lstcraft.ini");
+  std::vector<std::string> setup = {"--settings", "{root}{sep}cfg{sep}Lstcraft.ini", "--setup"};
+
+  EXPECT_EQ(Run(setup), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("created the Send To entry " + entry), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("created the settings file " + settings), std::string::npos);
+  EXPECT_TRUE(fs::exists(fs::path(entry)));
+  EXPECT_EQ(Run({"--settings", settings, "-l"}), kExitOk);
+  EXPECT_EQ(out_.str(), "Names\t%n\\n\n");
+
+  EXPECT_EQ(Run(setup), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("exists already"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("merged the new patterns"), std::string::npos) << out_.str();
+  EXPECT_EQ(Run({"--settings", settings, "-l"}), kExitOk);
+  EXPECT_EQ(out_.str(), "Names\t%n\\n\nSizes\t%s\\n\n");
+
+  EXPECT_EQ(Run({"--settings", settings, "--remove"}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("removed the Send To entry " + entry), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::path(entry)));
+  EXPECT_TRUE(fs::exists(fs::path(settings)));
+  EXPECT_EQ(Run({"--settings", settings, "--remove"}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("no Send To entry to remove"), std::string::npos);
+}
+
+TEST_F(ListcraftCommandTest, SetupWithoutSampleFileFails) {
+  fs::create_directories(fs::path(Path("program")));
+  folders_.modulePath = Path("program{sep}listcraft.exe");
+  EXPECT_EQ(Run({"--settings", "{root}{sep}cfg{sep}Lstcraft.ini", "--setup"}), kExitFailed);
+  EXPECT_NE(err_.str().find("could not create the settings file"), std::string::npos) << err_.str();
+  EXPECT_FALSE(fs::exists(fs::path(Path("cfg{sep}Lstcraft.ini"))));
+}
+
+}  // namespace
+}  // namespace listcraft

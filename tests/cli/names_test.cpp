@@ -1,0 +1,87 @@
+// Names from standard input, and the absolute form in which they reach the engine.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/names.h"
+
+namespace listcraft {
+namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string all;
+  for (const std::string& name : names) all += "[" + name + "]";
+  return all;
+}
+
+TEST(ReadNames, LinesAndNulSeparated) {
+  struct Case {
+    std::string input;
+    bool nul;
+    const char* names;
+  } cases[] = {
+      {"a\nb c\n", false, "[a][b c]"},
+      {"a\r\nb\r\n", false, "[a][b]"},  // CR LF files
+      {"a\n\n\nb", false, "[a][b]"},    // empty lines skipped, no final LF needed
+      {"a\r\r\n", false, "[a\r]"},      // only the CR in front of LF goes
+      {std::string("a\nb\0c\0", 6), true, "[a\nb][c]"},
+      {std::string("\0\0x", 3), true, "[x]"},
+      {"", false, ""},
+      {"", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    std::istringstream in(c.input);
+    std::vector<std::string> names;
+    EXPECT_TRUE(ReadNames(in, c.nul, &names));
+    EXPECT_EQ(Joined(names), c.names);
+  }
+}
+
+TEST(AbsolutePosixPath, JoinsAndNormalisesAsWritten) {
+  struct Case {
+    const char* cwd;
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"/home/u", "a.txt", "/home/u/a.txt"},
+      {"/home/u", "./a.txt", "/home/u/a.txt"},
+      {"/home/u", "../v/a.txt", "/home/v/a.txt"},
+      {"/home/u", "../../../../a", "/a"},
+      {"/home/u", "dir/", "/home/u/dir"},
+      {"/home/u", "dir//sub///x", "/home/u/dir/sub/x"},
+      {"/home/u", ".", "/home/u"},
+      {"/home/u", "..", "/home"},
+      {"/home/u", "/etc/passwd", "/etc/passwd"},
+      {"/home/u", "//etc/./x/..", "/etc"},
+      {"/", "a", "/a"},
+      {"/", "..", "/"},
+      {"/home/u", "a b/c d.txt", "/home/u/a b/c d.txt"},
+      {"/home/u", "...", "/home/u/..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(AbsolutePosixPath(c.cwd, c.path), c.expected);
+  }
+}
+
+TEST(StripTrailingWindowsSeparators, KeepsRootsWhole) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"C:\\Docs\\", "C:\\Docs"}, {"C:\\Docs\\\\/", "C:\\Docs"},
+      {"C:\\", "C:\\"},           {"C:/", "C:/"},
+      {"C:\\\\", "C:\\"},         {"\\\\server\\share\\", "\\\\server\\share"},
+      {"C:\\Docs", "C:\\Docs"},   {"\\", "\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(StripTrailingWindowsSeparators(c.path), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,96 @@
+// Pattern expansion with the ordering directive, over a fake selection in either path style.
+// Input: flags byte, then the pattern, then the paths, separated by NUL bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/copy.h"
+#include "engine/file_entry.h"
+#include "engine/ordering.h"
+#include "engine/pattern.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_drop_list.h"
+#include "platform/fake/fake_file_system.h"
+#include "platform/fake/fake_text_rules.h"
+
+namespace {
+
+using namespace listcraft;
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+// Expands into a heap block of exactly `capacity` bytes, so that any overrun is caught.
+bool ExpandExact(const Platform& platform, const char* pattern, FileEntry& entry, size_t capacity,
+                 std::string* text) {
+  std::vector<char> out(capacity);
+  size_t length = capacity;
+  if (!ExpandPattern(platform, pattern, entry, out.data(), &length)) return false;
+  Check(length <= capacity - 1 && out[length] == '\0' && std::strlen(out.data()) == length);
+  text->assign(out.data(), length);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t flags = data[0];
+  std::vector<std::string> parts(1);
+  for (size_t i = 1; i < size && parts.size() <= 24; ++i) {
+    if (data[i] == 0) {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(static_cast<char>(data[i]));
+    }
+  }
+  std::string pattern = parts[0].substr(0, kPatternBuffer - 1);
+
+  FakeFileSystem files;
+  FakeTextRules text;
+  Platform platform{&files, &text, (flags & 1) ? PathStyle::kPosix : PathStyle::kWindows};
+  FakeDropList drop;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string& path = parts[i];
+    unsigned kind = (static_cast<unsigned>(path.size()) + i + (flags >> 1)) % 5;
+    uint64_t size = (uint64_t{flags} << 29) * i + path.size();
+    if (kind == 0 || kind == 1) files.AddFile(path.substr(0, kMaxPath - 1), size, size * 7);
+    if (kind == 2) files.AddDirectory(path.substr(0, kMaxPath - 1), size);
+    if (kind == 3) files.AddRootDirectory(path.substr(0, kMaxPath - 1));
+    drop.Add(path);  // kind 4: missing
+  }
+
+  // The copy equals the sorted list's expansions with a large buffer, joined.
+  FakeClipboard clipboard;
+  bool copied = CopyFileNames(platform, drop, pattern.c_str(), clipboard);
+  FileList list(drop);
+  const char* rest = pattern.c_str();
+  ApplyOrderingDirective(platform, list, &rest);
+  for (int i = 1; i < list.GetCount(); ++i) {
+    SortSpec spec;
+    if (ParseOrderingDirective(pattern.c_str(), &spec)) {
+      Check(CompareFileEntries(platform, list.GetEntries()[i - 1], list.GetEntries()[i], spec) <=
+            0);
+    }
+  }
+  std::string joined;
+  bool all = list.GetCount() > 0 && !pattern.empty();
+  for (int i = 0; i < list.GetCount() && all; ++i) {
+    std::string full;
+    all = ExpandExact(platform, rest, list.GetEntries()[i], 1 << 16, &full);
+    joined += full;
+    if (!all) break;
+    // Any smaller capacity gives a prefix of the full text, cut exactly at the limit.
+    size_t capacity = 1 + (flags * 31u + i) % (full.size() + 2);
+    std::string cut;
+    Check(ExpandExact(platform, rest, list.GetEntries()[i], capacity, &cut));
+    Check(cut.size() == (full.size() < capacity - 1 ? full.size() : capacity - 1));
+    Check(full.compare(0, cut.size(), cut) == 0);
+  }
+  Check(copied == all);
+  if (copied) Check(clipboard.text == joined);
+  return 0;
+}

@@ -1,0 +1,94 @@
+// The clipboard as another program sees it, for the command's tests on Wine:
+//   clip_probe get              CF_TEXT of the clipboard to standard output, byte for byte
+//   clip_probe set TEXT         TEXT on the clipboard as CF_TEXT
+//   clip_probe hold FLAG SECS   opens the clipboard, creates FLAG, keeps it open SECS seconds
+//   clip_probe linger STOP      stays up (keeping the desktop and its clipboard alive) until
+//                               the file STOP exists, at most two minutes
+// Exit 0 on success, 1 when the clipboard could not be opened or holds no text, 2 for usage.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool OpenWithRetry() {
+  for (int i = 0; i < 50; ++i) {
+    if (OpenClipboard(nullptr)) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+int Get() {
+  if (!OpenWithRetry()) return 1;
+  int result = 1;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  if (data) {
+    const char* text = static_cast<const char*>(GlobalLock(data));
+    if (text) {
+      _setmode(_fileno(stdout), _O_BINARY);
+      std::fwrite(text, 1, std::strlen(text), stdout);
+      std::fflush(stdout);
+      GlobalUnlock(data);
+      result = 0;
+    }
+  }
+  CloseClipboard();
+  return result;
+}
+
+int Set(const char* text) {
+  if (!OpenWithRetry()) return 1;
+  size_t bytes = std::strlen(text) + 1;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  int result = 1;
+  if (block) {
+    std::memcpy(GlobalLock(block), text, bytes);
+    GlobalUnlock(block);
+    if (EmptyClipboard() && SetClipboardData(CF_TEXT, block)) {
+      result = 0;
+    } else {
+      GlobalFree(block);
+    }
+  }
+  CloseClipboard();
+  return result;
+}
+
+int Hold(const char* flag, int seconds) {
+  // Opened for a window of its own: Wine refuses a second opener only when the owners' windows
+  // differ, so two openers without a window would both get in.
+  HWND window = CreateWindowExA(0, "STATIC", "clip_probe", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  if (!window || !OpenClipboard(window)) return 1;
+  HANDLE file = CreateFileA(flag, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  Sleep(static_cast<DWORD>(seconds) * 1000);
+  CloseClipboard();
+  DestroyWindow(window);
+  return 0;
+}
+
+int Linger(const char* stop) {
+  for (int i = 0; i < 1200; ++i) {
+    if (GetFileAttributesA(stop) != INVALID_FILE_ATTRIBUTES) return 0;
+    Sleep(100);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "get") == 0) return Get();
+  if (argc == 3 && std::strcmp(argv[1], "set") == 0) return Set(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "hold") == 0) return Hold(argv[2], std::atoi(argv[3]));
+  if (argc == 3 && std::strcmp(argv[1], "linger") == 0) return Linger(argv[2]);
+  std::fprintf(stderr, "usage: clip_probe get | set TEXT | hold FLAG SECONDS | linger STOP\n");
+  return 2;
+}

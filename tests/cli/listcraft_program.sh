@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The native listcraft program as a user runs it: the clipboard chain with fake wl-copy and xclip
+# on a private PATH, the message when there is no clipboard, -o, --setup, --list and --remove in
+# private XDG folders, and (when Xvfb is there) the real xclip, read back from the X selection.
+# Usage: listcraft_program.sh PATH-OF-LISTCRAFT
+set -euo pipefail
+program=${1:?the listcraft program}
+tmp=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for f in out err input; do [ -e "$tmp/$f" ] && { echo "--- $f"; od -c "$tmp/$f" | head; }; done
+  exit 1
+}
+
+mkdir -p "$tmp/bin" "$tmp/files/sub" "$tmp/config" "$tmp/data"
+printf 12345 >"$tmp/files/a.txt"
+printf 1 >"$tmp/files/b.log"
+for tool in wl-copy xclip; do
+  cat >"$tmp/bin/$tool" <<EOF
+#!/bin/sh
+echo "$tool \$*" >"$tmp/called"
+cat >"$tmp/input"
+exit \${FAKE_STATUS:-0}
+EOF
+  chmod +x "$tmp/bin/$tool"
+done
+# Only the private folders: never the user's own settings or desktop.
+export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data
+unset WAYLAND_DISPLAY DISPLAY
+run() {
+  rc=0
+  env PATH="$tmp/bin:/usr/bin:/bin" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null || rc=$?
+}
+f=$tmp/files
+
+echo "listcraft_program: xclip under X, the default pattern with CR LF"
+run DISPLAY=:99 "$program" "$f/b.log" "$f/a.txt"
+[ "$rc" -eq 0 ] || fail "copy ended with $rc"
+grep -qx 'xclip -selection clipboard' "$tmp/called" || fail "xclip not called as expected"
+cmp -s <(printf '%s\r\n' "$f/b.log" "$f/a.txt") "$tmp/input" || fail "xclip got other text"
+[ ! -s "$tmp/out" ] || fail "the copy wrote to stdout"
+
+echo "listcraft_program: wl-copy under Wayland"
+run WAYLAND_DISPLAY=wayland-0 DISPLAY=:99 "$program" -p '%n%e\n' "$f/a.txt"
+grep -qx 'wl-copy ' "$tmp/called" || fail "wl-copy not called"
+cmp -s <(printf 'a.txt\n') "$tmp/input" || fail "wl-copy got other text"
+
+echo "listcraft_program: no clipboard, a failing tool"
+run "$program" "$f/a.txt"
+[ "$rc" -eq 1 ] || fail "no clipboard ended with $rc"
+grep -q 'neither WAYLAND_DISPLAY nor DISPLAY is set' "$tmp/err" || fail "no reason given"
+grep -q -- '-o' "$tmp/err" || fail "-o not suggested"
+run DISPLAY=:99 FAKE_STATUS=3 "$program" "$f/a.txt"
+[ "$rc" -eq 1 ] || fail "failing tool ended with $rc"
+grep -q 'xclip failed with status 3' "$tmp/err" || fail "the tool's failure not told"
+
+echo "listcraft_program: -o, a missing file, a usage error"
+run "$program" -o -p '%f\r\n' "$f/a.txt" "$f/sub/"
+cmp -s <(printf '%s\r\n' "$f/a.txt" "$f/sub") "$tmp/out" || fail "-o text differs"
+rm -f "$tmp/called"
+run DISPLAY=:99 "$program" "$f/a.txt" "$f/nothing"
+[ "$rc" -eq 1 ] && [ ! -e "$tmp/called" ] && [ ! -s "$tmp/out" ] || fail "missing file: rc $rc"
+grep -qF "cannot find '$f/nothing'" "$tmp/err" || fail "missing file not named"
+run "$program" --nonsense
+[ "$rc" -eq 2 ] || fail "usage error ended with $rc"
+
+echo "listcraft_program: --setup, --list, -n and --remove for the user"
+run "$program" --setup
+[ "$rc" -eq 0 ] || fail "setup ended with $rc: $(cat "$tmp/err")"
+entry="$tmp/data/listcraft/sendto/Copy Names to clip.Listcraft"
+settings="$tmp/config/Morvalin/Lstcraft/Lstcraft.ini"
+[ -e "$entry" ] && [ -e "$settings" ] || fail "setup made no entry or no settings file"
+grep -qF "created the settings file $settings" "$tmp/out" || fail "setup did not say so"
+run "$program" --list
+[ "$rc" -eq 0 ] && [ -s "$tmp/out" ] || fail "no patterns listed after the set-up"
+name=$(head -1 "$tmp/out" | cut -f1)
+format=$(head -1 "$tmp/out" | cut -f2-)
+run "$program" -o -n "$name" "$f/a.txt"
+[ "$rc" -eq 0 ] || fail "-n '$name' ended with $rc"
+run "$program" -o -p "$format" "$f/a.txt"
+cp "$tmp/out" "$tmp/expected"
+run "$program" -o -n "$(echo "$name" | tr '[:lower:][:upper:]' '[:upper:][:lower:]')" "$f/a.txt"
+cmp -s "$tmp/expected" "$tmp/out" || fail "-n in another letter case gives another text"
+run "$program" --remove
+[ "$rc" -eq 0 ] && [ ! -e "$entry" ] && [ -e "$settings" ] || fail "remove: rc $rc"
+
+if command -v Xvfb >/dev/null && command -v /usr/bin/xclip >/dev/null; then
+  echo "listcraft_program: the real xclip, read back from the X selection"
+  for n in $(seq 150 199); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
+  Xvfb :$n -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+  xvfb=$!
+  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+  rc=0
+  # Its output is captured: the copy must not wait for the xclip that stays to serve it.
+  out=$(env PATH=/usr/bin:/bin DISPLAY=:$n timeout 20 "$program" -p '%n%e\r\n' "$f/a.txt" "$f/b.log" 2>&1) || rc=$?
+  [ "$rc" -eq 0 ] || fail "real xclip: rc $rc: $out"
+  DISPLAY=:$n timeout 10 /usr/bin/xclip -o -selection clipboard >"$tmp/out" || fail "xclip -o failed"
+  cmp -s <(printf 'a.txt\r\nb.log\r\n') "$tmp/out" || fail "the X selection holds other text"
+fi
+echo "listcraft_program: all passed"

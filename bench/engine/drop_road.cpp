@@ -1,0 +1,39 @@
+// The portable road: the DROPFILES block in heap memory, read with the engine's own reader.
+#include "drop_road.h"
+
+#include <cstring>
+
+#include "engine/copy.h"
+#include "engine/drop_files.h"
+#include "platform/platform.h"
+
+namespace listcraft {
+namespace {
+
+class HeapRoad : public DropRoad {
+ public:
+  explicit HeapRoad(const std::vector<std::string>& names) {
+    block_.assign(kDropFilesHeaderSize, '\0');
+    block_[0] = static_cast<char>(kDropFilesHeaderSize);
+    for (const std::string& n : names) block_.append(n.c_str(), n.size() + 1);
+    block_.push_back('\0');
+  }
+  bool Copy(const char* pattern, Clipboard& sink) override {
+    DropFilesList list(block_.data(), block_.size(), HostTextRules());
+    return CopyFileNames(HostPlatform(), list, pattern, sink);
+  }
+  const char* Describe() const override { return "DROPFILES block in heap memory"; }
+
+ private:
+  std::string block_;
+};
+
+}  // namespace
+
+std::unique_ptr<DropRoad> MakeDropRoad(const std::vector<std::string>& names) {
+  return std::make_unique<HeapRoad>(names);
+}
+
+bool CopyToHostClipboard(DropRoad&, const char*) { return false; }
+
+}  // namespace listcraft

@@ -1,0 +1,27 @@
+// The road a selection takes into the copy: a DROPFILES block built once, then copied from.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+
+namespace listcraft {
+
+class DropRoad {
+ public:
+  virtual ~DropRoad() = default;
+  /// CopyFileNames over the block with `pattern`, the text going to `sink`.
+  virtual bool Copy(const char* pattern, Clipboard& sink) = 0;
+  /// What the road is, for the report ("DROPFILES in heap memory", "HDROP in global memory").
+  virtual const char* Describe() const = 0;
+};
+
+/// Builds an ANSI DROPFILES block of `names` (on Windows in global memory, read as an HDROP).
+std::unique_ptr<DropRoad> MakeDropRoad(const std::vector<std::string>& names);
+
+/// The same copy onto the platform's own clipboard; false where the bench does not try it.
+bool CopyToHostClipboard(DropRoad& road, const char* pattern);
+
+}  // namespace listcraft

@@ -1,0 +1,430 @@
+// The list rules of the pattern dialog on an in-memory list and a real settings file in a
+// temporary folder (the host's profile calls: the POSIX INI layer natively, the platform's
+// own on Wine).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialog/memory_pattern_list.h"
+#include "dialog/pattern_rules.h"
+#include "resources/resource.h"
+#include "settings/pattern_table.h"
+#include "settings/settings_file.h"
+
+namespace listcraft {
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+class PatternRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name =
+        std::string("listcraft-rules-") + info->test_suite_name() + "-" + info->name() + ".ini";
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    path_ = (std::filesystem::temp_directory_path() / name).string();
+    std::remove(path_.c_str());
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+
+  // Writes the settings file: the General lines, then the Patterns section (none if null).
+  void WriteSettings(const std::vector<std::string>& general, const Rows* patterns) {
+    std::ofstream out(path_, std::ios::binary);
+    out << "[General]\r\n";
+    for (const std::string& line : general) out << line << "\r\n";
+    if (patterns) {
+      out << "[Patterns]\r\n";
+      for (const auto& p : *patterns) out << p.first << "=" << p.second << "\r\n";
+    }
+  }
+
+  SettingsFile Settings() const { return SettingsFile(path_.c_str()); }
+
+  Rows StoredPatterns() const {
+    PatternTable table;
+    EXPECT_TRUE(LoadPatterns(Settings(), table));
+    Rows rows;
+    for (int32_t i = 0; i < table.GetCount(); ++i) {
+      rows.emplace_back(table.GetName(i), table.GetFormat(i));
+    }
+    return rows;
+  }
+  std::string Stored(const char* key) const {
+    char buffer[1024];
+    SettingsFile file = Settings();
+    if (std::string(key) == "LastUsed") {
+      file.ReadLastUsed(buffer, sizeof buffer, "<missing>");
+    } else {
+      file.ReadDefaultPattern(buffer, sizeof buffer, "<missing>");
+    }
+    return buffer;
+  }
+
+  Rows ListRows() {
+    Rows rows;
+    for (int i = 0; i < list_.GetCount(); ++i) rows.emplace_back(Cell(i, 0), Cell(i, 1));
+    return rows;
+  }
+  std::string Cell(int row, int column) {
+    char buffer[1024];
+    list_.GetCellText(row, column, buffer, sizeof buffer);
+    return buffer;
+  }
+  void AddRows(const Rows& rows) {
+    for (const auto& r : rows) {
+      list_.SetCellText(list_.InsertRow(r.first.c_str()), kFormatColumn, r.second.c_str());
+    }
+  }
+
+  std::string path_;
+  MemoryPatternList list_;
+  BuiltInPrompts prompts_;
+};
+
+const char kDefault[] = R"(%f\r\n)";
+
+TEST_F(PatternRulesTest, FillShowsSortedRowsAndCopyWritesThemBackInListOrder) {
+  const Rows stored = {{"zeta", "%n"}, {"Alpha", kDefault}, {"beta", "%e"}};
+  WriteSettings({}, &stored);
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  const Rows sorted = {{"Alpha", kDefault}, {"beta", "%e"}, {"zeta", "%n"}};
+  EXPECT_EQ(ListRows(), sorted);
+  EXPECT_EQ(list_.autosizeCalls, 1);
+
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_EQ(StoredPatterns(), sorted);
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+struct MarkerCase {
+  const char* label;
+  Rows stored;
+  const char* defaultLine;  // the DefaultPattern line of the file, or null for none
+  const char* marked;       // the name that carries the marker, or null
+};
+
+TEST_F(PatternRulesTest, FillMarksTheFirstPatternInFileOrderWithTheDefaultFormat) {
+  const MarkerCase cases[] = {
+      {"same format twice, file order decides",
+       {{"zz", "%n"}, {"aa", "%n"}},
+       "DefaultPattern=%n",
+       "zz"},
+      {"letter case differs", {{"Names", "%n"}}, "DefaultPattern=%N", nullptr},
+      {"missing key means the default pattern",
+       {{"Full", kDefault}, {"Bare", "%n"}},
+       nullptr,
+       "Full"},
+      {"present but empty matches an empty format",
+       {{"Full", kDefault}, {"Nothing", ""}},
+       "DefaultPattern=",
+       "Nothing"},
+      {"no format matches", {{"Full", kDefault}}, "DefaultPattern=%p", nullptr},
+  };
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryPatternList list;
+    std::vector<std::string> general;
+    if (c.defaultLine) general.push_back(c.defaultLine);
+    WriteSettings(general, &c.stored);
+    SettingsFile settings = Settings();
+    PatternRules rules(list, settings, prompts_, nullptr);
+    rules.FillPatternList();
+    int marks = 0;
+    for (int i = 0; i < list.GetCount(); ++i) marks += list.GetStateImage(i) == 2 ? 1 : 0;
+    const int row = GetDefaultRow(list);
+    if (c.marked) {
+      ASSERT_NE(row, -1);
+      char name[256];
+      list.GetCellText(row, kNameColumn, name, sizeof name);
+      EXPECT_STREQ(name, c.marked);
+      EXPECT_EQ(marks, 1);
+    } else {
+      EXPECT_EQ(row, -1);
+      EXPECT_EQ(marks, 0);
+    }
+  }
+}
+
+TEST_F(PatternRulesTest, FillSelectsTheLastUsedRowWithoutRegardToCaseElseTheFirstRow) {
+  const Rows stored = {{"zeta", "%n"}, {"Lines", kDefault}, {"beta", "%e"}};
+  const struct {
+    const char* lastUsedLine;
+    const char* selected;
+  } cases[] = {
+      {"LastUsed=LINES", "Lines"},
+      {"LastUsed=nothing like it", "beta"},
+      {nullptr, "beta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lastUsedLine ? c.lastUsedLine : "no LastUsed");
+    MemoryPatternList list;
+    std::vector<std::string> general;
+    if (c.lastUsedLine) general.push_back(c.lastUsedLine);
+    WriteSettings(general, &stored);
+    SettingsFile settings = Settings();
+    PatternRules rules(list, settings, prompts_, nullptr);
+    rules.FillPatternList();
+    ASSERT_EQ(list.GetSelectedCount(), 1);
+    const int row = list.GetNextSelected(-1);
+    EXPECT_EQ(list.GetFocusedRow(), row);
+    char name[256];
+    list.GetCellText(row, kNameColumn, name, sizeof name);
+    EXPECT_STREQ(name, c.selected);
+  }
+}
+
+TEST_F(PatternRulesTest, FillWithoutPatternsLeavesAnEmptyUnselectedList) {
+  WriteSettings({"LastUsed=Lines"}, nullptr);
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  EXPECT_EQ(list_.GetCount(), 0);
+  EXPECT_EQ(list_.GetSelectedCount(), 0);
+  EXPECT_EQ(list_.autosizeCalls, 0);
+}
+
+TEST_F(PatternRulesTest, FillSkipsRowsTheListRefuses) {
+  const Rows stored = {{"a", "1"}};
+  WriteSettings({}, &stored);
+  SettingsFile settings = Settings();
+  list_.FailInserts(true);
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  EXPECT_EQ(list_.GetCount(), 0);
+}
+
+TEST_F(PatternRulesTest, ChosenPatternIsTheFirstSelectedRowsFormatCutTo255) {
+  const std::string longFormat(300, 'x');
+  AddRows({{"a", "%n"}, {"b", "%e"}, {"c", longFormat}});
+  SettingsFile settings = Settings();
+
+  PatternRules none(list_, settings, prompts_, nullptr);
+  none.TakeChosenPattern();
+  EXPECT_STREQ(none.chosenPattern(), "");
+
+  list_.SetSelected(2, true);
+  list_.SetSelected(1, true);
+  list_.SetSelected(0, false);
+  PatternRules several(list_, settings, prompts_, nullptr);
+  several.TakeChosenPattern();
+  EXPECT_STREQ(several.chosenPattern(), "%e");
+
+  list_.SetSelected(1, false);
+  PatternRules cut(list_, settings, prompts_, nullptr);
+  cut.TakeChosenPattern();
+  EXPECT_EQ(std::string(cut.chosenPattern()), longFormat.substr(0, 255));
+}
+
+TEST_F(PatternRulesTest, SaveWithoutMarkerOrSelectionWritesTheDefaultPatternAndKeepsLastUsed) {
+  const Rows stored = {{"Names", "%n"}};
+  WriteSettings({"LastUsed=Names", "DefaultPattern=%p"}, &stored);
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  ASSERT_EQ(GetDefaultRow(list_), -1);
+  list_.ClearSelection();
+  list_.SetCellText(list_.InsertRow("Other"), kFormatColumn, "%e");
+
+  rules.TakeChosenPattern();
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_STREQ(rules.chosenPattern(), "");
+  EXPECT_EQ(Stored("DefaultPattern"), kDefault);
+  EXPECT_EQ(Stored("LastUsed"), "Names");
+  EXPECT_EQ(StoredPatterns(), (Rows{{"Names", "%n"}, {"Other", "%e"}}));
+}
+
+TEST_F(PatternRulesTest, SaveOfAnEmptyListRemovesEveryPattern) {
+  const Rows stored = {{"Names", "%n"}, {"Full", kDefault}};
+  WriteSettings({"DefaultPattern=%n"}, &stored);
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  list_.SelectAll();
+  DeleteSelected(list_);
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_TRUE(StoredPatterns().empty());
+  EXPECT_EQ(Stored("DefaultPattern"), kDefault);
+}
+
+TEST_F(PatternRulesTest, SaveWritesTheMarkedRowsFormatWhereverTheRowMoved) {
+  const Rows stored = {{"b", "%e"}, {"c", "%n"}, {"d", "%p"}};
+  WriteSettings({"DefaultPattern=%n", "LastUsed=d"}, &stored);
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  ASSERT_EQ(GetDefaultRow(list_), 1);
+  list_.SetCellText(list_.InsertRow("a"), kFormatColumn, "%d");  // sorts above the marked row
+  list_.ClearSelection();
+  list_.SelectAndFocus(1);  // "b", above the marked row
+  DeleteSelected(list_);
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_EQ(Stored("DefaultPattern"), "%n");
+  EXPECT_EQ(Stored("LastUsed"), "c");  // the focused row took the selection after the deletion
+
+  list_.ClearSelection();
+  list_.SelectAndFocus(GetDefaultRow(list_));
+  DeleteSelected(list_);
+  EXPECT_EQ(GetDefaultRow(list_), -1);
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_EQ(Stored("DefaultPattern"), kDefault);
+}
+
+TEST_F(PatternRulesTest, SaveCutsNamesAndFormatsTo255Characters) {
+  const std::string longName(300, 'n');
+  const std::string longFormat(300, 'f');
+  AddRows({{longName, longFormat}});
+  ToggleDefault(list_, 0);
+  list_.SelectAndFocus(0);
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_EQ(StoredPatterns(), (Rows{{longName.substr(0, 255), longFormat.substr(0, 255)}}));
+  EXPECT_EQ(Stored("DefaultPattern"), longFormat.substr(0, 255));
+  EXPECT_EQ(Stored("LastUsed"), longName.substr(0, 255));
+}
+
+// A fill whose load runs out of memory after the first pattern.
+class FailingLoadRules : public PatternRules {
+ public:
+  using PatternRules::PatternRules;
+
+ protected:
+  bool LoadStoredPatterns(PatternTable& table) override {
+    table.Add("Names", "%n");
+    return false;
+  }
+};
+
+TEST_F(PatternRulesTest, AListThatCouldNotBeLoadedIsNeverSavedOverTheStoredPatterns) {
+  const Rows stored = {{"Names", "%n"}, {"Full", kDefault}};
+  WriteSettings({"DefaultPattern=%n", "LastUsed=Full"}, &stored);
+  SettingsFile settings = Settings();
+  FailingLoadRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  EXPECT_EQ(list_.GetCount(), 0);
+  rules.InsertPattern();
+  list_.SelectAndFocus(0);
+  EXPECT_FALSE(rules.SavePatternList());
+  EXPECT_EQ(StoredPatterns(), stored);
+  EXPECT_EQ(Stored("DefaultPattern"), "%n");
+  EXPECT_EQ(Stored("LastUsed"), "Full");
+}
+
+TEST_F(PatternRulesTest, NewNamesTakeTheFirstFreeNumberWithoutRegardToCase) {
+  const struct {
+    Rows rows;
+    bool formLoads;
+    const char* expected;
+  } cases[] = {
+      {{}, true, "Pattern1"},
+      {{{"Pattern1", ""}, {"Pattern2", ""}}, true, "Pattern3"},
+      {{{"pattern1", ""}, {"Pattern3", ""}}, true, "Pattern2"},
+      {{{"PATTERN2", ""}}, true, "Pattern1"},
+      {{}, false, "1"},
+      {{{"1", ""}, {"Pattern2", ""}}, false, "2"},
+  };
+  for (const auto& c : cases) {
+    MemoryPatternList list;
+    for (const auto& r : c.rows) list.InsertRow(r.first.c_str());
+    BuiltInPrompts prompts;
+    if (!c.formLoads) prompts.Hide(IDS_NEW_NAME_FORM);
+    SettingsFile settings = Settings();
+    PatternRules rules(list, settings, prompts, nullptr);
+    char name[256];
+    rules.NewPatternName(name, sizeof name);
+    EXPECT_STREQ(name, c.expected);
+  }
+}
+
+TEST_F(PatternRulesTest, InsertAddsTheInitialPatternUnderANewNameAndStartsRenamingIt) {
+  AddRows({{"Pattern1", "%n"}, {"Pattern2", "%e"}, {"zeta", "%p"}});
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  const int row = rules.InsertPattern();
+  ASSERT_EQ(row, 2);
+  EXPECT_EQ(Cell(row, 0), "Pattern3");
+  EXPECT_EQ(Cell(row, 1), kDefault);
+  EXPECT_EQ(list_.renameRow, row);
+
+  PatternRules own(list_, settings, prompts_, "%n%e");
+  EXPECT_EQ(Cell(own.InsertPattern(), 1), "%n%e");
+
+  list_.FailInserts(true);
+  const int renames = list_.renameCalls;
+  EXPECT_EQ(rules.InsertPattern(), -1);
+  EXPECT_EQ(list_.renameCalls, renames);
+}
+
+TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
+  const char* kExists = nullptr;  // marks the duplicate message, formatted with the text
+  const char kInvalid[] = "Pattern name  is empty or contains one or more\ninvalid characters.";
+  const struct {
+    int row;
+    int column;
+    const char* text;  // null: the edit was cancelled
+    bool accepted;
+    const char* message;
+  } cases[] = {
+      {2, 0, "Alpha", false, kExists},  // the first row's name
+      {0, 0, "ZETA", false, kExists},   // another row's name in other letter case
+      {0, 0, "alpha", true, nullptr},   // the row's own name, case changed
+      {1, 0, "Beta", true, nullptr},    // unchanged
+      {1, 0, "", false, kInvalid},      // empty
+      {1, 0, "   ", false, kInvalid},   // white space alone
+      {1, 0, "\t\r\n\v\f", false, kInvalid},
+      {1, 0, "a=b", false, kInvalid},
+      {1, 0, "=", false, kInvalid},
+      {1, 0, "two words", true, nullptr},
+      {1, 0, " Lines ", true, nullptr},
+      {1, 0, "\xA0", true, nullptr},   // bytes from 0x80 up are not white space
+      {1, 0, nullptr, true, nullptr},  // cancelled
+      {1, 1, "", true, nullptr},       // format cells take any text
+      {1, 1, "a=b", true, nullptr},
+      {1, 1, "Alpha", true, nullptr},
+  };
+  AddRows({{"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}});
+  SettingsFile settings = Settings();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column << " text '"
+                                    << (c.text ? c.text : "(cancelled)") << "'");
+    BuiltInPrompts prompts;
+    list_.renameRow = -1;
+    PatternRules rules(list_, settings, prompts, nullptr);
+    EXPECT_EQ(rules.ValidatePatternName(c.row, c.column, c.text), c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(prompts.messages.empty());
+      EXPECT_EQ(list_.renameRow, -1);
+      continue;
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const std::string expected = c.message == kExists
+                                     ? "Pattern name '" + std::string(c.text) + "' already exists."
+                                     : std::string(c.message);
+    EXPECT_EQ(prompts.messages[0].text, expected);
+    EXPECT_EQ(prompts.messages[0].caption, "Listcraft");
+    EXPECT_EQ(list_.renameRow, c.row);
+  }
+  EXPECT_EQ(ListRows(), (Rows{{"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}}));
+}
+
+TEST_F(PatternRulesTest, DuplicateMessageHoldsALongNameWhole) {
+  const std::string name(300, 'q');
+  AddRows({{name, "%n"}, {"b", "%e"}});
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  EXPECT_FALSE(rules.ValidatePatternName(0, 0, name.c_str()));  // row 0 is "b"
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, "Pattern name '" + name + "' already exists.");
+}
+
+}  // namespace
+}  // namespace listcraft

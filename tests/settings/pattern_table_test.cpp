@@ -1,0 +1,238 @@
+// The pattern table and the Patterns section, on real files through the host's profile calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/fake/fake_text_rules.h"
+#include "platform/profile.h"
+#include "settings/pattern_table.h"
+#include "settings_test_support.h"
+
+namespace listcraft {
+namespace {
+
+using namespace testing_support;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs PairsOf(const PatternTable& table) {
+  Pairs pairs;
+  for (int32_t i = 0; i < table.GetCount(); ++i)
+    pairs.emplace_back(table.GetName(i), table.GetFormat(i));
+  return pairs;
+}
+
+// Every line of the section, read with a buffer large enough for all of it.
+std::vector<std::string> WholeSection(const std::string& file) {
+  std::vector<char> buffer(8 << 20);
+  size_t n = HostProfile().GetSection(file.c_str(), "Patterns", buffer.data(), buffer.size());
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < n && buffer[at]; at += lines.back().size() + 1)
+    lines.emplace_back(&buffer[at]);
+  return lines;
+}
+
+class PatternTableTest : public ::testing::Test {
+ protected:
+  std::string File() const { return folder_.Path("Lstcraft.ini"); }
+  SettingsFile Settings() const { return SettingsFile(File().c_str()); }
+  Pairs Load() const {
+    PatternTable table;
+    EXPECT_TRUE(LoadPatterns(Settings(), table));
+    return PairsOf(table);
+  }
+  TempFolder folder_;
+};
+
+TEST(PatternTable, KeepsOrderDuplicatesAndEmptyTextsAsOwnedCopies) {
+  PatternTable table;
+  std::string name = "Names";
+  ASSERT_TRUE(table.Add(name.c_str(), "%n%e"));
+  name[0] = 'X';  // the table holds its own copy
+  ASSERT_TRUE(table.Add("Names", ""));
+  ASSERT_TRUE(table.Add("", "%f"));
+  ASSERT_TRUE(table.Add(nullptr, nullptr));
+  EXPECT_EQ(PairsOf(table), (Pairs{{"Names", "%n%e"}, {"Names", ""}, {"", "%f"}, {"", ""}}));
+  table.Clear();
+  EXPECT_EQ(table.GetCount(), 0);
+  ASSERT_TRUE(table.Add("again", "%f"));
+  EXPECT_EQ(PairsOf(table), (Pairs{{"again", "%f"}}));
+}
+
+TEST_F(PatternTableTest, SectionLinesSplitAtTheFirstEqualsSign) {
+  WriteBytes(File(),
+             "[General]\r\nVersion=1\r\n[Patterns]\r\na=b=c\r\na=\r\n=x\r\nno equals sign\r\n"
+             "Full paths=%f\\r\\n\r\n[Other]\r\nz=1\r\n");
+  EXPECT_EQ(Load(), (Pairs{{"a", "b=c"}, {"a", ""}, {"", "x"}, {"Full paths", "%f\\r\\n"}}));
+}
+
+TEST_F(PatternTableTest, MissingFileOrSectionLoadsEmpty) {
+  EXPECT_EQ(Load(), Pairs{});
+  WriteBytes(File(), "[General]\r\nVersion=1\r\n[Patterns]\r\n");
+  EXPECT_EQ(Load(), Pairs{});
+  PatternTable table;
+  ASSERT_TRUE(table.Add("kept", "x"));
+  EXPECT_TRUE(LoadPatterns(Settings(), table));  // appends after what is there
+  EXPECT_EQ(PairsOf(table), (Pairs{{"kept", "x"}}));
+}
+
+TEST_F(PatternTableTest, DuplicateNamesLoadTwiceAndSaveAsOneLineWithTheLastFormat) {
+  WriteBytes(File(), "[Patterns]\r\nSame=first\r\nOther=o\r\nSame=second\r\n");
+  PatternTable table;
+  ASSERT_TRUE(LoadPatterns(Settings(), table));
+  EXPECT_EQ(PairsOf(table), (Pairs{{"Same", "first"}, {"Other", "o"}, {"Same", "second"}}));
+  ASSERT_TRUE(table.Add("SAME", "third"));
+  EXPECT_TRUE(SavePatterns(Settings(), table));
+  EXPECT_EQ(ReadBytes(File()), "[Patterns]\r\nSame=third\r\nOther=o\r\n");
+}
+
+TEST_F(PatternTableTest, SaveReplacesTheSectionAndAnEmptyTableRemovesIt) {
+  WriteBytes(File(), "[General]\r\nVersion=1\r\n[Patterns]\r\nold=1\r\n[Other]\r\nz=1\r\n");
+  PatternTable table;
+  ASSERT_TRUE(table.Add("new", "%f"));
+  ASSERT_TRUE(table.Add("empty", ""));
+  EXPECT_TRUE(SavePatterns(Settings(), table));
+  EXPECT_EQ(Load(), (Pairs{{"new", "%f"}, {"empty", ""}}));
+  table.Clear();
+  EXPECT_TRUE(SavePatterns(Settings(), table));
+  EXPECT_EQ(ReadBytes(File()), "[General]\r\nVersion=1\r\n[Other]\r\nz=1\r\n");
+}
+
+TEST_F(PatternTableTest, WritePatternReplacesInPlaceAddsAtTheEndAndRefusesEmptyTexts) {
+  WriteBytes(File(), "[Patterns]\r\nBeta=old\r\nGamma=g\r\n");
+  EXPECT_TRUE(WritePattern(Settings(), "beta", "new"));
+  EXPECT_TRUE(WritePattern(Settings(), "Delta", "d"));
+  EXPECT_FALSE(WritePattern(Settings(), "Epsilon", ""));
+  EXPECT_FALSE(WritePattern(Settings(), "", "x"));
+  EXPECT_FALSE(WritePattern(Settings(), nullptr, "x"));
+  EXPECT_FALSE(WritePattern(Settings(), "Zeta", nullptr));
+  EXPECT_EQ(ReadBytes(File()), "[Patterns]\r\nBeta=new\r\nGamma=g\r\nDelta=d\r\n");
+}
+
+TEST(PatternSection, EqualsSignSearchStepsOverDoubleByteCharacters) {
+  FakeTextRules rules;
+  rules.SetLeadBytes(0x81, 0x9F);
+  // "\x81=" is one double-byte character whose trail byte is '='.
+  const char list[] = "\x81=name=fmt\0plain\0=x\0";
+  PatternTable table;
+  ASSERT_TRUE(AppendSectionLines(list, sizeof list, rules, table));
+  EXPECT_EQ(PairsOf(table), (Pairs{{"\x81=name", "fmt"}, {"", "x"}}));
+}
+
+TEST(PatternSection, WalkStopsAtItsBoundEvenWithoutTheFinalNul) {
+  const char bytes[] = {'a', '=', '1', '\0', 'b', '=', '2'};  // the second text is unended
+  PatternTable table;
+  FakeTextRules rules;
+  ASSERT_TRUE(AppendSectionLines(bytes, sizeof bytes, rules, table));
+  EXPECT_EQ(PairsOf(table), (Pairs{{"a", "1"}}));
+}
+
+// A section past the 32000-byte read: what fits loads whole (never a cut format), and a save
+// of the loaded and edited table keeps every line that was never loaded.
+TEST_F(PatternTableTest, LinesBeyondTheReadSurviveASave) {
+  std::string text = "[General]\r\nVersion=1\r\n[Patterns]\r\n";
+  Pairs stored;
+  for (int i = 0; i < 3000; ++i) {
+    stored.emplace_back("Pattern " + std::to_string(i), "%n%e\\t%s\\r\\n #" + std::to_string(i));
+    text += stored.back().first + "=" + stored.back().second + "\r\n";
+  }
+  text += "[Other]\r\nz=1\r\n";
+  WriteBytes(File(), text);
+  ASSERT_GT(text.size(), 2 * kPatternSectionRead);
+
+  PatternTable table;
+  ASSERT_TRUE(LoadPatterns(Settings(), table));
+  Pairs loaded = PairsOf(table);
+  ASSERT_GT(loaded.size(), 100u);
+  ASSERT_LT(loaded.size(), stored.size());
+  EXPECT_EQ(loaded, Pairs(stored.begin(), stored.begin() + loaded.size()));
+
+  // The user edits: drops the first pattern, renames the second, and adds one whose name
+  // is also a line beyond the read (the table's format wins).
+  PatternTable edited;
+  ASSERT_TRUE(edited.Add("Renamed", loaded[1].second.c_str()));
+  for (size_t i = 2; i < loaded.size(); ++i)
+    edited.Add(loaded[i].first.c_str(), loaded[i].second.c_str());
+  std::string beyondName = stored.back().first;
+  ASSERT_TRUE(edited.Add(beyondName.c_str(), "edited"));
+  EXPECT_TRUE(SavePatterns(Settings(), edited));
+
+  std::vector<std::string> lines = WholeSection(File());
+  std::vector<std::string> expected;
+  expected.push_back("Renamed=" + loaded[1].second);
+  for (size_t i = 2; i < loaded.size(); ++i)
+    expected.push_back(loaded[i].first + "=" + loaded[i].second);
+  expected.push_back(beyondName + "=edited");
+  for (size_t i = loaded.size(); i + 1 < stored.size(); ++i) {
+    expected.push_back(stored[i].first + "=" + stored[i].second);
+  }
+  EXPECT_EQ(lines, expected);
+  char z[4];
+  HostProfile().GetString(File().c_str(), "Other", "z", "", z, sizeof z);
+  EXPECT_STREQ(z, "1");
+}
+
+TEST_F(PatternTableTest, MegabyteFileWithJunkAroundThePatterns) {
+  std::mt19937 random(1234);
+  std::string text;
+  text.reserve(1 << 20);
+  while (text.size() < (1 << 20)) {
+    std::string line;
+    for (int i = static_cast<int>(random() % 200); i > 0; --i) {
+      char c = static_cast<char>(random() % 256);
+      if (c == '\n' || c == '\r' || c == '[') c = '.';
+      line += c;
+    }
+    text += line + "\r\n";
+  }
+  text += "[Patterns]\r\nFull paths=%f\\r\\n\r\nNames=%n%e\\r\\n\r\n";
+  text += std::string("\0\x01\xff junk\r\n=only format\r\n", 24);
+  WriteBytes(File(), text);
+  PatternTable table;
+  ASSERT_TRUE(LoadPatterns(Settings(), table));
+  Pairs pairs = PairsOf(table);
+  ASSERT_GE(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0], (std::pair<std::string, std::string>{"Full paths", "%f\\r\\n"}));
+  EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"Names", "%n%e\\r\\n"}));
+
+  EXPECT_TRUE(SavePatterns(Settings(), table));
+  EXPECT_EQ(Load(), pairs);
+}
+
+TEST_F(PatternTableTest, BinaryJunkLoadsWithoutHarm) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 20; ++round) {
+    std::string junk = "[Patterns]\r\n";
+    for (int i = 0; i < 4000; ++i) {
+      static const char kAlphabet[] = "ab=[];\r\n\t \0\x81\xff";
+      junk += kAlphabet[random() % (sizeof kAlphabet - 1)];
+    }
+    WriteBytes(File(), junk);
+    PatternTable table;
+    EXPECT_TRUE(LoadPatterns(Settings(), table));
+    for (int32_t i = 0; i < table.GetCount(); ++i) {
+      EXPECT_EQ(std::strchr(table.GetName(i), '='), nullptr);
+    }
+  }
+}
+
+TEST_F(PatternTableTest, NonWritableFileKeepsItsPatterns) {
+#ifdef _WIN32
+  if (WritesIgnorePermissions(folder_)) GTEST_SKIP() << "this platform writes read-only files";
+#endif
+  const std::string before = "[Patterns]\r\nFull paths=%f\\r\\n\r\n";
+  WriteBytes(File(), before);
+  MakeReadOnly(File());
+  PatternTable table;
+  ASSERT_TRUE(table.Add("New", "%n"));
+  EXPECT_TRUE(SavePatterns(Settings(), table));
+  EXPECT_FALSE(WritePattern(Settings(), "Other", "%f"));
+  EXPECT_EQ(ReadBytes(File()), before);
+  EXPECT_EQ(Load(), (Pairs{{"Full paths", "%f\\r\\n"}}));
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,203 @@
+// The settings path and the General keys.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/fake/fake_module_folders.h"
+#include "platform/os_types.h"
+#include "settings/settings_file.h"
+#include "settings_test_support.h"
+
+namespace listcraft {
+namespace {
+
+using namespace testing_support;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  std::string File() const { return folder_.Path("Lstcraft.ini"); }
+  SettingsFile Settings() const { return SettingsFile(File().c_str()); }
+  TempFolder folder_;
+};
+
+TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
+  SettingsFile settings = Settings();
+  char buffer[kPatternBuffer];
+  EXPECT_EQ(settings.ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern), 6u);
+  EXPECT_STREQ(buffer, "%f\\r\\n");
+  EXPECT_EQ(settings.ReadLastUsed(buffer, sizeof buffer, ""), 0u);
+  EXPECT_STREQ(buffer, "");
+  Rect rect{};
+  EXPECT_FALSE(settings.ReadWindowPos(&rect));
+  EXPECT_FALSE(settings.ReadAlwaysShowDialog());
+  EXPECT_EQ(settings.ReadVersion(), -1);
+}
+
+TEST_F(SettingsFileTest, AlwaysShowDialogIsAnyValueButZero) {
+  struct Case {
+    const char* line;
+    bool on;
+  };
+  const Case cases[] = {{"AlwaysShowDialog=0", false},
+                        {"", false},
+                        {"AlwaysShowDialog=1", true},
+                        {"AlwaysShowDialog=7", true},
+                        {"AlwaysShowDialog=-1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteBytes(File(), std::string("[General]\r\n") + c.line + "\r\n");
+    EXPECT_EQ(Settings().ReadAlwaysShowDialog(), c.on);
+  }
+}
+
+TEST_F(SettingsFileTest, PresentEmptyDefaultPatternIsEmptyAndLongOnesAreCut) {
+  WriteBytes(File(), "[General]\r\nDefaultPattern=\r\n");
+  char buffer[kPatternBuffer];
+  EXPECT_EQ(Settings().ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern), 0u);
+  EXPECT_STREQ(buffer, "");
+
+  std::string longPattern(300, 'x');
+  ASSERT_TRUE(Settings().WriteDefaultPattern(longPattern.c_str()));
+  EXPECT_EQ(Settings().ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern), 255u);
+  EXPECT_EQ(std::string(buffer), longPattern.substr(0, 255));
+}
+
+TEST_F(SettingsFileTest, EveryKeyReadsBackWhatWasWritten) {
+  SettingsFile settings = Settings();
+  ASSERT_TRUE(settings.WriteLastUsed("Names"));
+  ASSERT_TRUE(settings.WriteDefaultPattern("%n%e\\r\\n"));
+  ASSERT_TRUE(settings.WriteVersion("-7"));
+  Rect rect{-10, 20, 630, 500};
+  ASSERT_TRUE(settings.WriteWindowPos(rect));
+
+  char buffer[kPatternBuffer];
+  settings.ReadLastUsed(buffer, sizeof buffer, "");
+  EXPECT_STREQ(buffer, "Names");
+  settings.ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern);
+  EXPECT_STREQ(buffer, "%n%e\\r\\n");
+  EXPECT_EQ(settings.ReadVersion(), -7);
+  Rect back{};
+  ASSERT_TRUE(settings.ReadWindowPos(&back));
+  EXPECT_EQ(std::memcmp(&rect, &back, sizeof rect), 0);
+  EXPECT_EQ(ReadBytes(File()),
+            "[General]\r\nLastUsed=Names\r\nDefaultPattern=%n%e\\r\\n\r\nVersion=-7\r\n"
+            "WindowPos=F6FFFFFF1400000076020000F401000074\r\n");
+}
+
+TEST_F(SettingsFileTest, WrongWindowPosIsRefused) {
+  const char* values[] = {"F6FFFFFF1400000076020000F4010000C9", "F6FFFFFF14000000C8", "junk", ""};
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    WriteBytes(File(), std::string("[General]\r\nWindowPos=") + value + "\r\n");
+    Rect rect{1, 2, 3, 4};
+    EXPECT_FALSE(Settings().ReadWindowPos(&rect));
+    EXPECT_EQ(rect.left, 1);
+  }
+}
+
+TEST_F(SettingsFileTest, AnExplicitFileLeavesTheProcessPathAlone) {
+  SetSettingsPath(File().c_str());
+  std::string other = folder_.Path("other.ini");
+  ASSERT_TRUE(SettingsFile(other.c_str()).WriteVersion("5"));
+  EXPECT_STREQ(GetSettingsPath(), File().c_str());
+  EXPECT_EQ(ReadVersion(), -1);
+  ASSERT_TRUE(WriteVersion("2"));
+  EXPECT_EQ(SettingsFile().ReadVersion(), 2);
+  EXPECT_EQ(SettingsFile(other.c_str()).ReadVersion(), 5);
+}
+
+TEST(SettingsPath, SetCopiesAndCutsTo259Characters) {
+  std::string longPath(300, 'p');
+  SetSettingsPath(longPath.c_str());
+  EXPECT_EQ(std::string(GetSettingsPath()), longPath.substr(0, 259));
+  SetSettingsPath("C:\\x.ini");
+  EXPECT_STREQ(GetSettingsPath(), "C:\\x.ini");
+}
+
+TEST(SettingsPath, AppDataFolderFollowedByTheModuleString) {
+  FakeModuleFolders folders;
+  folders.specialFolders[kFolderAppData] = "C:\\Users\\ann\\AppData\\Roaming";
+  char path[kMaxPath];
+  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path);
+  EXPECT_STREQ(path, "C:\\Users\\ann\\AppData\\Roaming\\Morvalin\\Lstcraft\\Lstcraft.ini");
+}
+
+TEST(SettingsPath, WindowsFolderWhenAppDataCannotBeHad) {
+  FakeModuleFolders folders;
+  char path[kMaxPath];
+  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path);
+  EXPECT_STREQ(path, "C:\\WINDOWS\\Morvalin\\Lstcraft\\Lstcraft.ini");
+}
+
+TEST(SettingsPath, LongAppDataFolderLeavesRoomForPartOfTheString) {
+  FakeModuleFolders folders;
+  std::string appData = "C:\\" + std::string(247, 'a');
+  ASSERT_EQ(appData.size(), 250u);
+  folders.specialFolders[kFolderAppData] = appData;
+  char path[kMaxPath];
+  std::memset(path, 'Z', sizeof path);
+  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path);
+  EXPECT_EQ(std::string(path), appData + "\\Morvalin");  // the first 9 characters of the string
+  EXPECT_EQ(std::strlen(path), 259u);
+}
+
+#ifndef _WIN32
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* saved = std::getenv(name);
+    had_ = saved != nullptr;
+    if (had_) saved_ = saved;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, saved_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string saved_;
+};
+#endif
+
+// The host's own folders: XDG natively, the user's real CSIDL_APPDATA and SendTo under Wine.
+TEST(SettingsPath, HostFoldersGiveTheSettingsFileBelowAppData) {
+#ifndef _WIN32
+  TempFolder home;
+  ScopedEnv config("XDG_CONFIG_HOME", home.Path("config"));
+  ScopedEnv data("XDG_DATA_HOME", home.Path("data"));
+  fs::create_directories(home.root() / "config");
+#endif
+  char appData[kMaxPath];
+  ASSERT_TRUE(GetSpecialFolderPath(kFolderAppData, appData));
+  EXPECT_TRUE(fs::is_directory(appData));
+  char path[kMaxPath];
+  ComputeSettingsPath(HostModuleFolders(), nullptr, kStringSettingsFile, path);
+#ifdef _WIN32
+  EXPECT_EQ(std::string(path), std::string(appData) + "\\Morvalin\\Lstcraft\\Lstcraft.ini");
+#else
+  EXPECT_EQ(std::string(path), home.Path("config") + "/Morvalin/Lstcraft/Lstcraft.ini");
+#endif
+  char sendTo[kMaxPath];
+  ASSERT_TRUE(GetSpecialFolderPath(kFolderSendTo, sendTo));
+  EXPECT_TRUE(fs::is_directory(sendTo));
+#ifndef _WIN32
+  EXPECT_EQ(std::string(sendTo), home.Path("data") + "/listcraft/sendto");
+  // Relative XDG values do not count: the folder below HOME is used instead.
+  ScopedEnv relative("XDG_CONFIG_HOME", "relative/path");
+  ScopedEnv homeVar("HOME", home.Path("h"));
+  ASSERT_TRUE(GetSpecialFolderPath(kFolderAppData, appData));
+  EXPECT_EQ(std::string(appData), home.Path("h") + "/.config");
+#endif
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,344 @@
+// The per-user set-up, removal, version merge and directory chain: on the fakes with Windows
+// paths (every platform), and on a real temporary tree with the host's own calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_file_system.h"
+#include "platform/fake/fake_module_folders.h"
+#include "platform/fake/fake_profile.h"
+#include "platform/fake/fake_text_rules.h"
+#include "settings/pattern_table.h"
+#include "settings/settings_file.h"
+#include "settings/user_setup.h"
+#include "settings_test_support.h"
+
+namespace listcraft {
+namespace {
+
+using namespace testing_support;
+
+constexpr char kAppData[] = "C:\\Users\\ann\\AppData\\Roaming";
+constexpr char kSendTo[] = "C:\\Users\\ann\\SendTo";
+constexpr char kModuleFolder[] = "C:\\Program Files\\Listcraft";
+constexpr char kUserFile[] = "C:\\Users\\ann\\AppData\\Roaming\\Morvalin\\Lstcraft\\Lstcraft.ini";
+constexpr char kSendToEntry[] = "C:\\Users\\ann\\SendTo\\Copy Names to clip.Listcraft";
+
+const char kUpdate[] =
+    "[General]\r\nVersion=3\r\n"
+    "[Patterns]\r\n2Alpha=a\r\n3Beta=b\r\nGamma=g\r\n4=nameless\r\n";
+
+class UserSetupTest : public ::testing::Test {
+ protected:
+  UserSetupTest() : profile_(files_) {
+    for (const char* dir : {"C:", "C:\\Users", "C:\\Users\\ann", "C:\\Users\\ann\\AppData",
+                            kAppData, kSendTo, "C:\\Program Files", kModuleFolder}) {
+      files_.AddDirectory(dir);
+    }
+    folders_.specialFolders[kFolderAppData] = kAppData;
+    folders_.specialFolders[kFolderSendTo] = kSendTo;
+    folders_.modulePath = std::string(kModuleFolder) + "\\LSTCRAFT.dll";
+    AddFile(std::string(kModuleFolder) + "\\sample.ini",
+            "[General]\r\nVersion=1\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n");
+    AddFile(std::string(kModuleFolder) + "\\newpatterns.ini", kUpdate);
+    ComputeSettingsPath(folders_, nullptr, kStringSettingsFile, settingsPath_);
+  }
+
+  void AddFile(const std::string& path, const std::string& content) {
+    files_.AddFile(path).content = content;
+  }
+  std::string Content(const std::string& path) const {
+    const FakeFileSystem::Node* node = files_.Find(path);
+    return node ? node->content : "(missing)";
+  }
+  SetupContext Context() {
+    return SetupContext{&files_,   &text_,  PathStyle::kWindows, &folders_,
+                        &profile_, nullptr, settingsPath_};
+  }
+  void Merge(const std::string& user) {
+    AddFile(kUserFile, user);
+    MergeNewPatterns(kUserFile, (std::string(kModuleFolder) + "\\newpatterns.ini").c_str(),
+                     profile_, text_);
+  }
+
+  FakeFileSystem files_;
+  FakeTextRules text_;
+  FakeModuleFolders folders_;
+  FakeProfile profile_;
+  char settingsPath_[kMaxPath];
+};
+
+TEST_F(UserSetupTest, FirstSetUpCreatesTheEntryFoldersAndTheSampleCopy) {
+  SetupOutcome outcome = RunUserSetup(Context());
+  EXPECT_EQ(outcome.sendTo, SetupOutcome::Step::kCreated);
+  EXPECT_EQ(outcome.sendToEntry, kSendToEntry);
+  ASSERT_TRUE(files_.Exists(kSendToEntry));
+  EXPECT_EQ(Content(kSendToEntry), "");
+  EXPECT_EQ(files_.madeDirectories,
+            (std::vector<std::string>{"C:\\Users", "C:\\Users\\ann", "C:\\Users\\ann\\AppData",
+                                      kAppData, std::string(kAppData) + "\\Morvalin",
+                                      std::string(kAppData) + "\\Morvalin\\Lstcraft"}));
+  EXPECT_EQ(outcome.settings, SetupOutcome::Step::kCreated);
+  EXPECT_EQ(outcome.settingsFile, kUserFile);
+  EXPECT_EQ(Content(kUserFile), "[General]\r\nVersion=1\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n");
+  EXPECT_EQ(profile_.writes, 0);  // the update file is not looked at
+}
+
+TEST_F(UserSetupTest, SecondSetUpMergesOnlyWhenTheVersionsDiffer) {
+  RunUserSetup(Context());
+  AddFile(kSendToEntry, "changed by the user");
+  SetupOutcome second = RunUserSetup(Context());
+  EXPECT_EQ(second.sendTo, SetupOutcome::Step::kExisted);
+  EXPECT_EQ(Content(kSendToEntry), "changed by the user");
+  EXPECT_EQ(second.settings, SetupOutcome::Step::kMerged);
+  std::string merged = Content(kUserFile);
+  EXPECT_EQ(merged,
+            "[General]\r\nVersion=3\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n"
+            "Alpha=a\r\nBeta=b\r\n");  // "Gamma" is version 0, not newer than 1
+  SetupOutcome third = RunUserSetup(Context());
+  EXPECT_EQ(third.settings, SetupOutcome::Step::kExisted);
+  EXPECT_EQ(Content(kUserFile), merged);
+}
+
+TEST_F(UserSetupTest, MergeFromVersionTwoAddsOnlyTheNewerNamedPattern) {
+  Merge("[General]\r\nVersion=2\r\n[Patterns]\r\nMine=m\r\n");
+  EXPECT_EQ(Content(kUserFile), "[General]\r\nVersion=3\r\n[Patterns]\r\nMine=m\r\nBeta=b\r\n");
+}
+
+TEST_F(UserSetupTest, MergeWithoutAUserVersionAddsEveryNamedPatternNumberedZeroOrMore) {
+  Merge("[Patterns]\r\nMine=m\r\n");
+  EXPECT_EQ(Content(kUserFile),
+            "[Patterns]\r\nMine=m\r\nAlpha=a\r\nBeta=b\r\nGamma=g\r\n[General]\r\nVersion=3\r\n");
+}
+
+TEST_F(UserSetupTest, MergeToALowerUpdateVersionSetsItAndAddsOnlyNewerKeys) {
+  AddFile(std::string(kModuleFolder) + "\\newpatterns.ini",
+          "[General]\r\nVersion=3\r\n[Patterns]\r\n2Alpha=a\r\n6Zeta=z\r\n5Eta=e\r\n");
+  Merge("[General]\r\nVersion=5\r\n");
+  EXPECT_EQ(Content(kUserFile), "[General]\r\nVersion=3\r\n[Patterns]\r\nZeta=z\r\n");
+}
+
+TEST_F(UserSetupTest, MergeGivesAnExistingNameTheUpdatesFormatInPlace) {
+  Merge("[General]\r\nVersion=1\r\n[Patterns]\r\nfirst=1\r\nbeta=old\r\nlast=9\r\n");
+  EXPECT_EQ(Content(kUserFile),
+            "[General]\r\nVersion=3\r\n[Patterns]\r\nfirst=1\r\nbeta=b\r\nlast=9\r\nAlpha=a\r\n");
+}
+
+TEST_F(UserSetupTest, MergeDoesNothingForEqualOrNegativeOrMissingUpdateVersions) {
+  const std::string user = "[General]\r\nVersion=3\r\n[Patterns]\r\nMine=m\r\n";
+  Merge(user);
+  EXPECT_EQ(Content(kUserFile), user);
+  for (const char* update :
+       {"[General]\r\nVersion=-1\r\n[Patterns]\r\n9New=n\r\n", "[Patterns]\r\n9New=n\r\n"}) {
+    AddFile(std::string(kModuleFolder) + "\\newpatterns.ini", update);
+    Merge("[Patterns]\r\nMine=m\r\n");
+    EXPECT_EQ(Content(kUserFile), "[Patterns]\r\nMine=m\r\n");
+  }
+  files_.Remove(std::string(kModuleFolder) + "\\newpatterns.ini");
+  Merge("[Patterns]\r\nMine=m\r\n");
+  EXPECT_EQ(Content(kUserFile), "[Patterns]\r\nMine=m\r\n");
+}
+
+TEST_F(UserSetupTest, VersionKeysReadAsStringToLongReadsThem) {
+  AddFile(std::string(kModuleFolder) + "\\newpatterns.ini",
+          "[General]\r\nVersion=10\r\n[Patterns]\r\n +4Plus=p\r\n-3Minus=m\r\n"
+          "99999999999Huge=h\r\n007Seven=s\r\nx9=whole key\r\n");
+  Merge("[General]\r\nVersion=-1\r\n");
+  // Keys are trimmed by the profile layer; "-3" is below -1; the huge number is the 32-bit limit.
+  EXPECT_EQ(
+      Content(kUserFile),
+      "[General]\r\nVersion=10\r\n[Patterns]\r\nPlus=p\r\nHuge=h\r\nSeven=s\r\nx9=whole key\r\n");
+}
+
+TEST_F(UserSetupTest, ReadOnlyUserFileIsNotMergedButLosesTheAttribute) {
+  RunUserSetup(Context());
+  const std::string before = Content(kUserFile);
+  files_.SetAttributes(kUserFile, kFileAttributeReadOnly);
+  RunUserSetup(Context());
+  EXPECT_EQ(Content(kUserFile), before);
+  EXPECT_EQ(files_.GetAttributes(kUserFile), 0u);
+  RunUserSetup(Context());  // a later set-up can merge
+  EXPECT_NE(Content(kUserFile).find("Version=3"), std::string::npos);
+}
+
+TEST_F(UserSetupTest, SendToFailuresOnlySkipThatStep) {
+  folders_.strings[kStringSendToEntry] = "";
+  SetupOutcome outcome = RunUserSetup(Context());
+  EXPECT_EQ(outcome.sendTo, SetupOutcome::Step::kSkipped);
+  EXPECT_EQ(outcome.settings, SetupOutcome::Step::kCreated);
+  folders_.strings[kStringSendToEntry] = "\\" + std::string(258, 'n');
+  EXPECT_EQ(RunUserSetup(Context()).sendTo, SetupOutcome::Step::kSkipped);
+  folders_.specialFolders.erase(kFolderSendTo);
+  EXPECT_EQ(RunUserSetup(Context()).sendTo, SetupOutcome::Step::kSkipped);
+}
+
+TEST_F(UserSetupTest, SetUpStopsBeforeTheUsersFilesWhenTheModuleOrSettingsPathIsUnusable) {
+  struct Case {
+    std::string modulePath;
+    std::string settingsPath;
+  };
+  const Case cases[] = {
+      {"", kUserFile},                                           // no module path
+      {"C:\\" + std::string(256, 'm'), kUserFile},               // 259 characters
+      {"LSTCRAFT.dll", kUserFile},                               // no backslash
+      {std::string(kModuleFolder) + "\\LSTCRAFT.dll", "x.ini"},  // no backslash
+      {"C:\\" + std::string(246, 'm') + "\\L.dll", kUserFile},   // sample.ini would not fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modulePath + " | " + c.settingsPath);
+    folders_.modulePath = c.modulePath;
+    SetupContext context = Context();
+    context.settingsPath = c.settingsPath.c_str();
+    files_.madeDirectories.clear();
+    SetupOutcome outcome = RunUserSetup(context);
+    EXPECT_EQ(outcome.sendTo, SetupOutcome::Step::kCreated);
+    files_.Remove(kSendToEntry);
+    EXPECT_TRUE(files_.madeDirectories.empty());
+    EXPECT_FALSE(files_.Exists(kUserFile));
+  }
+}
+
+TEST_F(UserSetupTest, MissingSampleMakesNoFileButKeepsTheFolders) {
+  files_.Remove(std::string(kModuleFolder) + "\\sample.ini");
+  SetupOutcome outcome = RunUserSetup(Context());
+  EXPECT_EQ(outcome.settings, SetupOutcome::Step::kFailed);
+  EXPECT_FALSE(files_.Exists(kUserFile));
+  EXPECT_TRUE(files_.Exists(std::string(kAppData) + "\\Morvalin\\Lstcraft"));
+}
+
+TEST_F(UserSetupTest, RemovalDeletesOnlyTheSendToEntry) {
+  RunUserSetup(Context());
+  SetupOutcome removed = RunUserRemoval(Context());
+  EXPECT_EQ(removed.sendTo, SetupOutcome::Step::kRemoved);
+  EXPECT_FALSE(files_.Exists(kSendToEntry));
+  EXPECT_TRUE(files_.Exists(kUserFile));
+  EXPECT_EQ(RunUserRemoval(Context()).sendTo, SetupOutcome::Step::kSkipped);
+  EXPECT_TRUE(files_.Exists(kUserFile));
+}
+
+// CreateDirectoryChain on Windows paths, against the fake.
+struct ChainCase {
+  const char* path;
+  std::vector<std::string> existing;
+  std::vector<std::string> expectedTries;
+  bool result;
+};
+
+TEST(CreateDirectoryChain, WindowsPaths) {
+  const ChainCase cases[] = {
+      {"C:\\A\\B", {"C:\\"}, {"C:\\A", "C:\\A\\B"}, true},
+      {"C:\\A\\B\\", {"C:\\"}, {"C:\\A", "C:\\A\\B"}, true},
+      {"C:\\A\\B", {"C:\\", "C:\\A"}, {"C:\\A", "C:\\A\\B"}, true},
+      {"C:\\Existing", {"C:\\Existing"}, {}, true},
+      {"\\\\server\\share\\A", {}, {"\\\\server\\share", "\\\\server\\share\\A"}, true},
+      {"C:A", {}, {"C:A"}, true},
+      {"\\Rooted\\Dir", {}, {"\\Rooted", "\\Rooted\\Dir"}, true},
+      {"", {}, {}, true},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    FakeFileSystem files;
+    for (const std::string& dir : c.existing) files.AddDirectory(dir);
+    FakeTextRules text;
+    EXPECT_EQ(CreateDirectoryChain(c.path, files, text, PathStyle::kWindows), c.result);
+    EXPECT_EQ(files.madeDirectories, c.expectedTries);
+  }
+  FakeTextRules text;
+  FakeFileSystem files;
+  files.AddFile("C:\\File");
+  EXPECT_FALSE(CreateDirectoryChain("C:\\File", files, text, PathStyle::kWindows));
+  EXPECT_TRUE(files.madeDirectories.empty());
+  EXPECT_TRUE(CreateDirectoryChain(nullptr, files, text, PathStyle::kWindows));
+}
+
+TEST(CreateDirectoryChain, AFailureOtherThanExistingEndsTheChain) {
+  FakeFileSystem files;
+  files.FailPath("\\\\server\\share");
+  FakeTextRules text;
+  EXPECT_FALSE(CreateDirectoryChain("\\\\server\\share\\A\\B", files, text, PathStyle::kWindows));
+  EXPECT_EQ(files.madeDirectories, std::vector<std::string>{"\\\\server\\share"});
+  files.madeDirectories.clear();
+  files.FailPath("C:\\A\\B");
+  EXPECT_FALSE(CreateDirectoryChain("C:\\A\\B\\C", files, text, PathStyle::kWindows));
+  EXPECT_EQ(files.madeDirectories, (std::vector<std::string>{"C:\\A", "C:\\A\\B"}));
+  EXPECT_TRUE(files.Exists("C:\\A"));  // what was made before stays
+}
+
+TEST(CreateDirectoryChain, BackslashSearchStepsOverDoubleByteCharacters) {
+  FakeFileSystem files;
+  FakeTextRules text;
+  text.SetLeadBytes(0x81, 0x9F);
+  // "\x81\\" is one character whose trail byte is a backslash: not a separator.
+  EXPECT_TRUE(CreateDirectoryChain("C:\\A\x81\\B\\C", files, text, PathStyle::kWindows));
+  EXPECT_EQ(files.madeDirectories, (std::vector<std::string>{"C:\\A\x81\\B", "C:\\A\x81\\B\\C"}));
+}
+
+TEST(CreateDirectoryChain, PosixPathsOnTheFake) {
+  FakeFileSystem files;
+  FakeTextRules text;
+  EXPECT_TRUE(CreateDirectoryChain("/home/ann/.config/Morvalin", files, text, PathStyle::kPosix));
+  EXPECT_EQ(files.madeDirectories,
+            (std::vector<std::string>{"/home", "/home/ann", "/home/ann/.config",
+                                      "/home/ann/.config/Morvalin"}));
+}
+
+// The whole set-up on a real temporary tree, with the host's file system, profile and path
+// style; only the folders are the test's.
+TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
+  TempFolder tree;
+  const char sep = HostPathStyle() == PathStyle::kWindows ? '\\' : '/';
+  auto path = [&](const std::string& relative) {
+    std::string p = tree.root().string() + sep + relative;
+    for (char& c : p) {
+      if (c == '/' || c == '\\') c = sep;
+    }
+    return p;
+  };
+  fs::create_directories(path("module"));
+  fs::create_directories(path("sendto"));
+  WriteBytes(path("module/sample.ini"), "[General]\r\nVersion=1\r\n[Patterns]\r\nA=%f\r\n");
+  WriteBytes(path("module/newpatterns.ini"), kUpdate);
+  FakeModuleFolders folders;
+  folders.specialFolders[kFolderAppData] = path("appdata");
+  folders.specialFolders[kFolderSendTo] = path("sendto");
+  folders.modulePath = path("module/LSTCRAFT.dll");
+  std::string entryName = kSendToEntryText;
+  std::string settingsName = kSettingsFileText;
+  for (std::string* s : {&entryName, &settingsName}) {
+    for (char& c : *s) c = c == '\\' ? sep : c;
+  }
+  folders.strings[kStringSendToEntry] = entryName;
+  folders.strings[kStringSettingsFile] = settingsName;
+  char settingsPath[kMaxPath];
+  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, settingsPath);
+  SetupContext context{&HostFileSystem(), &HostTextRules(), HostPathStyle(), &folders,
+                       &HostProfile(),    nullptr,          settingsPath};
+
+  SetSettingsPath(settingsPath);
+  SetupOutcome first = RunUserSetup(context);
+  EXPECT_EQ(first.sendTo, SetupOutcome::Step::kCreated);
+  EXPECT_TRUE(fs::is_regular_file(path("sendto/Copy Names to clip.Listcraft")));
+  EXPECT_EQ(first.settingsFile, path("appdata/Morvalin/Lstcraft/Lstcraft.ini"));
+  EXPECT_EQ(ReadBytes(first.settingsFile), "[General]\r\nVersion=1\r\n[Patterns]\r\nA=%f\r\n");
+
+  MakeReadOnly(first.settingsFile);
+  fs::permissions(first.settingsFile, fs::perms::owner_write, fs::perm_options::add);
+  SetupOutcome second = RunUserSetup(context);
+  EXPECT_EQ(second.settings, SetupOutcome::Step::kMerged);
+  EXPECT_STREQ(GetSettingsPath(), settingsPath);  // never pointed at the update file
+  EXPECT_EQ(ReadBytes(first.settingsFile),
+            "[General]\r\nVersion=3\r\n[Patterns]\r\nA=%f\r\nAlpha=a\r\nBeta=b\r\n");
+
+  MakeReadOnly(first.settingsFile);
+  RunUserSetup(context);
+  EXPECT_EQ(HostFileSystem().GetAttributes(first.settingsFile.c_str()) & kFileAttributeReadOnly,
+            0u);
+
+  EXPECT_EQ(RunUserRemoval(context).sendTo, SetupOutcome::Step::kRemoved);
+  EXPECT_FALSE(fs::exists(path("sendto/Copy Names to clip.Listcraft")));
+  EXPECT_TRUE(fs::exists(first.settingsFile));
+}
+
+}  // namespace
+}  // namespace listcraft

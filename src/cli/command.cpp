@@ -219,7 +219,7 @@ class Command {
     if (named) return kExitFailed;
     if (options.toStdout) return Fail("the copy failed (out of memory?)");
     std::string why = c_.clipboardError ? c_.clipboardError() : "";
-    if (why.empty()) why = "the clipboard refused the text";
+    if (why.empty()) return Fail("the copy failed (out of memory?)");
     return Fail(why + " (-o writes the text to standard output instead)");
   }
 

@@ -1,0 +1,42 @@
+// The class object: makes the objects of one class. The module holds its first reference;
+// only the references beyond that one count as held from outside and take a module lock.
+#pragma once
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include "shell/win32/com_support.h"
+
+namespace listcraft {
+
+class ClassObject final : public IClassFactory {
+ public:
+  using ObjectMaker = HRESULT (*)(REFIID riid, void** ppv);
+
+  /// Starts with one reference, the module's.
+  explicit ClassObject(ObjectMaker maker) : maker_(maker) {}
+
+  // IUnknown: IClassFactory and IUnknown.
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+  /// The count changes atomically under the object's own lock; its rise to 2 takes the module
+  /// lock of the outside holders and its fall to 1 gives it back.
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IClassFactory
+  /// E_POINTER for a null ppv; CLASS_E_NOAGGREGATION for any outer object; E_OUTOFMEMORY;
+  /// E_NOINTERFACE (the new object destroyed again) when it lacks riid.
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override;
+  /// TRUE takes a module lock, FALSE gives one back; S_OK, unpaired calls not checked.
+  STDMETHODIMP LockServer(BOOL lock) override;
+
+ private:
+  ~ClassObject() = default;
+
+  volatile LONG refCount_ = 1;
+  CriticalSection lock_;
+  ObjectMaker maker_;
+};
+
+}  // namespace listcraft

@@ -1,0 +1,55 @@
+// The module's exported entry points (see LSTCRAFT.def for their ordinals).
+#include <windows.h>
+
+#include <objbase.h>
+
+#include "settings/user_setup.h"
+#include "shell/win32/class_object.h"
+#include "shell/win32/module_state.h"
+
+using listcraft::ClassEntry;
+using listcraft::ClassObject;
+
+STDAPI DllCanUnloadNow() { return listcraft::Module().lockCount == 0 ? S_OK : S_FALSE; }
+
+STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  size_t count = 0;
+  ClassEntry* classes = listcraft::ClassTable(&count);
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsEqualCLSID(rclsid, *classes[i].clsid)) continue;
+    ClassObject* object = listcraft::GetClassObject(classes[i]);
+    if (!object) return E_OUTOFMEMORY;
+    return object->QueryInterface(riid, ppv);
+  }
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+STDAPI DllRegisterServer() {
+  size_t count = 0;
+  ClassEntry* classes = listcraft::ClassTable(&count);
+  for (size_t i = 0; i < count; ++i) {
+    HRESULT hr = classes[i].updateRegistration(true);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+STDAPI DllUnregisterServer() {
+  size_t count = 0;
+  ClassEntry* classes = listcraft::ClassTable(&count);
+  for (size_t i = 0; i < count; ++i) classes[i].updateRegistration(false);
+  return S_OK;
+}
+
+// The per-user set-up and removal with the signature rundll32 calls; the arguments are ignored.
+extern "C" void CALLBACK CreateUserSettings(HWND window, HINSTANCE instance, LPSTR commandLine,
+                                            int show) {
+  listcraft::CreateUserSettings(window, instance, commandLine, show);
+}
+
+extern "C" void CALLBACK RemoveUserSettings(HWND window, HINSTANCE instance, LPSTR commandLine,
+                                            int show) {
+  listcraft::RemoveUserSettings(window, instance, commandLine, show);
+}

@@ -1,0 +1,60 @@
+#include "shell/win32/registration.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/os_types.h"
+#include "resources/resource.h"
+#include "settings/user_setup.h"
+#include "shell/registrar/registration_script.h"
+#include "shell/win32/module_state.h"
+#include "shell/win32/registry_win32.h"
+
+namespace listcraft {
+namespace {
+
+bool LoadScript(HINSTANCE instance, std::string_view* text) {
+  HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(IDR_REGISTRY), "REGISTRY");
+  if (!found) return false;
+  HGLOBAL loaded = LoadResource(instance, found);
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (!data) return false;
+  *text = std::string_view(static_cast<const char*>(data), SizeofResource(instance, found));
+  return true;
+}
+
+}  // namespace
+
+HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarMode mode,
+                          Registry& registry) {
+  std::string_view text;
+  if (!LoadScript(instance, &text)) return HRESULT_FROM_WIN32(ERROR_RESOURCE_DATA_NOT_FOUND);
+  RegistrationScript script;
+  if (!modulePath || !*modulePath ||
+      !ParseRegistrationScript(text, {{"MODULE", modulePath}}, &script)) {
+    return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+  }
+  if (ApplyRegistrationScript(script, mode, registry)) return S_OK;
+  return registry.LastError() ? HRESULT_FROM_WIN32(registry.LastError()) : E_FAIL;
+}
+
+HRESULT UpdateRegistration(bool registering) {
+  HINSTANCE instance = Module().instance;
+  char modulePath[kMaxPath];
+  DWORD length = GetModuleFileNameA(instance, modulePath, sizeof(modulePath));
+  if (length == 0) return HRESULT_FROM_WIN32(GetLastError());
+  if (length >= sizeof(modulePath)) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+  Win32Registry registry;
+  HRESULT hr = ApplyModuleScript(
+      instance, modulePath, registering ? RegistrarMode::kRegister : RegistrarMode::kUnregister,
+      registry);
+  if (FAILED(hr)) return hr;
+  if (registering) {
+    CreateUserSettings(nullptr, instance, "", SW_SHOW);
+  } else {
+    RemoveUserSettings(nullptr, instance, "", SW_SHOW);
+  }
+  return hr;
+}
+
+}  // namespace listcraft

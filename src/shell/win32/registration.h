@@ -1,0 +1,24 @@
+// Registration of the module: its registration script (resource "REGISTRY" 103) applied by the
+// registrar, then the per-user set-up or removal for the user who registers.
+#pragma once
+
+#include <windows.h>
+
+#include "shell/registrar/registrar.h"
+
+namespace listcraft {
+
+/// Applies the registration script of `instance` to `registry` with %MODULE% standing for
+/// `modulePath`. S_OK; HRESULT_FROM_WIN32(ERROR_RESOURCE_DATA_NOT_FOUND) without the script;
+/// HRESULT_FROM_WIN32(ERROR_INVALID_DATA) when the script or the path is refused (nothing is
+/// written then); the registry's error when an operation failed.
+HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarMode mode,
+                          Registry& registry);
+
+/// The class table's registration: the module's own script on the platform's registry, with the
+/// module's full path; after success, CreateUserSettings (registering) or RemoveUserSettings
+/// (unregistering), whose outcome is not reported. A module path that fills its 260-byte buffer
+/// is refused rather than registered cut.
+HRESULT UpdateRegistration(bool registering);
+
+}  // namespace listcraft

@@ -1,0 +1,111 @@
+#include "shell/win32/registry_win32.h"
+
+namespace listcraft {
+namespace {
+
+HKEY RootKey(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::kClassesRoot:
+      return HKEY_CLASSES_ROOT;
+    case RegistryRoot::kCurrentUser:
+      return HKEY_CURRENT_USER;
+    case RegistryRoot::kLocalMachine:
+      return HKEY_LOCAL_MACHINE;
+    case RegistryRoot::kUsers:
+      return HKEY_USERS;
+  }
+  return nullptr;
+}
+
+class ScopedKey {
+ public:
+  ScopedKey() = default;
+  ~ScopedKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  ScopedKey(const ScopedKey&) = delete;
+  ScopedKey& operator=(const ScopedKey&) = delete;
+  HKEY* Receive() { return &key_; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+// The parent's path and the last name of `path`.
+void SplitLast(const std::string& path, std::string* parent, std::string* name) {
+  size_t slash = path.rfind('\\');
+  *parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  *name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool Win32Registry::Check(LONG status, bool missingIsDone) {
+  if (status == ERROR_SUCCESS) return true;
+  if (missingIsDone && (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND)) {
+    return true;
+  }
+  lastError_ = static_cast<uint32_t>(status);
+  return false;
+}
+
+bool Win32Registry::CreateKey(RegistryRoot root, const std::string& path) {
+  ScopedKey key;
+  return Check(RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               KEY_READ | KEY_WRITE, nullptr, key.Receive(), nullptr));
+}
+
+bool Win32Registry::KeyExists(RegistryRoot root, const std::string& path) {
+  ScopedKey key;
+  return RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+}
+
+bool Win32Registry::HasSubkeys(RegistryRoot root, const std::string& path) {
+  ScopedKey key;
+  if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) {
+    return false;
+  }
+  DWORD subkeys = 0;
+  if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return true;  // unknown: never delete a key that might hold something
+  }
+  return subkeys != 0;
+}
+
+bool Win32Registry::SetString(RegistryRoot root, const std::string& path, const std::string& name,
+                              const std::string& data) {
+  ScopedKey key;
+  if (!Check(RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_SET_VALUE, key.Receive()))) {
+    return false;
+  }
+  return Check(RegSetValueExA(key.get(), name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                              reinterpret_cast<const BYTE*>(data.c_str()),
+                              static_cast<DWORD>(data.size() + 1)));
+}
+
+bool Win32Registry::DeleteValue(RegistryRoot root, const std::string& path,
+                                const std::string& name) {
+  ScopedKey key;
+  LONG status = RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_SET_VALUE, key.Receive());
+  if (status != ERROR_SUCCESS) return Check(status, true);
+  return Check(RegDeleteValueA(key.get(), name.empty() ? nullptr : name.c_str()), true);
+}
+
+bool Win32Registry::DeleteKey(RegistryRoot root, const std::string& path) {
+  std::string parentPath, name;
+  SplitLast(path, &parentPath, &name);
+  ScopedKey parent;
+  LONG status = RegOpenKeyExA(RootKey(root), parentPath.empty() ? nullptr : parentPath.c_str(), 0,
+                              KEY_WRITE, parent.Receive());
+  if (status != ERROR_SUCCESS) return Check(status, true);
+  return Check(RegDeleteKeyA(parent.get(), name.c_str()), true);
+}
+
+bool Win32Registry::DeleteTree(RegistryRoot root, const std::string& path) {
+  if (!KeyExists(root, path)) return true;
+  return Check(RegDeleteTreeA(RootKey(root), path.c_str()), true) && !KeyExists(root, path);
+}
+
+}  // namespace listcraft

@@ -1,0 +1,76 @@
+// The module's one component object: the context-menu handler of files and directories and the
+// drop handler of the ".Listcraft" file type. Both roles end in DispatchRequest.
+//
+// Threading model Apartment: every method runs on the thread that created the object, so the
+// reference count is a plain counter. The object holds a module lock while it lives.
+#pragma once
+
+#include <windows.h>
+
+#include <objidl.h>
+#include <oleidl.h>
+#include <shlobj.h>
+
+#include "shell/win32/com_support.h"
+
+namespace listcraft {
+
+/// The menu item's text; fixed, not taken from the string table.
+constexpr const char kMenuItemText[] = "List&craft";
+
+class ShellExtension final : public IPersistFile,
+                             public IDropTarget,
+                             public IShellExtInit,
+                             public IContextMenu {
+ public:
+  /// The object maker of the class table: a new object queried for `riid`; the caller holds
+  /// the only reference. E_OUTOFMEMORY, or the query's failure (the object destroyed again).
+  static HRESULT Create(REFIID riid, void** ppv);
+
+  // IUnknown, shared by the four faces. The table is searched in the order IPersistFile,
+  // IDropTarget, IShellExtInit, IContextMenu; IUnknown is the IPersistFile face.
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IPersist / IPersistFile: a drop handler must have them; only Load does anything (S_OK).
+  STDMETHODIMP GetClassID(CLSID* classId) override;
+  STDMETHODIMP IsDirty() override;
+  STDMETHODIMP Load(LPCOLESTR fileName, DWORD mode) override;
+  STDMETHODIMP Save(LPCOLESTR fileName, BOOL remember) override;
+  STDMETHODIMP SaveCompleted(LPCOLESTR fileName) override;
+  STDMETHODIMP GetCurFile(LPOLESTR* fileName) override;
+
+  // IDropTarget: the effect is left as the caller passed it. Drop reads the Control key as it
+  // is now and dispatches the dropped data object.
+  STDMETHODIMP DragEnter(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) override;
+  STDMETHODIMP DragOver(DWORD keyState, POINTL pt, DWORD* effect) override;
+  STDMETHODIMP DragLeave() override;
+  STDMETHODIMP Drop(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) override;
+
+  // IShellExtInit: keeps the data object (a null one clears it); S_OK.
+  STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folder, IDataObject* data, HKEY progId) override;
+
+  // IContextMenu
+  /// Flags with any of the four lowest bits set: 0, no item. Else inserts "List&craft" with
+  /// bitmap 105 at `index` as command idCmdFirst and returns 1, whether the insertion worked.
+  STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
+                                UINT flags) override;
+  /// Offset 0 only (E_INVALIDARG otherwise); DispatchRequest with the kept data object.
+  STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* info) override;
+  /// For command 0, string 2000 cut to `size` characters with its NUL, UTF-16 when the kind
+  /// has GCS_UNICODE; S_OK for every command and kind.
+  STDMETHODIMP GetCommandString(UINT_PTR idCmd, UINT kind, UINT* reserved, CHAR* name,
+                                UINT size) override;
+
+ private:
+  ShellExtension();
+  ~ShellExtension();
+  ShellExtension(const ShellExtension&) = delete;
+  ShellExtension& operator=(const ShellExtension&) = delete;
+
+  ULONG refCount_ = 0;
+  ComPtr<IDataObject> dataObject_;
+};
+
+}  // namespace listcraft

@@ -1,0 +1,307 @@
+// listcraft_host: the shell's part for LSTCRAFT.dll, for tests, scripts/try and benchmarks.
+//
+//   listcraft_host menu   [options] PATH...   the context menu of the selection (one folder)
+//   listcraft_host sendto [options] PATH...   Send To: a drop on the user's SendTo entry
+//   listcraft_host clipboard [FILE]           the clipboard's text to FILE or standard output
+//   listcraft_host soak N PATH...             N menu builds and invocations in this process
+//
+// Options: --control (hold Control), --flags N (QueryContextMenu flags), --repeat N (requests),
+// --target FILE (the .Listcraft file of sendto), --drive copy|close (press the dialog's button),
+// --choose NAME (select a pattern first), --screenshot FILE.bmp, --wait MS (for dialogs to end),
+// --sentinel TEXT (put on the clipboard first), --out FILE / --print (the clipboard afterwards,
+// read by a second process).
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialog_driver.h"
+#include "shell_host.h"
+
+using namespace listcraft;
+using namespace listcraft::host;
+
+namespace {
+
+constexpr char kModule[] = "LSTCRAFT.dll";
+
+struct Options {
+  std::string command;
+  bool control = false;
+  UINT flags = 0;
+  int repeat = 1;
+  std::string target;
+  DriveOptions drive;
+  bool driving = false;
+  DWORD waitMs = 0;
+  bool sentinel = false;
+  std::string sentinelText;
+  std::string out;
+  bool print = false;
+  long soakCount = 0;
+  std::vector<std::string> paths;
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: listcraft_host menu|sendto [options] PATH...\n"
+               "       listcraft_host clipboard [FILE]\n"
+               "       listcraft_host soak N PATH...\n");
+  return 2;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  if (argc < 2) return false;
+  options->command = argv[1];
+  int i = 2;
+  if (options->command == "soak") {
+    if (argc < 3) return false;
+    options->soakCount = std::strtol(argv[2], nullptr, 10);
+    i = 3;
+  }
+  for (; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--control") {
+      options->control = true;
+    } else if (arg == "--flags" && hasValue) {
+      options->flags = static_cast<UINT>(std::strtoul(argv[++i], nullptr, 0));
+    } else if (arg == "--repeat" && hasValue) {
+      options->repeat = std::atoi(argv[++i]);
+    } else if (arg == "--target" && hasValue) {
+      options->target = argv[++i];
+    } else if (arg == "--drive" && hasValue) {
+      options->drive.action = argv[++i];
+      options->driving = true;
+    } else if (arg == "--choose" && hasValue) {
+      options->drive.choose = argv[++i];
+      options->driving = true;
+    } else if (arg == "--screenshot" && hasValue) {
+      options->drive.screenshot = argv[++i];
+      options->driving = true;
+    } else if (arg == "--wait" && hasValue) {
+      options->waitMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--sentinel" && hasValue) {
+      options->sentinel = true;
+      options->sentinelText = argv[++i];
+    } else if (arg == "--out" && hasValue) {
+      options->out = argv[++i];
+    } else if (arg == "--print") {
+      options->print = true;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+      return false;
+    } else {
+      options->paths.push_back(arg);
+    }
+  }
+  options->drive.dialogs = options->repeat;
+  return true;
+}
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PutSentinel(const std::string& text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  bool ok = false;
+  if (block) {
+    {
+      ScopedGlobalLock lock(block);
+      if (lock.data()) std::memcpy(lock.data(), text.c_str(), text.size() + 1);
+    }
+    ok = SetClipboardData(CF_TEXT, block) != nullptr;
+    if (!ok) GlobalFree(block);
+  }
+  CloseClipboard();
+  return ok;
+}
+
+const char* UnloadText(HRESULT hr) {
+  return hr == S_OK ? "S_OK" : hr == S_FALSE ? "S_FALSE" : "not loaded";
+}
+
+int ClipboardCommand(const Options& options) {
+  std::string text;
+  if (!ReadClipboardText(&text)) return 1;
+  if (options.paths.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  std::ofstream out(options.paths[0], std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return out ? 0 : 1;
+}
+
+// The requests of one run; true when every shell call answered success.
+bool RunRequests(const Options& options, IDataObject* selection) {
+  bool ok = true;
+  std::string error;
+  if (options.command == "menu") {
+    CLSID clsid;
+    if (!ReadContextMenuHandler(IsDirectory(options.paths[0]), &clsid, &error)) {
+      std::printf("error: %s\n", error.c_str());
+      return false;
+    }
+    std::printf("handler: %s\n", ClsidText(clsid).c_str());
+    for (int i = 0; i < options.repeat; ++i) {
+      MenuRun run = RunContextMenu(clsid, selection, options.flags, options.control);
+      if (FAILED(run.created)) {
+        std::printf("create: %s\n", HresultText(run.created).c_str());
+        return false;
+      }
+      std::printf("query: %s (flags 0x%X)\n", HresultText(run.queried).c_str(), options.flags);
+      if (run.itemPosition < 0) {
+        std::printf("item: none\n");
+        ok = false;
+        continue;
+      }
+      std::printf("item: \"List&craft\" at %d, offset %u\n", run.itemPosition, run.commandOffset);
+      std::printf("help: %s\n", run.helpA.c_str());
+      std::printf("invoke: %s\n", HresultText(run.invoked).c_str());
+      ok = ok && SUCCEEDED(run.invoked);
+    }
+  } else {
+    CLSID clsid;
+    if (!ReadDropHandler(&clsid, &error)) {
+      std::printf("error: %s\n", error.c_str());
+      return false;
+    }
+    std::string target = options.target.empty() ? SendToEntryPath() : options.target;
+    if (GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      std::printf("error: no drop target %s\n", target.c_str());
+      return false;
+    }
+    std::printf("handler: %s\ntarget: %s\n", ClsidText(clsid).c_str(), target.c_str());
+    for (int i = 0; i < options.repeat; ++i) {
+      DropRun run = RunSendTo(clsid, target, selection, options.control);
+      std::printf("load: %s\nenter: %s (effect 0x%lX)\ndrop: %s\n", HresultText(run.loaded).c_str(),
+                  HresultText(run.entered).c_str(), run.effectAfterEnter,
+                  HresultText(run.dropped).c_str());
+      ok = ok && SUCCEEDED(run.dropped);
+    }
+  }
+  return ok;
+}
+
+int RequestCommand(const Options& options) {
+  if (options.paths.empty()) return Usage();
+  if (options.sentinel && !PutSentinel(options.sentinelText)) {
+    std::printf("error: cannot set the clipboard\n");
+    return 1;
+  }
+  bool ok;
+  {
+    ComPtr<IDataObject> selection;
+    std::string error;
+    if (!MakeSelection(options.paths, &selection, &error)) {
+      std::printf("error: %s\n", error.c_str());
+      return 1;
+    }
+    DialogDriver driver(options.drive);
+    if (options.driving) driver.Start();
+    ok = RunRequests(options, selection.get());
+    selection.Reset();
+    std::printf("unload after release: %s\n", UnloadText(ModuleCanUnloadNow(kModule)));
+    DWORD wait = options.waitMs ? options.waitMs : (options.driving ? 30000 : 0);
+    if (wait) {
+      bool idle = WaitForModuleIdle(kModule, wait);
+      std::printf("idle: %s\n", idle ? "yes" : "no");
+      ok = ok && idle;
+    }
+    if (options.driving) {
+      const DriveReport& report = driver.Join();
+      std::printf("dialogs: found %d, open at once %s, driven %d\n", report.found,
+                  report.allOpenAtOnce ? "yes" : "no", report.driven);
+      for (const std::string& copy : report.copies) {
+        std::printf("copied: %zu bytes\n", copy.size());
+      }
+      if (!options.drive.choose.empty()) {
+        std::printf("chosen: %s\n", report.chosen ? "yes" : "no");
+        ok = ok && report.chosen;
+      }
+      if (!options.drive.screenshot.empty()) {
+        std::printf("screenshot: %s\n",
+                    report.pictured ? options.drive.screenshot.c_str() : "none");
+      }
+      ok = ok && report.found == options.drive.dialogs;
+    }
+  }
+  if (!options.out.empty() || options.print) {
+    std::string file =
+        options.out.empty() ? std::string("listcraft_host_clipboard.txt") : options.out;
+    std::string text;
+    if (!ReadClipboardInSecondProcess(file, &text)) {
+      std::printf("clipboard: no text\n");
+      return 1;
+    }
+    if (options.print) {
+      std::printf("--- clipboard ---\n");
+      std::fflush(stdout);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      if (options.out.empty()) DeleteFileA(file.c_str());
+    }
+  }
+  return ok ? 0 : 1;
+}
+
+int SoakCommand(const Options& options) {
+  if (options.paths.empty() || options.soakCount < 1) return Usage();
+  ComPtr<IDataObject> selection;
+  std::string error;
+  CLSID clsid;
+  if (!MakeSelection(options.paths, &selection, &error) ||
+      !ReadContextMenuHandler(IsDirectory(options.paths[0]), &clsid, &error)) {
+    std::printf("error: %s\n", error.c_str());
+    return 1;
+  }
+  HANDLE self = GetCurrentProcess();
+  // One request first: the module is loaded and its once-per-process picture made.
+  MenuRun first = RunContextMenu(clsid, selection.get(), 0, false);
+  DWORD gdiBefore = GetGuiResources(self, GR_GDIOBJECTS);
+  DWORD userBefore = GetGuiResources(self, GR_USEROBJECTS);
+  long failures = FAILED(first.invoked) ? 1 : 0;
+  DWORD start = GetTickCount();
+  for (long i = 1; i < options.soakCount; ++i) {
+    MenuRun run = RunContextMenu(clsid, selection.get(), 0, false);
+    if (run.itemPosition < 0 || FAILED(run.invoked)) ++failures;
+  }
+  DWORD elapsed = GetTickCount() - start;
+  DWORD gdiAfter = GetGuiResources(self, GR_GDIOBJECTS);
+  DWORD userAfter = GetGuiResources(self, GR_USEROBJECTS);
+  HRESULT unload = ModuleCanUnloadNow(kModule);
+  std::printf("soak: %ld requests, %ld failed, %lu ms\n", options.soakCount, failures, elapsed);
+  std::printf("gdi objects: %lu -> %lu\nuser objects: %lu -> %lu\nunload: %s\n", gdiBefore,
+              gdiAfter, userBefore, userAfter, UnloadText(unload));
+  bool ok = failures == 0 && unload == S_OK && gdiAfter == gdiBefore && userAfter == userBefore;
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);  // the clipboard's bytes as they are, CR LF included
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) return Usage();
+  if (options.command == "clipboard") return ClipboardCommand(options);
+  if (options.command != "menu" && options.command != "sendto" && options.command != "soak") {
+    return Usage();
+  }
+  if (FAILED(OleInitialize(nullptr))) return 1;
+  int code = options.command == "soak" ? SoakCommand(options) : RequestCommand(options);
+  CoFreeUnusedLibraries();
+  OleUninitialize();
+  std::fflush(stdout);
+  return code;
+}

@@ -1,0 +1,317 @@
+#include "shell_host.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace listcraft {
+namespace host {
+namespace {
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], n);
+  return wide;
+}
+
+// An item id list from the shell allocator, freed with it.
+class ScopedIdList {
+ public:
+  ScopedIdList() = default;
+  ~ScopedIdList() { CoTaskMemFree(list_); }
+  ScopedIdList(ScopedIdList&& other) noexcept : list_(other.list_) { other.list_ = nullptr; }
+  ScopedIdList(const ScopedIdList&) = delete;
+  ScopedIdList& operator=(const ScopedIdList&) = delete;
+  PIDLIST_RELATIVE* Receive() { return &list_; }
+  PIDLIST_RELATIVE get() const { return list_; }
+
+ private:
+  PIDLIST_RELATIVE list_ = nullptr;
+};
+
+bool ReadDefaultValue(HKEY root, const std::string& key, std::string* value) {
+  char data[512];
+  DWORD size = sizeof(data);
+  if (RegGetValueA(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, data, &size) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  *value = data;
+  return true;
+}
+
+bool ParseClsid(const std::string& text, CLSID* clsid) {
+  std::wstring wide = Widen(text);
+  return SUCCEEDED(CLSIDFromString(wide.c_str(), clsid));
+}
+
+}  // namespace
+
+std::string HresultText(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(hr));
+  return text;
+}
+
+std::string ClsidText(const CLSID& clsid) {
+  wchar_t wide[64] = {};
+  StringFromGUID2(clsid, wide, 64);
+  char text[64] = {};
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof(text), nullptr, nullptr);
+  return text;
+}
+
+bool MakeSelection(const std::vector<std::string>& paths, ComPtr<IDataObject>* out,
+                   std::string* error) {
+  if (paths.empty()) {
+    *error = "no paths";
+    return false;
+  }
+  char full[MAX_PATH];
+  std::vector<std::string> names;
+  std::string folder;
+  for (const std::string& path : paths) {
+    if (!GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr)) {
+      *error = "bad path: " + path;
+      return false;
+    }
+    std::string whole = full;
+    while (whole.size() > 3 && whole.back() == '\\') whole.pop_back();
+    size_t slash = whole.rfind('\\');
+    std::string parent = whole.substr(0, slash == 2 ? 3 : slash);
+    if (folder.empty()) folder = parent;
+    if (lstrcmpiA(folder.c_str(), parent.c_str()) != 0) {
+      *error = "the paths are not in one folder: " + path;
+      return false;
+    }
+    names.push_back(whole.substr(slash + 1));
+  }
+  ComPtr<IShellFolder> desktop;
+  if (FAILED(SHGetDesktopFolder(desktop.Receive()))) {
+    *error = "no desktop folder";
+    return false;
+  }
+  ScopedIdList folderId;
+  std::wstring wideFolder = Widen(folder);
+  if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, &wideFolder[0], nullptr,
+                                       folderId.Receive(), nullptr))) {
+    *error = "cannot parse folder " + folder;
+    return false;
+  }
+  ComPtr<IShellFolder> parent;
+  if (FAILED(
+          desktop->BindToObject(folderId.get(), nullptr, IID_IShellFolder, parent.ReceiveVoid()))) {
+    *error = "cannot bind folder " + folder;
+    return false;
+  }
+  std::vector<ScopedIdList> items;
+  items.reserve(names.size());
+  std::vector<PCUITEMID_CHILD> children;
+  children.reserve(names.size());
+  for (const std::string& name : names) {
+    items.emplace_back();
+    std::wstring wide = Widen(name);
+    if (FAILED(parent->ParseDisplayName(nullptr, nullptr, &wide[0], nullptr, items.back().Receive(),
+                                        nullptr))) {
+      *error = "no such item: " + folder + "\\" + name;
+      return false;
+    }
+    children.push_back(reinterpret_cast<PCUITEMID_CHILD>(items.back().get()));
+  }
+  HRESULT hr = parent->GetUIObjectOf(nullptr, static_cast<UINT>(children.size()), children.data(),
+                                     IID_IDataObject, nullptr, out->ReceiveVoid());
+  if (FAILED(hr)) {
+    *error = "GetUIObjectOf failed " + HresultText(hr);
+    return false;
+  }
+  return true;
+}
+
+bool ReadContextMenuHandler(bool directory, CLSID* clsid, std::string* error) {
+  std::string key =
+      std::string(directory ? "Directory" : "*") + "\\shellex\\ContextMenuHandlers\\Listcraft";
+  std::string text;
+  if (!ReadDefaultValue(HKEY_CLASSES_ROOT, key, &text) || !ParseClsid(text, clsid)) {
+    *error = "no context-menu handler at HKCR\\" + key;
+    return false;
+  }
+  return true;
+}
+
+bool ReadDropHandler(CLSID* clsid, std::string* error) {
+  std::string progId, text;
+  if (!ReadDefaultValue(HKEY_CLASSES_ROOT, ".Listcraft", &progId) || progId.empty()) {
+    *error = "no file type at HKCR\\.Listcraft";
+    return false;
+  }
+  if (!ReadDefaultValue(HKEY_CLASSES_ROOT, progId + "\\ShellEx\\DropHandler", &text) ||
+      !ParseClsid(text, clsid)) {
+    *error = "no drop handler at HKCR\\" + progId + "\\ShellEx\\DropHandler";
+    return false;
+  }
+  return true;
+}
+
+std::string SendToEntryPath() {
+  char folder[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_SENDTO, nullptr, 0, folder))) return std::string();
+  return std::string(folder) + "\\Copy Names to clip.Listcraft";
+}
+
+ControlKey::ControlKey(bool hold) : held_(hold) {
+  if (!held_) return;
+  GetKeyboardState(saved_);
+  BYTE state[256];
+  std::copy(saved_, saved_ + 256, state);
+  state[VK_CONTROL] |= 0x80;
+  state[VK_LCONTROL] |= 0x80;
+  SetKeyboardState(state);
+}
+
+ControlKey::~ControlKey() {
+  if (held_) SetKeyboardState(saved_);
+}
+
+MenuRun RunContextMenu(const CLSID& clsid, IDataObject* selection, UINT flags, bool control) {
+  MenuRun run;
+  ComPtr<IShellExtInit> init;
+  run.created =
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit, init.ReceiveVoid());
+  if (FAILED(run.created)) return run;
+  run.initialized = init->Initialize(nullptr, selection, nullptr);
+  ComPtr<IContextMenu> menu;
+  if (FAILED(init->QueryInterface(IID_IContextMenu, menu.ReceiveVoid()))) return run;
+
+  const UINT idFirst = 100;
+  HMENU popup = CreatePopupMenu();
+  run.queried = menu->QueryContextMenu(popup, 0, idFirst, 0x7FFF, flags);
+  int count = GetMenuItemCount(popup);
+  for (int i = 0; i < count; ++i) {
+    char text[64] = {};
+    GetMenuStringA(popup, i, text, sizeof(text), MF_BYPOSITION);
+    if (lstrcmpA(text, "List&craft") == 0) {
+      run.itemPosition = i;
+      run.commandOffset = GetMenuItemID(popup, i) - idFirst;
+    }
+  }
+  if (run.itemPosition >= 0) {
+    char helpA[256] = {};
+    if (SUCCEEDED(menu->GetCommandString(run.commandOffset, GCS_HELPTEXTA, nullptr, helpA,
+                                         sizeof(helpA)))) {
+      run.helpA = helpA;
+    }
+    wchar_t helpW[256] = {};
+    if (SUCCEEDED(menu->GetCommandString(run.commandOffset, GCS_HELPTEXTW, nullptr,
+                                         reinterpret_cast<char*>(helpW), 256))) {
+      run.helpW = helpW;
+    }
+    CMINVOKECOMMANDINFO info = {};
+    info.cbSize = sizeof(info);
+    info.lpVerb = MAKEINTRESOURCEA(run.commandOffset);
+    info.nShow = SW_SHOWNORMAL;
+    ControlKey key(control);
+    run.invoked = menu->InvokeCommand(&info);
+  }
+  DestroyMenu(popup);
+  return run;
+}
+
+DropRun RunSendTo(const CLSID& clsid, const std::string& target, IDataObject* selection,
+                  bool control) {
+  DropRun run;
+  ComPtr<IPersistFile> file;
+  run.created =
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.ReceiveVoid());
+  if (FAILED(run.created)) return run;
+  std::wstring wideTarget = Widen(target);
+  run.loaded = file->Load(wideTarget.c_str(), STGM_READ);
+  ComPtr<IDropTarget> drop;
+  if (FAILED(file->QueryInterface(IID_IDropTarget, drop.ReceiveVoid()))) return run;
+  DWORD keys = MK_LBUTTON | (control ? MK_CONTROL : 0);
+  POINTL point = {0, 0};
+  DWORD effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
+  run.entered = drop->DragEnter(selection, keys, point, &effect);
+  run.effectAfterEnter = effect;
+  ControlKey key(control);
+  run.dropped = drop->Drop(selection, keys, point, &effect);
+  return run;
+}
+
+HRESULT ModuleCanUnloadNow(const char* module) {
+  HMODULE loaded = GetModuleHandleA(module);
+  if (!loaded) return E_FAIL;
+  using CanUnload = HRESULT(WINAPI*)();
+  CanUnload canUnload = reinterpret_cast<CanUnload>(
+      reinterpret_cast<void*>(GetProcAddress(loaded, "DllCanUnloadNow")));
+  return canUnload ? canUnload() : E_FAIL;
+}
+
+bool WaitForModuleIdle(const char* module, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (ModuleCanUnloadNow(module) == S_OK) return true;
+    if (GetTickCount() - start > timeoutMs) return false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(20);
+  }
+}
+
+bool ReadClipboardText(std::string* text) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (OpenClipboard(nullptr)) break;
+    if (attempt == 49) return false;
+    Sleep(20);
+  }
+  bool found = false;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  if (data) {
+    ScopedGlobalLock lock(static_cast<HGLOBAL>(data));
+    if (lock.data()) {
+      const char* bytes = static_cast<const char*>(lock.data());
+      size_t size = lock.size();
+      size_t length = 0;
+      while (length < size && bytes[length]) ++length;
+      text->assign(bytes, length);
+      found = true;
+    }
+  }
+  CloseClipboard();
+  return found;
+}
+
+bool ReadClipboardInSecondProcess(const std::string& file, std::string* text) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string command = std::string("\"") + self + "\" clipboard \"" + file + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  DeleteFileA(file.c_str());
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  WaitForSingleObject(process.hProcess, 30000);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (code != 0) return false;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  *text = bytes.str();
+  return true;
+}
+
+}  // namespace host
+}  // namespace listcraft

@@ -1,0 +1,92 @@
+// Plays the Windows shell's part for the module through the platform's real COM and registry:
+// the context menu of a selection and a drop on a ".Listcraft" file, as Explorer does them.
+// Wine's own explorer loads neither kind of handler, so tests, scripts/try and the benchmark
+// use this instead.
+#pragma once
+
+#include <windows.h>
+
+#include <objidl.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/win32/com_support.h"
+
+namespace listcraft {
+namespace host {
+
+/// The shell's own data object for `paths`, which must all lie in one folder: the folder's
+/// IShellFolder::GetUIObjectOf(IID_IDataObject) on the items' relative ids.
+bool MakeSelection(const std::vector<std::string>& paths, ComPtr<IDataObject>* out,
+                   std::string* error);
+
+/// The class of a registered handler, read as registration wrote it.
+bool ReadContextMenuHandler(bool directory, CLSID* clsid, std::string* error);
+bool ReadDropHandler(CLSID* clsid, std::string* error);
+
+/// The user's SendTo entry, "<SendTo>\Copy Names to clip.Listcraft".
+std::string SendToEntryPath();
+
+/// Holds Control in this thread's keyboard state (what GetKeyState reads) for its life.
+class ControlKey {
+ public:
+  explicit ControlKey(bool hold);
+  ~ControlKey();
+  ControlKey(const ControlKey&) = delete;
+  ControlKey& operator=(const ControlKey&) = delete;
+
+ private:
+  bool held_;
+  BYTE saved_[256];
+};
+
+struct MenuRun {
+  HRESULT created = E_FAIL;  ///< CoCreateInstance
+  HRESULT initialized = E_FAIL;
+  HRESULT queried = E_FAIL;  ///< QueryContextMenu: success code holds the ids used
+  int itemPosition = -1;     ///< where "List&craft" stands in the menu, -1 when missing
+  UINT commandOffset = 0;
+  std::string helpA;         ///< GetCommandString GCS_HELPTEXTA
+  std::wstring helpW;        ///< GetCommandString GCS_HELPTEXTW
+  HRESULT invoked = E_FAIL;  ///< InvokeCommand
+};
+
+/// One context-menu request: create the registered handler, Initialize it with `selection`,
+/// build a real menu with `flags`, find the item, read its help text and invoke it with
+/// Control held or not. Everything is released before the call returns.
+MenuRun RunContextMenu(const CLSID& clsid, IDataObject* selection, UINT flags, bool control);
+
+struct DropRun {
+  HRESULT created = E_FAIL;
+  HRESULT loaded = E_FAIL;
+  HRESULT entered = E_FAIL;
+  DWORD effectAfterEnter = 0;
+  HRESULT dropped = E_FAIL;
+};
+
+/// One Send To request: the drop handler loaded with `target`, DragEnter and Drop of
+/// `selection` with Control held or not.
+DropRun RunSendTo(const CLSID& clsid, const std::string& target, IDataObject* selection,
+                  bool control);
+
+/// DllCanUnloadNow of the loaded module named `module` ("LSTCRAFT.dll"); E_FAIL when it is not
+/// loaded in this process.
+HRESULT ModuleCanUnloadNow(const char* module);
+
+/// Pumps this thread's messages until the module may be unloaded (every dialog worker ended)
+/// or `timeoutMs` passed. True when it may.
+bool WaitForModuleIdle(const char* module, DWORD timeoutMs);
+
+/// The clipboard's CF_TEXT, byte for byte; false when it holds none.
+bool ReadClipboardText(std::string* text);
+
+/// Runs this program again as "<self> clipboard FILE" and waits for it: the clipboard read from
+/// a second process, as a user's paste would.
+bool ReadClipboardInSecondProcess(const std::string& file, std::string* text);
+
+std::string HresultText(HRESULT hr);
+std::string ClsidText(const CLSID& clsid);
+
+}  // namespace host
+}  // namespace listcraft

@@ -159,6 +159,10 @@ class Parser {
       *error = "no PATH given (use - to read the names from standard input)";
       return false;
     }
+    if (options_->nulSeparated && !sawStdin_) {
+      *error = "-0 is for names read from standard input (-)";
+      return false;
+    }
     return true;
   }
 

@@ -44,8 +44,8 @@ Pattern codes:
   (folders first) or D (folders first, last when descending), then n name, e extension,
   t time or s size (name when none): "%sdn%f\r\n".
 
-Exit status: 0 the text was produced; 1 the copy failed (a name that cannot be found,
-the clipboard); 2 the command line was wrong.
+Exit status: 0 the text was produced; 1 the copy (or the set-up) failed: a name that
+cannot be found, the clipboard; 2 the command line was wrong.
 
 Settings file: )"
       << GetSettingsPath() << "\n";

@@ -44,7 +44,7 @@ TEST(ParseArguments, AcceptedForms) {
       {{"--pattern=%f=x", "a"}, CliMode::kCopy, "%f=x", nullptr, false, false, nullptr, "a"},
       {{"-o0", "-"}, CliMode::kCopy, nullptr, nullptr, true, true, nullptr, "<stdin>"},
       {{"-op", "%e", "a"}, CliMode::kCopy, "%e", nullptr, true, false, nullptr, "a"},
-      {{"-o0p%e", "a"}, CliMode::kCopy, "%e", nullptr, true, true, nullptr, "a"},
+      {{"-o0p%e", "-"}, CliMode::kCopy, "%e", nullptr, true, true, nullptr, "<stdin>"},
       {{"a", "-o", "b"}, CliMode::kCopy, nullptr, nullptr, true, false, nullptr, "a|b"},
       {{"-n", "Bare names", "a"},
        CliMode::kCopy,
@@ -128,6 +128,7 @@ TEST(ParseArguments, UsageErrors) {
       {{"--list", "-p", "%f"}, "-p cannot be used with --list"},
       {{"--remove", "-n", "x"}, "-n cannot be used with --remove"},
       {{"-l0"}, "-0 cannot be used with --list"},
+      {{"-0", "a"}, "-0 is for names read from standard input"},
   };
   for (const BadCase& c : cases) {
     std::string trace;

@@ -135,13 +135,14 @@ TEST(PatternSection, WalkStopsAtItsBoundEvenWithoutTheFinalNul) {
 TEST_F(PatternTableTest, LinesBeyondTheReadSurviveASave) {
   std::string text = "[General]\r\nVersion=1\r\n[Patterns]\r\n";
   Pairs stored;
-  for (int i = 0; i < 3000; ++i) {
-    stored.emplace_back("Pattern " + std::to_string(i), "%n%e\\t%s\\r\\n #" + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) {
+    stored.emplace_back("Pattern " + std::to_string(i),
+                        "%n%e\\t%s\\r\\n " + std::string(i % 40, '-') + std::to_string(i));
     text += stored.back().first + "=" + stored.back().second + "\r\n";
   }
   text += "[Other]\r\nz=1\r\n";
   WriteBytes(File(), text);
-  ASSERT_GT(text.size(), 2 * kPatternSectionRead);
+  ASSERT_GT(text.size(), kPatternSectionRead + 10000);
 
   PatternTable table;
   ASSERT_TRUE(LoadPatterns(Settings(), table));

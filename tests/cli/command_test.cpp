@@ -2,8 +2,10 @@
 // string streams for the console and a fake clipboard, on every platform.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,9 +32,13 @@ const char kSettings[] =
 class ListcraftCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Unique per run: other builds of this tree may run the same test at the same time.
+    std::string unique =
+        std::to_string(std::random_device()()) + "-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     fs::path base = fs::temp_directory_path() /
-                    ("listcraft-cli-" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    ("listcraft-cli-" + unique + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base);
     fs::create_directories(base / "sub");
     ASSERT_TRUE(HostAbsolutePath(base.string(), &root_));

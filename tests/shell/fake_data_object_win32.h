@@ -1,0 +1,125 @@
+// A data object for the shell tests: offers CF_HDROP in global memory for a list of names (or
+// nothing), counts its references, GetData calls and the media given back. Safe to call from
+// a worker thread.
+#pragma once
+
+#include <windows.h>
+
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace listcraft {
+
+class FakeDataObject : public IDataObject {
+ public:
+  /// `offersDrop` false: GetData fails with DV_E_FORMATETC.
+  explicit FakeDataObject(std::vector<std::string> names, bool offersDrop = true)
+      : names_(std::move(names)), offersDrop_(offersDrop) {}
+  virtual ~FakeDataObject() = default;
+
+  LONG references() const { return references_; }
+  LONG getDataCalls() const { return getDataCalls_; }
+  LONG mediaOut() const { return mediaOut_; }  ///< media handed out and not yet given back
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
+      *ppv = static_cast<IDataObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  // The test owns the object; the count only tells who holds it.
+  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
+  STDMETHODIMP_(ULONG) Release() override { return --references_; }
+
+  STDMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    ++getDataCalls_;
+    if (!offersDrop_ || !format || format->cfFormat != CF_HDROP ||
+        !(format->tymed & TYMED_HGLOBAL)) {
+      return DV_E_FORMATETC;
+    }
+    HGLOBAL block = MakeDropBlock();
+    if (!block) return E_OUTOFMEMORY;
+    MediumOwner* owner = new MediumOwner(block, &mediaOut_);
+    ++mediaOut_;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = block;
+    medium->pUnkForRelease = owner;
+    return S_OK;
+  }
+  STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  STDMETHODIMP QueryGetData(FORMATETC* format) override {
+    return offersDrop_ && format && format->cfFormat == CF_HDROP ? S_OK : DV_E_FORMATETC;
+  }
+  STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    if (out) out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+ private:
+  // Given back by ReleaseStgMedium through pUnkForRelease: frees the block and counts.
+  class MediumOwner : public IUnknown {
+   public:
+    MediumOwner(HGLOBAL block, std::atomic<LONG>* out) : block_(block), out_(out) {}
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++count_; }
+    STDMETHODIMP_(ULONG) Release() override {
+      ULONG count = --count_;
+      if (count == 0) {
+        GlobalFree(block_);
+        --*out_;
+        delete this;
+      }
+      return count;
+    }
+
+   private:
+    virtual ~MediumOwner() = default;
+    ULONG count_ = 1;
+    HGLOBAL block_;
+    std::atomic<LONG>* out_;
+  };
+
+  HGLOBAL MakeDropBlock() const {
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& name : names_) bytes += name.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    if (!block) return nullptr;
+    char* data = static_cast<char*>(GlobalLock(block));
+    DROPFILES* header = reinterpret_cast<DROPFILES*>(data);
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = FALSE;
+    char* p = data + sizeof(DROPFILES);
+    for (const std::string& name : names_) {
+      memcpy(p, name.c_str(), name.size() + 1);
+      p += name.size() + 1;
+    }
+    GlobalUnlock(block);
+    return block;
+  }
+
+  std::vector<std::string> names_;
+  bool offersDrop_;
+  std::atomic<LONG> references_{0};
+  std::atomic<LONG> getDataCalls_{0};
+  std::atomic<LONG> mediaOut_{0};
+};
+
+}  // namespace listcraft

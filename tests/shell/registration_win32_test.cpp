@@ -1,0 +1,181 @@
+#include "shell/win32/registration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/class_id.h"
+#include "shell/win32/registry_win32.h"
+
+namespace listcraft {
+namespace {
+
+const char kScratch[] = "Software\\ListcraftShellTests";
+
+// HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE redirected, for this process, to scratch keys of the
+// current user, so the module's script runs through the real registry calls without touching
+// the machine's classes.
+class ScratchRegistry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kScratch);
+    ASSERT_TRUE(Override(HKEY_CLASSES_ROOT, "cr", &classes_));
+    ASSERT_TRUE(Override(HKEY_LOCAL_MACHINE, "lm", &machine_));
+  }
+  void TearDown() override {
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    RegCloseKey(classes_);
+    RegCloseKey(machine_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kScratch);
+  }
+
+  static bool Override(HKEY predefined, const char* name, HKEY* key) {
+    std::string path = std::string(kScratch) + "\\" + name;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        key, nullptr) != ERROR_SUCCESS) {
+      return false;
+    }
+    return RegOverridePredefKey(predefined, *key) == ERROR_SUCCESS;
+  }
+
+  // Every key and value below `key`, in enumeration order: "path" and "path [name] = data".
+  static void Dump(HKEY key, const std::string& path, std::vector<std::string>* lines) {
+    char name[256], data[1024];
+    for (DWORD i = 0;; ++i) {
+      DWORD nameSize = sizeof(name), dataSize = sizeof(data), type = 0;
+      if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                        &dataSize) != ERROR_SUCCESS) {
+        break;
+      }
+      lines->push_back(path + " [" + (name[0] ? name : "@") +
+                       "] = " + (type == REG_SZ ? data : "(not a string)"));
+    }
+    for (DWORD i = 0;; ++i) {
+      DWORD nameSize = sizeof(name);
+      if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+          ERROR_SUCCESS) {
+        break;
+      }
+      std::string child = path + "\\" + name;
+      lines->push_back(child);
+      HKEY sub;
+      if (RegOpenKeyExA(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
+        Dump(sub, child, lines);
+        RegCloseKey(sub);
+      }
+    }
+  }
+  std::vector<std::string> DumpAll() {
+    std::vector<std::string> lines;
+    Dump(classes_, "HKCR", &lines);
+    Dump(machine_, "HKLM", &lines);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+
+  HRESULT Apply(const char* module, RegistrarMode mode) {
+    Win32Registry registry;
+    return ApplyModuleScript(GetModuleHandleA(nullptr), module, mode, registry);
+  }
+
+  HKEY classes_ = nullptr;
+  HKEY machine_ = nullptr;
+};
+
+std::vector<std::string> Expected(const std::string& module) {
+  const std::string clsid = kListcraftClsidText;
+  const std::string cls = "HKCR\\CLSID\\" + clsid;
+  const std::string approved =
+      "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+  std::vector<std::string> lines = {
+      "HKCR\\*",
+      "HKCR\\*\\shellex",
+      "HKCR\\*\\shellex\\ContextMenuHandlers",
+      "HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft",
+      "HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft [@] = " + clsid,
+      "HKCR\\.Listcraft",
+      "HKCR\\.Listcraft [@] = CLSID\\" + clsid,
+      "HKCR\\CLSID",
+      cls,
+      cls + " [@] = Copy file names to clipboard",
+      cls + " [NeverShowExt] = ",
+      cls + "\\DefaultIcon",
+      cls + "\\DefaultIcon [@] = " + module + ",0",
+      cls + "\\InProcServer32",
+      cls + "\\InProcServer32 [@] = " + module,
+      cls + "\\InProcServer32 [ThreadingModel] = Apartment",
+      cls + "\\ShellEx",
+      cls + "\\ShellEx\\DropHandler",
+      cls + "\\ShellEx\\DropHandler [@] = " + clsid,
+      "HKCR\\Directory",
+      "HKCR\\Directory\\shellex",
+      "HKCR\\Directory\\shellex\\ContextMenuHandlers",
+      "HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft",
+      "HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft [@] = " + clsid,
+      "HKLM\\SOFTWARE",
+      "HKLM\\SOFTWARE\\Microsoft",
+      "HKLM\\SOFTWARE\\Microsoft\\Windows",
+      "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+      "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions",
+      approved,
+      approved + " [" + clsid + "] = Copy file names to clipboard",
+  };
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST_F(ScratchRegistry, RegisteringTwiceWritesExactlyTheEntries) {
+  const char module[] = "C:\\Program Files\\Listcraft\\LSTCRAFT.dll";
+  ASSERT_EQ(Apply("D:\\old place\\LSTCRAFT.dll", RegistrarMode::kRegister), S_OK);
+  std::string stale = std::string("CLSID\\") + kListcraftClsidText + "\\Stale";
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, stale.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(Apply(module, RegistrarMode::kRegister), S_OK);
+  EXPECT_EQ(DumpAll(), Expected(module));
+}
+
+TEST_F(ScratchRegistry, ApostropheInTheModulePathIsWrittenOnce) {
+  const char module[] = "C:\\Bob's ''Tools''\\LSTCRAFT.dll";
+  ASSERT_EQ(Apply(module, RegistrarMode::kRegister), S_OK);
+  EXPECT_EQ(DumpAll(), Expected(module));
+}
+
+TEST_F(ScratchRegistry, UnregisteringKeepsWhatOthersUse) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "*\\shellex\\ContextMenuHandlers\\Other", 0, nullptr,
+                            0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("{other}"), 8);
+  RegCloseKey(key);
+  std::vector<std::string> before = DumpAll();
+  ASSERT_EQ(Apply("C:\\x\\LSTCRAFT.dll", RegistrarMode::kRegister), S_OK);
+  ASSERT_EQ(Apply("C:\\x\\LSTCRAFT.dll", RegistrarMode::kUnregister), S_OK);
+  std::vector<std::string> kept = before;
+  for (const char* line :
+       {"HKCR\\CLSID", "HKCR\\Directory", "HKCR\\Directory\\shellex",
+        "HKCR\\Directory\\shellex\\ContextMenuHandlers", "HKLM\\SOFTWARE",
+        "HKLM\\SOFTWARE\\Microsoft", "HKLM\\SOFTWARE\\Microsoft\\Windows",
+        "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+        "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions",
+        "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved"}) {
+    kept.push_back(line);
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(DumpAll(), kept);
+  EXPECT_EQ(Apply("C:\\x\\LSTCRAFT.dll", RegistrarMode::kUnregister), S_OK);  // nothing left
+}
+
+TEST_F(ScratchRegistry, RefusedPathWritesNothing) {
+  EXPECT_EQ(Apply("C:\\bad\npath\\LSTCRAFT.dll", RegistrarMode::kRegister),
+            HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+  EXPECT_EQ(Apply("", RegistrarMode::kRegister), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+  EXPECT_TRUE(DumpAll().empty());
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -18,14 +18,14 @@ enum class Option {
   kVersion
 };
 
-struct OptionSpec {
+struct OptionInfo {
   Option option;
   char shortName;  // '\0': long form only
   const char* longName;
   bool takesValue;
 };
 
-const OptionSpec kOptions[] = {
+const OptionInfo kOptions[] = {
     {Option::kPattern, 'p', "pattern", true}, {Option::kName, 'n', "name", true},
     {Option::kStdout, 'o', "stdout", false},  {Option::kNul, '0', nullptr, false},
     {Option::kList, 'l', "list", false},      {Option::kSettings, '\0', "settings", true},
@@ -33,16 +33,16 @@ const OptionSpec kOptions[] = {
     {Option::kHelp, 'h', "help", false},      {Option::kVersion, '\0', "version", false},
 };
 
-const OptionSpec* FindShort(char c) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.shortName == c) return &spec;
+const OptionInfo* FindShort(char c) {
+  for (const OptionInfo& info : kOptions) {
+    if (info.shortName == c) return &info;
   }
   return nullptr;
 }
 
-const OptionSpec* FindLong(const std::string& name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.longName && name == spec.longName) return &spec;
+const OptionInfo* FindLong(const std::string& name) {
+  for (const OptionInfo& info : kOptions) {
+    if (info.longName && name == info.longName) return &info;
   }
   return nullptr;
 }
@@ -67,8 +67,8 @@ class Parser {
  public:
   explicit Parser(CliOptions* options) : options_(options) {}
 
-  bool Apply(const OptionSpec& spec, const std::string& value, std::string* error) {
-    switch (spec.option) {
+  bool Apply(const OptionInfo& info, const std::string& value, std::string* error) {
+    switch (info.option) {
       case Option::kPattern:
         options_->havePattern = true;
         options_->pattern = value;
@@ -206,13 +206,13 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions* options, std:
     if (arg[1] == '-') {
       size_t equals = arg.find('=');
       std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const OptionSpec* spec = FindLong(name);
-      if (!spec) {
+      const OptionInfo* info = FindLong(name);
+      if (!info) {
         *error = "unknown option --" + name;
         return false;
       }
       std::string value;
-      if (spec->takesValue) {
+      if (info->takesValue) {
         if (equals != std::string::npos) {
           value = arg.substr(equals + 1);
         } else if (i + 1 < argc) {
@@ -225,19 +225,19 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions* options, std:
         *error = "--" + name + " takes no value";
         return false;
       }
-      if (!parser.Apply(*spec, value, error)) return false;
+      if (!parser.Apply(*info, value, error)) return false;
       continue;
     }
     // A bundle of short options; one that takes a value takes the rest of the bundle or the
     // next argument.
     for (size_t k = 1; k < arg.size(); ++k) {
-      const OptionSpec* spec = FindShort(arg[k]);
-      if (!spec) {
+      const OptionInfo* info = FindShort(arg[k]);
+      if (!info) {
         *error = std::string("unknown option -") + arg[k];
         return false;
       }
       std::string value;
-      if (spec->takesValue) {
+      if (info->takesValue) {
         if (k + 1 < arg.size()) {
           value = arg.substr(k + 1);
         } else if (i + 1 < argc) {
@@ -248,7 +248,7 @@ bool ParseArguments(int argc, const char* const* argv, CliOptions* options, std:
         }
         k = arg.size();
       }
-      if (!parser.Apply(*spec, value, error)) return false;
+      if (!parser.Apply(*info, value, error)) return false;
     }
   }
   return parser.Finish(error);

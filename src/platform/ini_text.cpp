@@ -177,13 +177,16 @@ size_t GetSection(std::string_view text, const char* section, char* out, size_t 
     if (out && size) out[0] = '\0';
     return 0;
   }
+  // As the platform's call counts: `left` is the room still free, two bytes of it kept for the
+  // ends of the list; an entry that does not fit is cut to what is left, and a read that ends
+  // with at most one byte free answers size - 2.
   size_t used = 0;
-  const size_t room = size - 1;  // the last byte is kept for the list's final NUL
-  bool cut = false;
+  size_t left = size;
   SectionSpan span;
   if (section && FindSection(text, section, &span)) {
     Line line;
-    for (size_t at = span.body; at < span.end && NextLine(text, at, &line); at = line.next) {
+    for (size_t at = span.body; at < span.end && left > 2 && NextLine(text, at, &line);
+         at = line.next) {
       Parsed p = Parse(text.substr(line.begin, line.end - line.begin));
       if (p.kind != Kind::kEntry) continue;
       std::string entry(p.name);
@@ -191,25 +194,16 @@ size_t GetSection(std::string_view text, const char* section, char* out, size_t 
         entry += '=';
         entry.append(p.value.data(), p.value.size());
       }
-      if (entry.size() + 1 <= room - used) {
-        std::memcpy(out + used, entry.data(), entry.size() + 1);
-        used += entry.size() + 1;
-        continue;
-      }
-      // As the platform does: the entry that does not fit is cut, and the list ends there.
-      if (room - used >= 1) {
-        size_t n = room - used - 1;
-        std::memcpy(out + used, entry.data(), n);
-        out[used + n] = '\0';
-        used += n + 1;
-      }
-      cut = true;
-      break;
+      size_t n = entry.size() < left - 2 ? entry.size() : left - 2;
+      std::memcpy(out + used, entry.data(), n);
+      out[used + n] = '\0';
+      used += n + 1;
+      left -= n + 1;
     }
   }
   out[used] = '\0';
-  if (used == 0 && size >= 2) out[1] = '\0';
-  return cut ? size - 2 : used;
+  if (used == 0) out[1] = '\0';
+  return left <= 1 ? size - 2 : used;
 }
 
 bool WriteString(std::string& text, const char* section, const char* key, const char* value) {

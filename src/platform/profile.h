@@ -25,9 +25,9 @@ class Profile {
 
   /// GetPrivateProfileSectionA: every "key=value" line of the section in file order, each
   /// NUL-terminated, the list ended by an empty text. A missing file or section gives the empty
-  /// list. What does not fit is left out, the list still ended properly; the result is then
-  /// `size` - 2 (the platform's sign of a cut read), else the bytes used without the final NUL.
-  /// `size` must be at least 2.
+  /// list. An entry that does not fit is cut and the list still ended properly. The result is
+  /// the bytes used without the final NUL, or `size` - 2 when the read left at most two bytes
+  /// free: the platform's sign that the list may have been cut. `size` must be at least 2.
   virtual size_t GetSection(const char* file, const char* section, char* out, size_t size) = 0;
 
   /// WritePrivateProfileStringA. With a key and a value: creates the file and the section when

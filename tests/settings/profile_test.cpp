@@ -65,6 +65,29 @@ TEST_F(HostProfileTest, SectionReadsLfFilesAndCutsAsThePlatformDoes) {
   EXPECT_EQ(std::string(out, 9), std::string("a=b=c\0=\0\0", 9));
 }
 
+// How a read of a two-line section counts at every size around the fit, as Wine's call does.
+TEST_F(HostProfileTest, SectionReadCountsAsThePlatformAtTheEdgeOfTheBuffer) {
+  WriteBytes(File(), "[P]\r\na=b=c\r\n=x\r\n");
+  struct Case {
+    size_t size;
+    size_t result;
+    std::string list;
+  };
+  const Case cases[] = {
+      {8, 6, std::string("a=b=c\0\0", 7)},       {9, 7, std::string("a=b=c\0=\0\0", 9)},
+      {10, 8, std::string("a=b=c\0=x\0\0", 10)}, {11, 9, std::string("a=b=c\0=x\0\0", 10)},
+      {12, 9, std::string("a=b=c\0=x\0\0", 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    char out[32];
+    std::memset(out, 'Z', sizeof out);
+    EXPECT_EQ(profile_.GetSection(File().c_str(), "P", out, c.size), c.result);
+    EXPECT_EQ(std::string(out, c.list.size()), c.list);
+    EXPECT_EQ(out[c.size], 'Z');
+  }
+}
+
 TEST_F(HostProfileTest, IntegersReadAsThePlatformReadsThem) {
   WriteBytes(File(), "[G]\r\na=7\r\nb=-5\r\nc= 12x\r\nd=abc\r\nf=0x10\r\ng=\r\nh=+4\r\n");
   struct Case {

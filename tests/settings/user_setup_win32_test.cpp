@@ -1,0 +1,101 @@
+// The set-up entry points for the user who runs the tests, with the platform's real folders,
+// profile calls and files: the settings path computed on first use from CSIDL_APPDATA, the
+// SendTo entry in the real SendTo folder, the sample copied from beside the program.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/module_folders.h"
+#include "settings/pattern_table.h"
+#include "settings/settings_file.h"
+#include "settings/user_setup.h"
+#include "settings_test_support.h"
+
+namespace listcraft {
+namespace {
+
+using namespace testing_support;
+
+std::string AppData() {
+  char path[MAX_PATH];
+  return GetSpecialFolderPath(kFolderAppData, path) ? path : "";
+}
+
+// Must run before anything in this program sets the path: the first use computes it, once,
+// whichever thread comes first.
+TEST(SettingsPathWin32, ComputedOnceOnFirstUseFromTheApplicationDataFolder) {
+  SetSettingsModule(GetModuleHandleA(nullptr));
+  std::vector<const char*> seen(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&seen, i] { seen[i] = GetSettingsPath(); });
+  }
+  for (std::thread& t : threads) t.join();
+  const std::string expected = AppData() + "\\Morvalin\\Lstcraft\\Lstcraft.ini";
+  for (const char* path : seen) EXPECT_EQ(std::string(path), expected);
+}
+
+class RealUserSetup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char sendTo[MAX_PATH];
+    ASSERT_TRUE(GetSpecialFolderPath(kFolderSendTo, sendTo));
+    entry_ = std::string(sendTo) + "\\Copy Names to clip.Listcraft";
+    settings_ = AppData() + "\\Morvalin\\Lstcraft\\Lstcraft.ini";
+    SetSettingsPath(settings_.c_str());
+    if (fs::exists(entry_) || fs::exists(settings_)) {
+      GTEST_SKIP() << "this user has Listcraft set up already; their files are left alone";
+    }
+    ownsFiles_ = true;
+  }
+  void TearDown() override {
+    if (!ownsFiles_) return;
+    std::error_code ignored;
+    fs::remove(entry_, ignored);
+    fs::remove(settings_, ignored);
+    fs::remove(AppData() + "\\Morvalin\\Lstcraft", ignored);
+    fs::remove(AppData() + "\\Morvalin", ignored);
+  }
+  std::string Beside(const char* name) const {
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    return (fs::path(exe).parent_path() / name).string();
+  }
+  std::string entry_;
+  std::string settings_;
+  bool ownsFiles_ = false;
+};
+
+TEST_F(RealUserSetup, CreateMergeAndRemoveForTheRealUser) {
+  CreateUserSettings(nullptr, nullptr, "", SW_SHOW);
+  EXPECT_TRUE(fs::is_regular_file(entry_));
+  ASSERT_TRUE(fs::is_regular_file(settings_));
+  EXPECT_EQ(ReadBytes(settings_), ReadBytes(Beside("sample.ini")));
+  int32_t sampleVersion = ReadVersion();
+  int32_t updateVersion = SettingsFile(Beside("newpatterns.ini").c_str()).ReadVersion();
+  ASSERT_GT(updateVersion, sampleVersion);
+
+  PatternTable before;
+  ASSERT_TRUE(LoadPatterns(before));
+  CreateUserSettings(nullptr, nullptr, "", SW_SHOW);
+  EXPECT_STREQ(GetSettingsPath(), settings_.c_str());
+  EXPECT_EQ(ReadVersion(), updateVersion);
+  PatternTable after;
+  ASSERT_TRUE(LoadPatterns(after));
+  EXPECT_GT(after.GetCount(), before.GetCount());
+  for (int32_t i = 0; i < before.GetCount(); ++i) {
+    EXPECT_STREQ(after.GetName(i), before.GetName(i));
+    EXPECT_STREQ(after.GetFormat(i), before.GetFormat(i));
+  }
+
+  RemoveUserSettings(nullptr, nullptr, "", SW_SHOW);
+  EXPECT_FALSE(fs::exists(entry_));
+  EXPECT_TRUE(fs::exists(settings_));
+}
+
+}  // namespace
+}  // namespace listcraft

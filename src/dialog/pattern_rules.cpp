@@ -1,6 +1,7 @@
 #include "dialog/pattern_rules.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "resources/resource.h"
 #include "resources/strings.h"
@@ -68,6 +69,26 @@ bool IsMalformedName(const char* text) {
     if (!IsWhiteSpace(*p)) allWhite = false;
   }
   return allWhite;
+}
+
+// `text` without the white space around it, as the settings file keeps a name.
+std::string_view TrimWhiteSpace(const char* text) {
+  std::string_view s(text);
+  while (!s.empty() && IsWhiteSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsWhiteSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -210,10 +231,25 @@ int PatternRules::InsertPattern() {
   return row;
 }
 
+// The settings file drops the white space around a name, so " Lines " and "Lines" would end up
+// as one key and one of the two patterns would be lost by the next save.
+int PatternRules::FindTrimmedName(const char* text, int except) {
+  const std::string_view wanted = TrimWhiteSpace(text);
+  const int count = list_.GetCount();
+  for (int i = 0; i < count; ++i) {
+    if (i == except) continue;
+    char name[kPatternBuffer];
+    list_.GetCellText(i, kNameColumn, name, sizeof name);
+    if (SameNameNoCase(TrimWhiteSpace(name), wanted)) return i;
+  }
+  return -1;
+}
+
 bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
   if (text == nullptr || column != kNameColumn) return true;
   int other = list_.FindName(text, -1);
   if (other == row) other = list_.FindName(text, row);
+  if (other == -1) other = FindTrimmedName(text, row);
   char message[kMessageBuffer];
   if (other != -1) {
     char form[kExistsFormBuffer];

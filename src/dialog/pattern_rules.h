@@ -65,8 +65,9 @@ class PatternRules {
   /// The check at the end of an edit of cell (`row`, `column`) with the new `text` (null: the
   /// edit was cancelled). True: the list applies the edit (cancelled edits and format cells are
   /// not examined). False: the name was refused; a message was shown (1000 when another row has
-  /// the name, without regard to case; else 1001 when it is empty, holds '=' or is all white
-  /// space), and the rename of `row` was started again.
+  /// the name, without regard to case and to white space around it, which the settings file
+  /// drops; else 1001 when it is empty, holds '=' or is all white space), and the rename of
+  /// `row` was started again.
   bool ValidatePatternName(int row, int column, const char* text);
 
   const char* initialPattern() const { return initialPattern_; }
@@ -79,6 +80,8 @@ class PatternRules {
   virtual bool LoadStoredPatterns(PatternTable& table);
 
  private:
+  int FindTrimmedName(const char* text, int except);
+
   PatternList& list_;
   const SettingsFile& settings_;
   DialogPrompts& prompts_;

@@ -374,24 +374,27 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
     bool accepted;
     const char* message;
   } cases[] = {
-      {2, 0, "Alpha", false, kExists},  // the first row's name
-      {0, 0, "ZETA", false, kExists},   // another row's name in other letter case
-      {0, 0, "alpha", true, nullptr},   // the row's own name, case changed
-      {1, 0, "Beta", true, nullptr},    // unchanged
-      {1, 0, "", false, kInvalid},      // empty
-      {1, 0, "   ", false, kInvalid},   // white space alone
-      {1, 0, "\t\r\n\v\f", false, kInvalid},
-      {1, 0, "a=b", false, kInvalid},
-      {1, 0, "=", false, kInvalid},
-      {1, 0, "two words", true, nullptr},
-      {1, 0, " Lines ", true, nullptr},
-      {1, 0, "\xA0", true, nullptr},   // bytes from 0x80 up are not white space
-      {1, 0, nullptr, true, nullptr},  // cancelled
-      {1, 1, "", true, nullptr},       // format cells take any text
-      {1, 1, "a=b", true, nullptr},
-      {1, 1, "Alpha", true, nullptr},
+      {2, 0, " PADDED ", false, kExists},  // the first row's name
+      {3, 0, "Alpha", false, kExists},
+      {1, 0, "ZETA", false, kExists},  // another row's name in other letter case
+      {1, 0, "alpha", true, nullptr},  // the row's own name, case changed
+      {2, 0, "Beta", true, nullptr},   // unchanged
+      {2, 0, "", false, kInvalid},     // empty
+      {2, 0, "   ", false, kInvalid},  // white space alone
+      {2, 0, "\t\r\n\v\f", false, kInvalid},
+      {2, 0, "a=b", false, kInvalid},
+      {2, 0, "=", false, kInvalid},
+      {2, 0, "two words", true, nullptr},
+      {2, 0, " Lines ", true, nullptr},
+      {2, 0, " alpha\t", false, kExists},  // the settings file would merge it with Alpha
+      {1, 0, "Padded", false, kExists},    // ... and this one with " padded "
+      {2, 0, "\xA0", true, nullptr},       // bytes from 0x80 up are not white space
+      {2, 0, nullptr, true, nullptr},      // cancelled
+      {2, 1, "", true, nullptr},           // format cells take any text
+      {2, 1, "a=b", true, nullptr},
+      {2, 1, "Alpha", true, nullptr},
   };
-  AddRows({{"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}});
+  AddRows({{"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}, {" padded ", "%d"}});
   SettingsFile settings = Settings();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column << " text '"
@@ -413,7 +416,8 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
     EXPECT_EQ(prompts.messages[0].caption, "Listcraft");
     EXPECT_EQ(list_.renameRow, c.row);
   }
-  EXPECT_EQ(ListRows(), (Rows{{"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}}));
+  EXPECT_EQ(ListRows(),
+            (Rows{{" padded ", "%d"}, {"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}}));
 }
 
 TEST_F(PatternRulesTest, DuplicateMessageHoldsALongNameWhole) {

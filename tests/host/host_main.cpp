@@ -4,8 +4,10 @@
 //   listcraft_host sendto [options] PATH...   Send To: a drop on the user's SendTo entry
 //   listcraft_host clipboard [FILE]           the clipboard's text to FILE or standard output
 //   listcraft_host soak N PATH...             N menu builds and invocations in this process
+//   listcraft_host regdump KEY...             every key and value below KEY (HKCR\..., HKLM\...)
 //
-// Options: --control (hold Control), --flags N (QueryContextMenu flags), --repeat N (requests),
+// Options: --control (hold Control), --flags N (QueryContextMenu flags), --repeat N (requests
+// per selection), --next (what follows is another selection, served in the same process),
 // --target FILE (the .Listcraft file of sendto), --drive copy|close (press the dialog's button),
 // --choose NAME (select a pattern first), --screenshot FILE.bmp, --wait MS (for dialogs to end),
 // --sentinel TEXT (put on the clipboard first), --out FILE / --print (the clipboard afterwards,
@@ -18,12 +20,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "dialog_driver.h"
+#include "gui_objects.h"
 #include "shell_host.h"
 
 using namespace listcraft;
@@ -47,7 +51,8 @@ struct Options {
   std::string out;
   bool print = false;
   long soakCount = 0;
-  std::vector<std::string> paths;
+  std::vector<std::string> paths;                ///< the first selection
+  std::vector<std::vector<std::string>> groups;  ///< every selection, split by --next
 };
 
 int Usage() {
@@ -96,13 +101,17 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->out = argv[++i];
     } else if (arg == "--print") {
       options->print = true;
+    } else if (arg == "--next") {
+      options->groups.emplace_back();
     } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
       return false;
     } else {
-      options->paths.push_back(arg);
+      if (options->groups.empty()) options->groups.emplace_back();
+      options->groups.back().push_back(arg);
     }
   }
-  options->drive.dialogs = options->repeat;
+  if (!options->groups.empty()) options->paths = options->groups[0];
+  options->drive.dialogs = options->repeat * static_cast<int>(options->groups.size());
   return true;
 }
 
@@ -128,8 +137,80 @@ bool PutSentinel(const std::string& text) {
   return ok;
 }
 
+// A text on one line: CR, LF, TAB and backslash as C escapes.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 const char* UnloadText(HRESULT hr) {
   return hr == S_OK ? "S_OK" : hr == S_FALSE ? "S_FALSE" : "not loaded";
+}
+
+void DumpKey(HKEY key, const std::string& path, std::vector<std::string>* lines) {
+  lines->push_back(path);
+  char name[256], data[2048];
+  for (DWORD i = 0;; ++i) {
+    DWORD nameSize = sizeof(name), dataSize = sizeof(data) - 1, type = 0;
+    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                      &dataSize) != ERROR_SUCCESS) {
+      break;
+    }
+    data[dataSize] = 0;
+    lines->push_back(path + " [" + (name[0] ? name : "@") +
+                     "] = " + (type == REG_SZ ? data : "(not a string)"));
+  }
+  for (DWORD i = 0;; ++i) {
+    DWORD nameSize = sizeof(name);
+    if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    HKEY sub;
+    if (RegOpenKeyExA(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
+      DumpKey(sub, path + "\\" + name, lines);
+      RegCloseKey(sub);
+    }
+  }
+}
+
+// One line per key and value, sorted; a missing key prints "KEY (missing)".
+int RegdumpCommand(const Options& options) {
+  std::vector<std::string> lines;
+  for (const std::string& path : options.paths) {
+    size_t slash = path.find('\\');
+    std::string rootName = path.substr(0, slash);
+    HKEY root = rootName == "HKCR"   ? HKEY_CLASSES_ROOT
+                : rootName == "HKLM" ? HKEY_LOCAL_MACHINE
+                : rootName == "HKCU" ? HKEY_CURRENT_USER
+                                     : nullptr;
+    if (!root) return Usage();
+    HKEY key;
+    std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    if (RegOpenKeyExA(root, rest.empty() ? nullptr : rest.c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS) {
+      lines.push_back(path + " (missing)");
+      continue;
+    }
+    DumpKey(key, path, &lines);
+    RegCloseKey(key);
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  return 0;
 }
 
 int ClipboardCommand(const Options& options) {
@@ -145,12 +226,13 @@ int ClipboardCommand(const Options& options) {
 }
 
 // The requests of one run; true when every shell call answered success.
-bool RunRequests(const Options& options, IDataObject* selection) {
+bool RunRequests(const Options& options, const std::vector<std::string>& paths,
+                 IDataObject* selection) {
   bool ok = true;
   std::string error;
   if (options.command == "menu") {
     CLSID clsid;
-    if (!ReadContextMenuHandler(IsDirectory(options.paths[0]), &clsid, &error)) {
+    if (!ReadContextMenuHandler(IsDirectory(paths[0]), &clsid, &error)) {
       std::printf("error: %s\n", error.c_str());
       return false;
     }
@@ -201,18 +283,22 @@ int RequestCommand(const Options& options) {
     std::printf("error: cannot set the clipboard\n");
     return 1;
   }
-  bool ok;
+  bool ok = true;
   {
-    ComPtr<IDataObject> selection;
-    std::string error;
-    if (!MakeSelection(options.paths, &selection, &error)) {
-      std::printf("error: %s\n", error.c_str());
-      return 1;
+    std::vector<ComPtr<IDataObject>> selections(options.groups.size());
+    for (size_t i = 0; i < options.groups.size(); ++i) {
+      std::string error;
+      if (options.groups[i].empty() || !MakeSelection(options.groups[i], &selections[i], &error)) {
+        std::printf("error: %s\n", error.empty() ? "an empty selection" : error.c_str());
+        return 1;
+      }
     }
     DialogDriver driver(options.drive);
     if (options.driving) driver.Start();
-    ok = RunRequests(options, selection.get());
-    selection.Reset();
+    for (size_t i = 0; i < options.groups.size(); ++i) {
+      ok = RunRequests(options, options.groups[i], selections[i].get()) && ok;
+    }
+    selections.clear();
     std::printf("unload after release: %s\n", UnloadText(ModuleCanUnloadNow(kModule)));
     DWORD wait = options.waitMs ? options.waitMs : (options.driving ? 30000 : 0);
     if (wait) {
@@ -224,9 +310,8 @@ int RequestCommand(const Options& options) {
       const DriveReport& report = driver.Join();
       std::printf("dialogs: found %d, open at once %s, driven %d\n", report.found,
                   report.allOpenAtOnce ? "yes" : "no", report.driven);
-      for (const std::string& copy : report.copies) {
-        std::printf("copied: %zu bytes\n", copy.size());
-      }
+      for (const std::string& copy : report.copies)
+        std::printf("copied: %s\n", Escaped(copy).c_str());
       if (!options.drive.choose.empty()) {
         std::printf("chosen: %s\n", report.chosen ? "yes" : "no");
         ok = ok && report.chosen;
@@ -266,25 +351,26 @@ int SoakCommand(const Options& options) {
     std::printf("error: %s\n", error.c_str());
     return 1;
   }
-  HANDLE self = GetCurrentProcess();
+  if (!CountsSeeNewObjects()) {
+    std::printf("error: the object counts do not see new objects\n");
+    return 1;
+  }
   // One request first: the module is loaded and its once-per-process picture made.
   MenuRun first = RunContextMenu(clsid, selection.get(), 0, false);
-  DWORD gdiBefore = GetGuiResources(self, GR_GDIOBJECTS);
-  DWORD userBefore = GetGuiResources(self, GR_USEROBJECTS);
-  long failures = FAILED(first.invoked) ? 1 : 0;
+  GuiCounts before = CountGuiObjects();
+  long failures = first.itemPosition < 0 || FAILED(first.invoked) ? 1 : 0;
   DWORD start = GetTickCount();
   for (long i = 1; i < options.soakCount; ++i) {
     MenuRun run = RunContextMenu(clsid, selection.get(), 0, false);
     if (run.itemPosition < 0 || FAILED(run.invoked)) ++failures;
   }
   DWORD elapsed = GetTickCount() - start;
-  DWORD gdiAfter = GetGuiResources(self, GR_GDIOBJECTS);
-  DWORD userAfter = GetGuiResources(self, GR_USEROBJECTS);
+  GuiCounts after = CountGuiObjects();
   HRESULT unload = ModuleCanUnloadNow(kModule);
   std::printf("soak: %ld requests, %ld failed, %lu ms\n", options.soakCount, failures, elapsed);
-  std::printf("gdi objects: %lu -> %lu\nuser objects: %lu -> %lu\nunload: %s\n", gdiBefore,
-              gdiAfter, userBefore, userAfter, UnloadText(unload));
-  bool ok = failures == 0 && unload == S_OK && gdiAfter == gdiBefore && userAfter == userBefore;
+  std::printf("gdi objects (%s): %lu -> %lu\nuser objects: %lu -> %lu\nunload: %s\n", before.method,
+              before.gdi, after.gdi, before.user, after.user, UnloadText(unload));
+  bool ok = failures == 0 && unload == S_OK && after.gdi == before.gdi && after.user == before.user;
   return ok ? 0 : 1;
 }
 
@@ -295,6 +381,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return Usage();
   if (options.command == "clipboard") return ClipboardCommand(options);
+  if (options.command == "regdump") return RegdumpCommand(options);
   if (options.command != "menu" && options.command != "sendto" && options.command != "soak") {
     return Usage();
   }

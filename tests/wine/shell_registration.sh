@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Registering LSTCRAFT.dll with the platform's tool writes exactly its entries (also the second
+# time), runs the per-user set-up, and unregistering removes its entries but keeps the shared
+# keys and other handlers; a module path with an apostrophe is registered as it is.
+set -euo pipefail
+source "$(dirname "$0")/../host/wine_session.sh"
+session_start
+
+clsid='{172F472B-9D60-49B1-8F02-48DC64D42520}'
+approved='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved'
+keys=("HKCR\\CLSID\\$clsid" 'HKCR\.Listcraft' 'HKCR\*\shellex\ContextMenuHandlers\Listcraft'
+      'HKCR\Directory\shellex\ContextMenuHandlers\Listcraft')
+
+expected_entries() {  # MODULE
+  local cls="HKCR\\CLSID\\$clsid" m=$1
+  cat <<LIST | sort
+HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft
+HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft [@] = $clsid
+HKCR\\.Listcraft
+HKCR\\.Listcraft [@] = CLSID\\$clsid
+$cls
+$cls [@] = Copy file names to clipboard
+$cls [NeverShowExt] = 
+$cls\\DefaultIcon
+$cls\\DefaultIcon [@] = $m,0
+$cls\\InProcServer32
+$cls\\InProcServer32 [@] = $m
+$cls\\InProcServer32 [ThreadingModel] = Apartment
+$cls\\ShellEx
+$cls\\ShellEx\\DropHandler
+$cls\\ShellEx\\DropHandler [@] = $clsid
+HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft
+HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft [@] = $clsid
+LIST
+}
+
+dump_entries() {
+  host regdump "${keys[@]}" || fail "regdump"
+  { cat "$HOST_OUT"; wine reg query "$approved" /v "$clsid" >/dev/null 2>&1 && echo approved || true; } |
+    sed 's/\r$//' | grep -v ' (missing)$' | sort
+}
+
+# Another extension's handler and the approval of another class, which must survive.
+wine reg add 'HKCR\*\shellex\ContextMenuHandlers\Other' /ve /d '{00000000-1111-2222-3333-444444444444}' /f >/dev/null 2>&1
+wine reg add "$approved" /v '{00000000-1111-2222-3333-444444444444}' /d Other /f >/dev/null 2>&1
+
+echo "registering twice"
+wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
+rm -f "$SENDTO_ENTRY"
+wine regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
+wine reg add "HKCR\\CLSID\\$clsid\\Stale" /f >/dev/null 2>&1
+wine regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "second regsvr32 failed"
+module=$(winpath "$BIN/LSTCRAFT.dll")
+diff <(dump_entries) <({ expected_entries "$module"; echo approved; } | sort) || fail "registry entries differ"
+[ -f "$SENDTO_ENTRY" ] || fail "no SendTo entry after registration"
+[ -f "$SETTINGS" ] || fail "no settings file after registration"
+
+echo "unregistering"
+wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering failed"
+[ -z "$(dump_entries)" ] || fail "entries left after unregistering: $(dump_entries)"
+host regdump 'HKCR\*\shellex\ContextMenuHandlers' 'HKCR\Directory\shellex\ContextMenuHandlers' "$approved"
+expect_line 'HKCR\*\shellex\ContextMenuHandlers\Other [@] = {00000000-1111-2222-3333-444444444444}'
+expect_line 'HKCR\Directory\shellex\ContextMenuHandlers'
+expect_line "$approved [{00000000-1111-2222-3333-444444444444}] = Other"
+[ ! -e "$SENDTO_ENTRY" ] || fail "the SendTo entry survived unregistering"
+[ -f "$SETTINGS" ] || fail "the settings file went with unregistering"
+wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering what is gone failed"
+
+echo "a module path with an apostrophe"
+odd="$SCRATCH/Bob's Tools"
+mkdir -p "$odd"
+cp "$BIN/LSTCRAFT.dll" "$BIN/sample.ini" "$BIN/newpatterns.ini" "$odd/"
+wine regsvr32 /s "$(winpath "$odd/LSTCRAFT.dll")" >/dev/null 2>&1 || fail "regsvr32 in $odd failed"
+diff <(dump_entries) <({ expected_entries "$(winpath "$odd/LSTCRAFT.dll")"; echo approved; } | sort) ||
+  fail "entries for the apostrophe path differ"
+mkdir -p "$SCRATCH/pick"
+echo x >"$SCRATCH/pick/one.txt"
+host menu "$(winpath "$SCRATCH/pick/one.txt")" --out "$(winpath "$SCRATCH/clip.txt")" || fail "menu from $odd"
+[ "$(cat "$SCRATCH/clip.txt")" = "$(winpath "$SCRATCH/pick/one.txt")"$'\r' ] || fail "copy from $odd"
+wine regsvr32 /u /s "$(winpath "$odd/LSTCRAFT.dll")" >/dev/null 2>&1 || true
+
+echo "the set-up entry points through rundll32"
+wine rundll32 "$BIN/LSTCRAFT.dll",CreateUserSettings >/dev/null 2>&1 || true
+[ -f "$SENDTO_ENTRY" ] || fail "CreateUserSettings made no SendTo entry"
+wine rundll32 "$BIN/LSTCRAFT.dll",RemoveUserSettings >/dev/null 2>&1 || true
+[ ! -e "$SENDTO_ENTRY" ] || fail "RemoveUserSettings left the SendTo entry"
+
+echo "exports at their ordinals"
+table=$(x86_64-w64-mingw32-objdump -p "$BIN/LSTCRAFT.dll")
+exports=$(sed -n 's/^\t\[ *\([0-9]*\)\] \([A-Za-z]*\)$/\1 \2/p' <<<"$table" | sort -n)
+[ "$exports" = "$(printf '0 DllCanUnloadNow\n1 DllGetClassObject\n2 DllRegisterServer\n3 DllUnregisterServer\n39 CreateUserSettings\n40 RemoveUserSettings')" ] ||
+  fail "export table: $exports"
+grep -q '^Name .* LSTCRAFT.dll$' <<<"$table" || fail "export name"
+echo "pass"

@@ -62,13 +62,24 @@ Figures Measure(const std::string& parent, size_t n) {
   const std::string folder = parent + sep + "n" + std::to_string(n);
   files.MakeDirectory(folder.c_str());
   std::vector<std::string> names(n);
-  // Created and listed in a scrambled order, so that the sort has work to do.
+  // At most 1 000 files a folder: Wine looks up a name that is not there yet by reading its
+  // whole folder, so creating 100 000 files in one folder would take most of an hour.
+  constexpr size_t kPerFolder = 1000;
+  for (size_t d = 0; d * kPerFolder < n; ++d) {
+    files.MakeDirectory((folder + sep + "d" + std::to_string(d)).c_str());
+  }
+  // Listed in a scrambled order, so that the sort has work to do.
   for (size_t i = 0; i < n; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "f%07zu.dat", (i * 7919) % n);
+    size_t k = (i * 7919) % n;
+    char name[48];
+    std::snprintf(name, sizeof name, "d%zu%cf%07zu.dat", k / kPerFolder, sep, k);
     names[i] = folder + sep + name;
-    if (files.CreateEmptyFile(names[i].c_str()) == FsResult::kFailed) {
-      std::fprintf(stderr, "engine_bench: cannot create %s\n", names[i].c_str());
+  }
+  std::vector<std::string> creation(names);
+  std::sort(creation.begin(), creation.end());
+  for (const std::string& path : creation) {
+    if (files.CreateEmptyFile(path.c_str()) == FsResult::kFailed) {
+      std::fprintf(stderr, "engine_bench: cannot create %s\n", path.c_str());
       std::exit(1);
     }
   }

@@ -261,6 +261,33 @@ bool WriteString(std::string& text, const char* section, const char* key, const 
   return true;
 }
 
+bool WriteSection(std::string& text, const char* section, const char* list) {
+  if (!section || !list || HasLineBreak(section)) return false;
+  std::string lines;
+  for (const char* entry = list; *entry; entry += std::strlen(entry) + 1) {
+    if (HasLineBreak(entry)) return false;
+    lines += entry;
+    lines += "\r\n";
+  }
+  SectionSpan span;
+  if (!FindSection(text, section, &span)) {
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    text += '[';
+    text += std::string(Trim(section));
+    text += "]\r\n";
+    text += lines;
+    return true;
+  }
+  size_t body = span.body;
+  if (body > 0 && text[body - 1] != '\n') {  // the header ends the file unbroken
+    text.insert(body, "\r\n");
+    body += 2;
+    span.end += 2;
+  }
+  text.replace(body, span.end - body, lines);
+  return true;
+}
+
 std::string EncodeStruct(const void* data, size_t size) {
   static const char kHex[] = "0123456789ABCDEF";
   const unsigned char* bytes = static_cast<const unsigned char*>(data);

@@ -39,6 +39,12 @@ size_t GetSection(std::string_view text, const char* section, char* out, size_t 
 /// back), or the section is null.
 bool WriteString(std::string& text, const char* section, const char* key, const char* value);
 
+/// WritePrivateProfileSectionA on `text`: the lines of `section` become `list` (NUL-terminated
+/// texts ended by an empty one), written as given, in place of the old ones (comments in the
+/// section included) or in a new section at the end. False, `text` unchanged, when an entry
+/// holds a line break or the section is null.
+bool WriteSection(std::string& text, const char* section, const char* list);
+
 /// The struct-in-profile form: every byte as two upper-case hex digits, then the checksum.
 std::string EncodeStruct(const void* data, size_t size);
 /// Decodes `value` into `data` only when it holds exactly `size` bytes and a matching checksum

@@ -37,6 +37,13 @@ class Profile {
   virtual bool WriteString(const char* file, const char* section, const char* key,
                            const char* value) = 0;
 
+  /// WritePrivateProfileSectionA: the section's lines become those of `list` ("key=value"
+  /// texts, each NUL-terminated, ended by an empty text), in place when the section exists,
+  /// else in a new section at the end; an empty list leaves the section empty. One write of
+  /// the file. False, nothing written, when an entry holds a line break or the file cannot be
+  /// written.
+  virtual bool WriteSection(const char* file, const char* section, const char* list) = 0;
+
   /// GetPrivateProfileStructA: true only when the stored text decodes to exactly `size` bytes
   /// with a matching checksum; `data` is untouched otherwise.
   virtual bool GetStruct(const char* file, const char* section, const char* key, void* data,

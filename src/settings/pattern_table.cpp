@@ -1,9 +1,12 @@
 #include "settings/pattern_table.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace listcraft {
 namespace {
@@ -163,13 +166,42 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
   // cannot be read back (memory ran out), the section is left as it is rather than cut.
   PatternTable beyond;
   if (!ReadLinesBeyondLoad(file, beyond)) return true;
-  file.profile().WriteString(file.Path(), kPatterns, nullptr, nullptr);
-  for (int32_t i = 0; i < table.GetCount(); ++i) {
-    file.profile().WriteString(file.Path(), kPatterns, table.GetName(i), table.GetFormat(i));
-  }
-  for (int32_t i = 0; i < beyond.GetCount(); ++i) {
-    if (TableHasName(table, beyond.GetName(i))) continue;
-    file.profile().WriteString(file.Path(), kPatterns, beyond.GetName(i), beyond.GetFormat(i));
+  // The section as deleting it and writing every pair in turn would leave it (names that match
+  // without regard to case make one line: the first's place, the last's format), written in
+  // one replacement of the file, so that no crash can leave half of it behind.
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::map<std::string, size_t> byName;
+  try {
+    auto put = [&](const char* name, const char* format) {
+      std::string key = name;
+      for (char& c : key) c = Lower(c);
+      auto found = byName.find(key);
+      if (found != byName.end()) {
+        lines[found->second].second = format;
+      } else {
+        byName.emplace(key, lines.size());
+        lines.emplace_back(name, format);
+      }
+    };
+    for (int32_t i = 0; i < table.GetCount(); ++i) put(table.GetName(i), table.GetFormat(i));
+    for (int32_t i = 0; i < beyond.GetCount(); ++i) {
+      if (!TableHasName(table, beyond.GetName(i))) put(beyond.GetName(i), beyond.GetFormat(i));
+    }
+    if (lines.empty()) {
+      file.profile().WriteString(file.Path(), kPatterns, nullptr, nullptr);
+      return true;
+    }
+    std::string list;
+    for (const auto& line : lines) {
+      list += line.first;
+      list += '=';
+      list += line.second;
+      list += '\0';
+    }
+    list += '\0';
+    file.profile().WriteSection(file.Path(), kPatterns, list.c_str());
+  } catch (const std::bad_alloc&) {
+    // Memory ran out before anything was written: the section stays as it was.
   }
   return true;
 }

@@ -52,9 +52,11 @@ bool LoadPatterns(const SettingsFile& file, PatternTable& table);
 bool LoadPatterns(const SettingsFile& file, PatternTable& table, TextRules& text);
 
 /// Replaces the Patterns section of `file` with the pairs of `table`, in order (pairs whose
-/// names match without regard to case become one line: the first's place, the last's format).
-/// Lines that lie beyond the 32000 bytes a load reads, and so were never in a loaded table,
-/// are written back after the table's pairs unless the table has their name. Always true.
+/// names match without regard to case become one line: the first's place, the last's format),
+/// in one write, so that a failed or interrupted save leaves the old section whole. Lines that
+/// lie beyond the 32000 bytes a load reads, and so were never in a loaded table, are written
+/// back after the table's pairs unless the table has their name. An empty result removes the
+/// section. Always true.
 bool SavePatterns(const SettingsFile& file, const PatternTable& table);
 
 /// Writes one pattern into the Patterns section of `file`: an existing key of that name takes

@@ -95,7 +95,8 @@ TEST_F(PatternTableTest, SaveReplacesTheSectionAndAnEmptyTableRemovesIt) {
   ASSERT_TRUE(table.Add("new", "%f"));
   ASSERT_TRUE(table.Add("empty", ""));
   EXPECT_TRUE(SavePatterns(Settings(), table));
-  EXPECT_EQ(Load(), (Pairs{{"new", "%f"}, {"empty", ""}}));
+  EXPECT_EQ(ReadBytes(File()),
+            "[General]\r\nVersion=1\r\n[Patterns]\r\nnew=%f\r\nempty=\r\n[Other]\r\nz=1\r\n");
   table.Clear();
   EXPECT_TRUE(SavePatterns(Settings(), table));
   EXPECT_EQ(ReadBytes(File()), "[General]\r\nVersion=1\r\n[Other]\r\nz=1\r\n");

@@ -55,6 +55,22 @@ TEST_F(HostProfileTest, DeletingASectionTakesAllItsLines) {
   EXPECT_EQ(ReadBytes(File()), "[General]\r\nVersion=2\r\n[Tail]\r\nz=3\r\n");
 }
 
+TEST_F(HostProfileTest, SectionWritesReplaceTheLinesInPlace) {
+  WriteBytes(File(),
+             "[General]\r\nVersion=1\r\n[Patterns]\r\nold=1\r\n; c\r\nx=2\r\n[Other]\r\nz=1\r\n");
+  ASSERT_TRUE(profile_.WriteSection(File().c_str(), "patterns", "b=2\0a=1\0=e\0"));
+  EXPECT_EQ(ReadBytes(File()),
+            "[General]\r\nVersion=1\r\n[Patterns]\r\nb=2\r\na=1\r\n=e\r\n[Other]\r\nz=1\r\n");
+  ASSERT_TRUE(profile_.WriteSection(File().c_str(), "New", "k=v\0"));
+  ASSERT_TRUE(profile_.WriteSection(File().c_str(), "Patterns", ""));
+  EXPECT_EQ(ReadBytes(File()),
+            "[General]\r\nVersion=1\r\n[Patterns]\r\n[Other]\r\nz=1\r\n[New]\r\nk=v\r\n");
+  EXPECT_FALSE(profile_.WriteSection(File().c_str(), "Patterns", "a=1\0b=\r\n[X]\0"));
+  std::string fresh = folder_.Path("fresh.ini");
+  ASSERT_TRUE(profile_.WriteSection(fresh.c_str(), "Patterns", "k=v\0"));
+  EXPECT_EQ(ReadBytes(fresh), "[Patterns]\r\nk=v\r\n");
+}
+
 TEST_F(HostProfileTest, SectionReadsLfFilesAndCutsAsThePlatformDoes) {
   WriteBytes(File(), "[Patterns]\na=b=c\n=x\nb=\nplain\n; comment\n\n[Other]\nk=v\n");
   char out[64];

@@ -26,8 +26,7 @@ size_t FakeProfile::GetSection(const char* file, const char* section, char* out,
   return ini::GetSection(Text(file), section, out, size);
 }
 
-bool FakeProfile::WriteString(const char* file, const char* section, const char* key,
-                              const char* value) {
+bool FakeProfile::Edit(const char* file, const std::function<bool(std::string&)>& edit) {
   ++writes;
   if (!file || !*file) return false;
   std::string path(file);
@@ -42,10 +41,20 @@ bool FakeProfile::WriteString(const char* file, const char* section, const char*
     if (!folder || !(folder->data.attributes & kFileAttributeDirectory)) return false;
   }
   std::string text = Text(file);
-  if (!ini::WriteString(text, section, key, value)) return false;
+  if (!edit(text)) return false;
   if (!node) files_.AddFile(path);
+  // Find is the fake's only lookup; the node is the fake's own, so changing it is safe.
   const_cast<FakeFileSystem::Node*>(files_.Find(path))->content = text;
   return true;
+}
+
+bool FakeProfile::WriteString(const char* file, const char* section, const char* key,
+                              const char* value) {
+  return Edit(file, [&](std::string& text) { return ini::WriteString(text, section, key, value); });
+}
+
+bool FakeProfile::WriteSection(const char* file, const char* section, const char* list) {
+  return Edit(file, [&](std::string& text) { return ini::WriteSection(text, section, list); });
 }
 
 bool FakeProfile::GetStruct(const char* file, const char* section, const char* key, void* data,

@@ -2,6 +2,9 @@
 // needs the file's folder to exist and fails on a read-only file, as the platform's does.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/fake/fake_file_system.h"
 #include "platform/profile.h"
 
@@ -19,6 +22,7 @@ class FakeProfile : public Profile {
   size_t GetSection(const char* file, const char* section, char* out, size_t size) override;
   bool WriteString(const char* file, const char* section, const char* key,
                    const char* value) override;
+  bool WriteSection(const char* file, const char* section, const char* list) override;
   bool GetStruct(const char* file, const char* section, const char* key, void* data,
                  size_t size) override;
   bool WriteStruct(const char* file, const char* section, const char* key, const void* data,
@@ -26,6 +30,8 @@ class FakeProfile : public Profile {
 
  private:
   std::string Text(const char* file) const;
+  /// Applies `edit` to the file's text and stores it, under the platform's write rules.
+  bool Edit(const char* file, const std::function<bool(std::string&)>& edit);
   FakeFileSystem& files_;
 };
 

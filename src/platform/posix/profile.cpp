@@ -121,6 +121,13 @@ class PosixProfile : public Profile {
     return ReplaceWhole(file, text);
   }
 
+  bool WriteSection(const char* file, const char* section, const char* list) override {
+    std::string text;
+    if (ReadWhole(file, &text) == ReadResult::kFailed) return false;
+    if (!ini::WriteSection(text, section, list)) return false;
+    return ReplaceWhole(file, text);
+  }
+
   bool GetStruct(const char* file, const char* section, const char* key, void* data,
                  size_t size) override {
     std::string text;

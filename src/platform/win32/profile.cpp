@@ -36,6 +36,14 @@ class Win32Profile : public Profile {
     return WritePrivateProfileStringA(section, key, value, file) != FALSE;
   }
 
+  bool WriteSection(const char* file, const char* section, const char* list) override {
+    if (!list || HasLineBreak(section)) return false;
+    for (const char* entry = list; *entry; entry += std::strlen(entry) + 1) {
+      if (HasLineBreak(entry)) return false;
+    }
+    return WritePrivateProfileSectionA(section, list, file) != FALSE;
+  }
+
   bool GetStruct(const char* file, const char* section, const char* key, void* data,
                  size_t size) override {
     // Wine fills the buffer even when the checksum fails; the caller's data is kept whole.

@@ -29,13 +29,19 @@ SetupContext HostSetupContext();
 struct SetupOutcome {
   enum class Step { kSkipped, kCreated, kExisted, kMerged, kRemoved, kFailed };
   std::string sendToEntry;  ///< path of the SendTo entry, empty when it could not be formed
+  /// Set-up: kCreated, kExisted (left untouched), kFailed, or kSkipped (no SendTo folder or no
+  /// usable string 1005). Removal: kRemoved, or kSkipped when the entry was not there.
   Step sendTo = Step::kSkipped;
-  std::string settingsFile;        ///< path of the settings file, empty when set-up stopped first
-  Step settings = Step::kSkipped;  ///< kCreated: copied from the sample; kExisted/kMerged
+  std::string settingsFile;  ///< path of the settings file, empty when set-up stopped first
+  /// kCreated: copied from the sample; kExisted: there already, not changed by a merge;
+  /// kMerged: there already, its Version changed by the merge; kFailed: the sample could not be
+  /// copied.
+  Step settings = Step::kSkipped;
 };
 
-/// The set-up for the user who runs it, exactly in the platform's order of steps; every failure
-/// only ends the remaining work. The settings path is read, never changed.
+/// The set-up for the user who runs it: SendTo entry, folders, sample copy or merge, read-only
+/// attribute cleared, in that order; every failure only ends the remaining work. The settings path
+/// is read, never changed.
 SetupOutcome RunUserSetup(const SetupContext& context);
 /// Deletes the SendTo entry; the settings file and its folders stay.
 SetupOutcome RunUserRemoval(const SetupContext& context);
@@ -45,9 +51,12 @@ SetupOutcome RunUserRemoval(const SetupContext& context);
 void CreateUserSettings(void* window, void* instance, const char* commandLine, int showCommand);
 void RemoveUserSettings(void* window, void* instance, const char* commandLine, int showCommand);
 
-/// Creates `path` with every missing parent. True when it is, at the end, an existing
-/// directory (an empty or null path counts as done). A drive's root and a network server are
-/// never created: the share of "\\server\share\..." is the first directory tried.
+/// Creates `path` with every missing parent, one directory per separator ('\' in the Windows
+/// style, found multibyte-aware; '/' in the POSIX style). True when every creation succeeded or
+/// found the directory there (an empty or null path counts as done); false at the first other
+/// failure, the directories made before it kept, or when `path` is an existing non-directory.
+/// A drive's root, a network server and an empty leading part ("\Rooted", "/home") are never
+/// created: the share of "\\server\share\..." is the first directory tried.
 bool CreateDirectoryChain(const char* path);
 bool CreateDirectoryChain(const char* path, FileSystem& files, TextRules& text, PathStyle style);
 

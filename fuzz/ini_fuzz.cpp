@@ -45,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini::GetString(edited, "Patterns", "FuzzKey", "", back, sizeof back);
     if (std::strcmp(back, "fuzz=value") != 0) std::abort();
   }
+  std::string replaced = text;
+  if (ini::WriteSection(replaced, "Patterns", "FuzzKey=fuzz=value\0Other=1\0")) {
+    char back[32];
+    ini::GetString(replaced, "Patterns", "FuzzKey", "", back, sizeof back);
+    if (std::strcmp(back, "fuzz=value") != 0) std::abort();
+  }
   std::string deleted = text;
   ini::WriteString(deleted, "General", nullptr, nullptr);
   return 0;

@@ -101,6 +101,16 @@ bool FindSection(std::string_view text, const char* section, SectionSpan* span) 
   return inside;
 }
 
+// When the line before `at` ends the text without its line break (only the last one can),
+// completes that break so that text inserted at `at` starts a line of its own. Returns the
+// bytes added.
+size_t EndLineAt(std::string& text, size_t at) {
+  if (at == 0 || text[at - 1] == '\n') return 0;
+  const char* end = text[at - 1] == '\r' ? "\n" : "\r\n";
+  text.insert(at, end);
+  return std::strlen(end);
+}
+
 bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
 
 void CopyCut(std::string_view from, char* out, size_t size, size_t* copied) {
@@ -227,7 +237,7 @@ bool WriteString(std::string& text, const char* section, const char* key, const 
   entry += "\r\n";
   if (!found) {
     if (!value) return true;
-    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    EndLineAt(text, text.size());
     text += '[';
     text += std::string(Trim(section));
     text += "]\r\n";
@@ -253,10 +263,7 @@ bool WriteString(std::string& text, const char* section, const char* key, const 
   }
   if (!value) return true;
   size_t at = span.lastUsed;
-  if (at > 0 && text[at - 1] != '\n') {  // the section's last line ends the file unbroken
-    text.insert(at, "\r\n");
-    at += 2;
-  }
+  at += EndLineAt(text, at);
   text.insert(at, entry);
   return true;
 }
@@ -271,20 +278,15 @@ bool WriteSection(std::string& text, const char* section, const char* list) {
   }
   SectionSpan span;
   if (!FindSection(text, section, &span)) {
-    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    EndLineAt(text, text.size());
     text += '[';
     text += std::string(Trim(section));
     text += "]\r\n";
     text += lines;
     return true;
   }
-  size_t body = span.body;
-  if (body > 0 && text[body - 1] != '\n') {  // the header ends the file unbroken
-    text.insert(body, "\r\n");
-    body += 2;
-    span.end += 2;
-  }
-  text.replace(body, span.end - body, lines);
+  size_t added = EndLineAt(text, span.body);
+  text.replace(span.body + added, span.end - span.body, lines);
   return true;
 }
 

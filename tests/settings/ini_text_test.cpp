@@ -152,6 +152,28 @@ TEST(IniText, NewKeyGoesAfterTheLastLineOfItsSectionNotAfterBlankLines) {
   EXPECT_EQ(text, "[A]\r\nk=v\r\nn=w\r\n\r\n[B]\r\nm=1\r\n");
 }
 
+// A text whose last line lost its LF but kept its CR (a file cut in the middle of a line
+// break): what is added after it still starts on a line of its own.
+TEST(IniText, WritesAfterALastLineEndingInALoneCr) {
+  for (const char* start : {"[Patterns\r", "[Patterns]\r", "[Patterns]\r\nk=v\r"}) {
+    SCOPED_TRACE(start);
+    std::string byKey = start;
+    ASSERT_TRUE(ini::WriteString(byKey, "Patterns", "new", "1"));
+    std::string bySection = start;
+    ASSERT_TRUE(ini::WriteSection(bySection, "Patterns", "new=1\0"));
+    std::string fresh = start;
+    ASSERT_TRUE(ini::WriteString(fresh, "Other", "new", "1"));
+    for (const std::string& text : {byKey, bySection}) {
+      char out[8];
+      ini::GetString(text, "Patterns", "new", "", out, sizeof out);
+      EXPECT_STREQ(out, "1");
+    }
+    char out[8];
+    ini::GetString(fresh, "Other", "new", "", out, sizeof out);
+    EXPECT_STREQ(out, "1");
+  }
+}
+
 TEST(IniText, DeletesKeysAndWholeSections) {
   std::string text = kHandWritten;
   ASSERT_TRUE(ini::WriteString(text, "Patterns", nullptr, nullptr));

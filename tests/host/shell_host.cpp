@@ -215,7 +215,12 @@ MenuRun RunContextMenu(const CLSID& clsid, IDataObject* selection, UINT flags, b
     info.lpVerb = MAKEINTRESOURCEA(run.commandOffset);
     info.nShow = SW_SHOWNORMAL;
     ControlKey key(control);
+    LARGE_INTEGER start, end, frequency;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
     run.invoked = menu->InvokeCommand(&info);
+    QueryPerformanceCounter(&end);
+    run.invokeSeconds = static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
   }
   DestroyMenu(popup);
   return run;

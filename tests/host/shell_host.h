@@ -50,6 +50,7 @@ struct MenuRun {
   std::string helpA;         ///< GetCommandString GCS_HELPTEXTA
   std::wstring helpW;        ///< GetCommandString GCS_HELPTEXTW
   HRESULT invoked = E_FAIL;  ///< InvokeCommand
+  double invokeSeconds = 0;  ///< how long InvokeCommand took
 };
 
 /// One context-menu request: create the registered handler, Initialize it with `selection`,

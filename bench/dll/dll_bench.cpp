@@ -1,0 +1,133 @@
+// dll_bench FOLDER: the files of FOLDER (made beforehand; bench/dll/run makes them) selected in
+// the shell's data object and copied through LSTCRAFT.dll's menu item, in one run against the
+// floor of the engine benchmark: N attribute queries and one write of as many bytes as the text.
+// Prints, per name: the floor, the shell's part (the selection's data object), the whole
+// InvokeCommand (GetData, DefaultPattern, CopyFileNames onto the clipboard) and the engine's
+// copy of the same drop handle to a text sink.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/win32/copy_win32.h"
+#include "platform/clipboard.h"
+#include "shell/win32/com_support.h"
+#include "shell_host.h"
+
+using namespace listcraft;
+using namespace listcraft::host;
+
+namespace {
+
+template <class F>
+double Time(F f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class NullSink : public Clipboard {
+ public:
+  bool SetText(const char* text) override {
+    bytes = std::strlen(text);
+    return true;
+  }
+  size_t bytes = 0;
+};
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      names.push_back(folder + "\\" + data.cFileName);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dll_bench FOLDER\n");
+    return 2;
+  }
+  std::vector<std::string> names = ListFolder(argv[1]);
+  const size_t n = names.size();
+  if (n == 0) {
+    std::fprintf(stderr, "dll_bench: no files in %s\n", argv[1]);
+    return 1;
+  }
+  size_t textBytes = 0;
+  for (const std::string& s : names) textBytes += s.size() + 2;
+  if (FAILED(OleInitialize(nullptr))) return 1;
+
+  CLSID clsid;
+  std::string error;
+  if (!ReadContextMenuHandler(false, &clsid, &error)) {
+    std::fprintf(stderr, "dll_bench: %s (register LSTCRAFT.dll first)\n", error.c_str());
+    return 1;
+  }
+  // The shell's data object is made once: Wine's shell folder parses every name against the
+  // whole folder, which is the shell's cost, not the module's.
+  ComPtr<IDataObject> data;
+  double selection = Time([&] {
+    if (!MakeSelection(names, &data, &error)) {
+      std::fprintf(stderr, "dll_bench: %s\n", error.c_str());
+      std::exit(1);
+    }
+  });
+  const int rounds = 3;
+  double floor = 1e30, invoke = 1e30, engine = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    floor = std::min(floor, Time([&] {
+                       DWORD all = 0;
+                       for (const std::string& s : names) all |= GetFileAttributesA(s.c_str());
+                       char* out = static_cast<char*>(std::malloc(textBytes + 1));
+                       std::memset(out, static_cast<int>(all & 0x7F), textBytes);
+                       out[textBytes] = '\0';
+                       std::free(out);
+                     }));
+    MenuRun run = RunContextMenu(clsid, data.get(), 0, false);
+    if (run.invoked != S_OK) {
+      std::fprintf(stderr, "dll_bench: InvokeCommand gave 0x%08lX\n", run.invoked);
+      return 1;
+    }
+    invoke = std::min(invoke, run.invokeSeconds);
+    std::string text;
+    if (!ReadClipboardText(&text) || text.size() != textBytes) {
+      std::fprintf(stderr, "dll_bench: the clipboard holds %zu bytes, not %zu\n", text.size(),
+                   textBytes);
+      return 1;
+    }
+    FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    ScopedMedium medium;
+    if (medium.Get(data.get(), &format)) {
+      NullSink sink;
+      engine = std::min(engine, Time([&] {
+                          CopyFileNames(static_cast<HDROP>(medium.global()), "%f\\r\\n", sink);
+                        }));
+    }
+  }
+  auto perName = [n](double seconds) { return seconds * 1e9 / n; };
+  std::printf("dll_bench: %zu files in one folder, %zu bytes of text, best of %d rounds\n", n,
+              textBytes, rounds);
+  std::printf("  floor (attributes + one write)      %10.0f ns/name\n", perName(floor));
+  std::printf("  shell: selection's data object, once %10.0f ns/name\n", perName(selection));
+  std::printf("  InvokeCommand (whole immediate road) %10.0f ns/name  %.2f x floor\n",
+              perName(invoke), invoke / floor);
+  std::printf("  engine copy of the same HDROP        %10.0f ns/name  %.2f x floor\n",
+              perName(engine), engine / floor);
+  std::printf("  InvokeCommand for all %zu names: %.3f s\n", n, invoke);
+  OleUninitialize();
+  return 0;
+}

@@ -17,8 +17,8 @@ class HostActions : public HelpActions {
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
-  bool WinHelp(HWND owner, const char* helpPath, UINT command, ULONG_PTR data) override {
-    return WinHelpA(owner, helpPath, command, data) != FALSE;
+  bool CallHelpEngine(HWND owner, const char* helpPath, UINT command, ULONG_PTR data) override {
+    return ::WinHelpA(owner, helpPath, command, data) != FALSE;
   }
   bool ShellOpen(HWND owner, const char* path) override {
     HINSTANCE result = ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
@@ -80,12 +80,14 @@ void ShowHelp(HWND owner, const char* helpPath, HelpActions& actions) {
   char htmlPage[MAX_PATH];
   if (!HelpFilesFromPath(helpPath, hlpFile, htmlPage, sizeof hlpFile) ||
       actions.FileExists(hlpFile)) {
-    actions.WinHelp(owner, helpPath, HELP_CONTEXT, kHelpContext);
+    actions.CallHelpEngine(owner, helpPath, HELP_CONTEXT, kHelpContext);
     return;
   }
   if (!actions.FileExists(htmlPage) || !actions.ShellOpen(owner, htmlPage)) actions.Beep();
 }
 
-void QuitHelp(HWND owner, HelpActions& actions) { actions.WinHelp(owner, nullptr, HELP_QUIT, 0); }
+void QuitHelp(HWND owner, HelpActions& actions) {
+  actions.CallHelpEngine(owner, nullptr, HELP_QUIT, 0);
+}
 
 }  // namespace listcraft

@@ -33,7 +33,7 @@ class HelpActions {
  public:
   virtual ~HelpActions() = default;
   virtual bool FileExists(const char* path) = 0;
-  virtual bool WinHelp(HWND owner, const char* helpPath, UINT command, ULONG_PTR data) = 0;
+  virtual bool CallHelpEngine(HWND owner, const char* helpPath, UINT command, ULONG_PTR data) = 0;
   /// The shell's "open" of `path`; false when the shell's result is 32 or less.
   virtual bool ShellOpen(HWND owner, const char* path) = 0;
   virtual void Beep() = 0;

@@ -1,0 +1,249 @@
+// The pattern dialog driven for real: filling, Copy and Close with their keys, Insert, Delete,
+// select-all, and the check of renamed patterns with its message boxes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dialog_driver_win32.h"
+
+namespace listcraft {
+namespace {
+
+using testing_dialog::DialogThread;
+using testing_dialog::MessageBoxText;
+using testing_dialog::TempSettings;
+using testing_dialog::WaitUntil;
+using testing_dialog::WindowText;
+
+// Stored out of order; "Names" and "Alpha" share the default format, and Names comes first in
+// the file, so it carries the marker although Alpha sorts first.
+const char kSettings[] =
+    "[General]\r\n"
+    "DefaultPattern=%n%e\\r\\n\r\n"
+    "LastUsed=BETA\r\n"
+    "[Patterns]\r\n"
+    "zeta=%f\\r\\n\r\n"
+    "Names=%n%e\\r\\n\r\n"
+    "Alpha=%n%e\\r\\n\r\n"
+    "beta=%P%n%e\\r\\n\r\n";
+
+const std::vector<std::string> kStoredLines = {"zeta=%f\\r\\n", "Names=%n%e\\r\\n",
+                                               "Alpha=%n%e\\r\\n", "beta=%P%n%e\\r\\n"};
+
+constexpr int kCopy = 40000;
+constexpr int kDelete = 40003;
+constexpr int kHelp = 40004;
+constexpr int kDefault = 40005;
+
+TEST(PatternDialog, OpensSortedWithTheDefaultMarkedAndLastUsedSelected) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  EXPECT_EQ(WindowText(dialog.window()), "Listcraft");
+  EXPECT_EQ(dialog.Names(), (std::vector<std::string>{"Alpha", "beta", "Names", "zeta"}));
+  EXPECT_EQ(dialog.Cell(1, 1), "%P%n%e\\r\\n");
+  EXPECT_EQ(dialog.StateImage(0), 0);
+  EXPECT_EQ(dialog.StateImage(2), 2);
+  EXPECT_TRUE(dialog.Selected(1));
+  EXPECT_EQ(dialog.FocusedRow(), 1);
+  EXPECT_TRUE(dialog.ButtonEnabled(kCopy));
+  EXPECT_TRUE(dialog.ButtonEnabled(kDelete));
+  EXPECT_TRUE(dialog.ButtonEnabled(kHelp));
+}
+
+TEST(PatternDialog, EnterCopiesTheSelectedPatternAndSavesTheList) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  dialog.PressKey(dialog.list(), VK_RETURN);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(dialog.chosenPattern(), "%P%n%e\\r\\n");
+  EXPECT_EQ(settings.Section("Patterns"),
+            (std::vector<std::string>{"Alpha=%n%e\\r\\n", "beta=%P%n%e\\r\\n", "Names=%n%e\\r\\n",
+                                      "zeta=%f\\r\\n"}));
+  EXPECT_EQ(settings.Read("General", "LastUsed"), "beta");
+  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%n%e\\r\\n");
+  EXPECT_NE(settings.Read("General", "WindowPos"), "<missing>");
+}
+
+TEST(PatternDialog, EscClosesWithoutSavingTheEditsButKeepsThePosition) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  ASSERT_TRUE(dialog.Chord(VK_MENU, 'D'));  // Alt+D deletes the selected row
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.RowCount() == 3; }));
+  EXPECT_EQ(dialog.Names(), (std::vector<std::string>{"Alpha", "Names", "zeta"}));
+  dialog.PressKey(dialog.list(), VK_ESCAPE);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), 2);
+  EXPECT_EQ(dialog.chosenPattern(), "");
+  EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
+  EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");
+  EXPECT_NE(settings.Read("General", "WindowPos"), "<missing>");
+}
+
+TEST(PatternDialog, CloseButtonAndTitleBarCloseBoxEndWithClose) {
+  for (int command : {40001, static_cast<int>(IDCANCEL)}) {
+    TempSettings settings(kSettings);
+    DialogThread dialog(settings.path());
+    ASSERT_TRUE(dialog.opened());
+    if (command == IDCANCEL) {
+      PostMessageA(dialog.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      dialog.Command(command);
+    }
+    ASSERT_TRUE(dialog.WaitForEnd());
+    EXPECT_EQ(dialog.result(), 2);
+    EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
+  }
+}
+
+TEST(PatternDialog, ControlKeypad5SelectsAllAndAltCCopiesTheFirstSelected) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  ASSERT_TRUE(dialog.Chord(VK_CONTROL, VK_NUMPAD5));
+  ASSERT_TRUE(WaitUntil([&]() { return ListView_GetSelectedCount(dialog.list()) == 4; }));
+  EXPECT_FALSE(dialog.ButtonEnabled(kCopy));
+  EXPECT_TRUE(dialog.ButtonEnabled(kDelete));
+  ASSERT_TRUE(dialog.Chord(VK_MENU, 'C'));  // copies although the button is disabled
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(dialog.chosenPattern(), "%n%e\\r\\n");
+  EXPECT_EQ(settings.Read("General", "LastUsed"), "Alpha");
+}
+
+TEST(PatternDialog, DeleteKeyWithEveryRowSelectedEmptiesTheListAndCopyDropsTheSection) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  ASSERT_TRUE(dialog.Chord(VK_CONTROL, VK_NUMPAD5));
+  ASSERT_TRUE(WaitUntil([&]() { return ListView_GetSelectedCount(dialog.list()) == 4; }));
+  dialog.PressKey(dialog.list(), VK_DELETE);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.RowCount() == 0; }));
+  EXPECT_FALSE(dialog.ButtonEnabled(kCopy));
+  dialog.PressKey(dialog.list(), VK_RETURN);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(dialog.chosenPattern(), "");
+  EXPECT_TRUE(settings.Section("Patterns").empty());
+  EXPECT_EQ(settings.Text().find("[Patterns]"), std::string::npos);
+  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%f\\r\\n");
+  EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");  // nothing selected: not written
+}
+
+TEST(PatternDialog, NoSettingsFileGivesAnEmptyListThatStillCopies) {
+  TempSettings settings(nullptr);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  EXPECT_EQ(dialog.RowCount(), 0);
+  EXPECT_FALSE(dialog.ButtonEnabled(kCopy));
+  EXPECT_TRUE(dialog.ButtonEnabled(kDelete));
+  dialog.PressKey(dialog.list(), VK_RETURN);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(dialog.chosenPattern(), "");
+  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%f\\r\\n");
+}
+
+TEST(PatternDialog, InsertAddsANumberedPatternAndStartsItsRename) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path(), "%n\\t%s\\r\\n");
+  ASSERT_TRUE(dialog.opened());
+  dialog.PressKey(dialog.list(), VK_INSERT);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));
+  EXPECT_EQ(dialog.RowCount(), 5);
+  EXPECT_EQ(WindowText(dialog.NameEditor()), "Pattern1");
+  dialog.PressKey(dialog.NameEditor(), VK_ESCAPE);  // Esc keeps the generated name
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() == nullptr; }));
+
+  ASSERT_TRUE(dialog.Chord(VK_MENU, 'I'));  // Alt+I inserts too
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));
+  EXPECT_EQ(WindowText(dialog.NameEditor()), "Pattern2");
+  SetWindowTextA(dialog.NameEditor(), "Lines");
+  dialog.PressKey(dialog.NameEditor(), VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() == nullptr; }));
+  dialog.Flush();
+
+  std::vector<std::string> expected;
+  for (int row = 0; row < dialog.RowCount(); ++row) {
+    expected.push_back(dialog.Cell(row, 0) + "=" + dialog.Cell(row, 1));
+  }
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "Pattern1=%n\\t%s\\r\\n"), expected.end());
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "Lines=%n\\t%s\\r\\n"), expected.end());
+  dialog.Command(kCopy);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(settings.Section("Patterns"), expected);
+}
+
+TEST(PatternDialog, RenameToADuplicateOrAnInvalidNameIsRefusedAndStartsAgain) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  struct Refusal {
+    const char* typed;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {"alpha", "Pattern name 'alpha' already exists."},
+      {"a=b", "Pattern name  is empty or contains one or more\ninvalid characters."},
+      {"   ", "Pattern name  is empty or contains one or more\ninvalid characters."},
+  };
+  dialog.PressKey(dialog.list(), VK_F2);  // renames the focused row, beta
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.typed);
+    ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));
+    SetWindowTextA(dialog.NameEditor(), refusal.typed);
+    dialog.PressKey(dialog.NameEditor(), VK_RETURN);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&]() { return (box = dialog.MessageBoxWindow()) != nullptr; }));
+    EXPECT_EQ(WindowText(box), "Listcraft");
+    EXPECT_EQ(MessageBoxText(box), refusal.message);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog.window());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&]() { return dialog.MessageBoxWindow() == nullptr; }));
+    // The rename starts again on the same row, from its old name.
+    ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));
+    EXPECT_EQ(WindowText(dialog.NameEditor()), "beta");
+    EXPECT_EQ(dialog.Cell(1, 0), "beta");
+  }
+  SetWindowTextA(dialog.NameEditor(), "Two words");
+  dialog.PressKey(dialog.NameEditor(), VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.Cell(1, 0) == "Two words"; }));
+  dialog.Flush();
+  EXPECT_EQ(dialog.MessageBoxWindow(), nullptr);
+  dialog.Command(kCopy);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(settings.Read("Patterns", "Two words"), "%P%n%e\\r\\n");
+  EXPECT_EQ(settings.Read("Patterns", "beta"), "<missing>");
+}
+
+TEST(PatternDialog, DefaultButtonMovesTheMarkerToTheFocusedRow) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  dialog.Command(kDefault);  // focused row: beta
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.StateImage(1) == 2; }));
+  EXPECT_EQ(dialog.StateImage(2), 1);
+  dialog.Command(kDefault);  // again on the default row: no default any more
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.StateImage(1) == 1; }));
+  dialog.Command(kCopy);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%f\\r\\n");
+}
+
+TEST(PatternDialog, AQuitMessageEndsTheRunWithoutAResult) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  PostThreadMessageA(dialog.threadId(), WM_QUIT, 0, 0);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), -1);
+  EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "engine/win32/copy_win32.h"
+#include "shell/win32/com_support.h"
+#include "shell/win32/shell_extension.h"
 #include "fake_data_object_win32.h"
 #include "shell_fixture_win32.h"
+
+STDAPI DllCanUnloadNow();
 
 namespace listcraft {
 namespace {
@@ -33,6 +37,7 @@ struct Stage {
   FakeDataObject* watched = nullptr;
   HANDLE lastThread = nullptr;  ///< a duplicate of the last worker's handle
   DWORD dialogThread = 0;
+  HANDLE dialogOpen = nullptr;  ///< when set, the dialog stays open until it is signalled
 };
 Stage* g_stage = nullptr;
 
@@ -67,6 +72,7 @@ size_t FakeDefaultPattern(char* buffer, size_t size, const char* fallback) {
 int FakeDialog(char* chosen, size_t size) {
   ++g_stage->dialogRuns;
   g_stage->dialogThread = GetCurrentThreadId();
+  if (g_stage->dialogOpen) WaitForSingleObject(g_stage->dialogOpen, 10000);
   if (g_stage->dialogResult == 1) {
     size_t n = g_stage->chosenPattern.size() < size ? g_stage->chosenPattern.size() : size - 1;
     memcpy(chosen, g_stage->chosenPattern.c_str(), n);
@@ -194,6 +200,24 @@ TEST_F(Dispatch, NoSelectionOnTheDialogRoadShowsNoDialog) {
   EXPECT_EQ(WorkerExitCode(), 0xFFFFFFFFu);
   EXPECT_EQ(stage_.dialogRuns, 0);
   EXPECT_EQ(noDrop.references(), 0);
+}
+
+TEST_F(Dispatch, OpenDialogKeepsTheModuleAfterTheShellLetGo) {
+  FakeDataObject data({"C:\\a.txt"});
+  stage_.dialogOpen = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  stage_.dialogResult = 2;
+  {
+    ComPtr<IContextMenu> menu;
+    ASSERT_EQ(ShellExtension::Create(IID_IContextMenu, menu.ReceiveVoid()), S_OK);
+    EXPECT_EQ(DispatchRequest(&data, true, kFakes), S_OK);
+  }
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE);  // the worker's lock: its dialog is still open
+  EXPECT_EQ(LockCount(), 1);
+  SetEvent(stage_.dialogOpen);
+  EXPECT_EQ(WorkerExitCode(), 0u);
+  EXPECT_EQ(WaitForLockCount(0), 0);
+  EXPECT_EQ(DllCanUnloadNow(), S_OK);
+  CloseHandle(stage_.dialogOpen);
 }
 
 TEST_F(Dispatch, ThreadThatCannotStartGivesEverythingBack) {

@@ -1,0 +1,295 @@
+// The pattern dialog's window driven for real: the default marker's clicks, the cell editor,
+// the layout after resizing, the minimum size, the stored position, and two dialogs at once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialog/window_pos.h"
+#include "dialog_driver_win32.h"
+#include "settings/settings_file.h"
+
+namespace listcraft {
+namespace {
+
+using testing_dialog::DialogThread;
+using testing_dialog::TempSettings;
+using testing_dialog::WaitUntil;
+using testing_dialog::WindowText;
+
+// Rows in the list: Alpha (0), beta (1), Names (2, the default), zeta (3); beta selected.
+const char kSettings[] =
+    "[General]\r\n"
+    "DefaultPattern=%n%e\\r\\n\r\n"
+    "LastUsed=beta\r\n"
+    "[Patterns]\r\n"
+    "zeta=%f\\r\\n\r\n"
+    "Names=%n%e\\r\\n\r\n"
+    "Alpha=%n%e\\r\\n\r\n"
+    "beta=%P%n%e\\r\\n\r\n";
+
+constexpr int kCopy = 40000;
+
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+SIZE MinTrackSize(HWND window) {
+  MINMAXINFO info{};
+  SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  return SIZE{info.ptMinTrackSize.x, info.ptMinTrackSize.y};
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+TEST(DialogWindow, MarkerClickAtTwelveMovesTheDefaultAndAtThirteenDoesNot) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  ASSERT_EQ(dialog.StateImage(2), 2);
+
+  dialog.Click(dialog.CellPoint(3, 0, 13));  // beside the marker: selects, marker stays
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.FocusedRow() == 3; }));
+  EXPECT_TRUE(dialog.Selected(3));
+  EXPECT_EQ(dialog.StateImage(2), 2);
+  EXPECT_EQ(dialog.StateImage(3), 0);
+
+  dialog.Click(dialog.CellPoint(0, 0, 12));  // on the marker of another row: it moves there
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.StateImage(0) == 2; }));
+  EXPECT_EQ(dialog.StateImage(2), 1);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.FocusedRow() == 0; }));
+  EXPECT_TRUE(dialog.Selected(0));
+
+  dialog.Click(dialog.CellPoint(0, 0, 12));  // on the default row's marker: no default
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.StateImage(0) == 1; }));
+  for (int row = 0; row < dialog.RowCount(); ++row) EXPECT_NE(dialog.StateImage(row), 2);
+
+  dialog.Click(dialog.CellPoint(3, 0, 12));
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.StateImage(3) == 2; }));
+  dialog.Command(kCopy);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.chosenPattern(), "%f\\r\\n");  // zeta was selected by the last click
+  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%f\\r\\n");
+}
+
+TEST(DialogWindow, DoubleClickOnAFormatCellOpensTheEditorOverIt) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+
+  dialog.DoubleClick(dialog.CellPoint(1, 0));  // a name: nothing opens
+  dialog.Flush();
+  EXPECT_EQ(dialog.CellEditor(), nullptr);
+  EXPECT_EQ(dialog.NameEditor(), nullptr);
+
+  dialog.DoubleClick(dialog.CellPoint(1, 1));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog.CellEditor()) != nullptr; }));
+  EXPECT_EQ(WindowText(editor), "%P%n%e\\r\\n");
+  DWORD start = 1;
+  DWORD end = 0;
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 10u);
+  // It lies over the Format cell of that row.
+  RECT cell{};
+  ListView_GetItemRect(dialog.list(), 1, &cell, LVIR_BOUNDS);
+  RECT at = WindowRect(editor);
+  MapWindowPoints(nullptr, dialog.list(), reinterpret_cast<POINT*>(&at), 2);
+  EXPECT_EQ(at.left, cell.left + ListView_GetColumnWidth(dialog.list(), 0) + 4);
+  EXPECT_EQ(at.top, cell.top - 1);
+  EXPECT_EQ(at.bottom, cell.bottom + 2);
+
+  dialog.PressKey(editor, VK_ESCAPE);  // Esc leaves the cell as it was
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.CellEditor() == nullptr; }));
+  dialog.Flush();
+  EXPECT_EQ(dialog.Cell(1, 1), "%P%n%e\\r\\n");
+}
+
+TEST(DialogWindow, F3EditsTheSelectedFormatAndEnterOrAClickElsewhereAppliesIt) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+
+  dialog.PressKey(dialog.list(), VK_F3);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog.CellEditor()) != nullptr; }));
+  dialog.TypeText(editor, "x=%f");  // replaces the selected text; '=' is fine in a format
+  dialog.PressKey(editor, VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.CellEditor() == nullptr; }));
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.Cell(1, 1) == "x=%f"; }));
+
+  dialog.PressKey(dialog.list(), VK_F3);
+  ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog.CellEditor()) != nullptr; }));
+  SetWindowTextA(editor, "");
+  dialog.Click(dialog.CellPoint(3, 0));  // the focus leaves the editor: the text is applied
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.CellEditor() == nullptr; }));
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.Cell(1, 1).empty(); }));
+
+  dialog.Command(kCopy);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(settings.Read("Patterns", "beta"), "");
+}
+
+TEST(DialogWindow, AltCWhileAFormatIsEditedSavesTheTextFromBeforeTheEdit) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  dialog.PressKey(dialog.list(), VK_F3);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog.CellEditor()) != nullptr; }));
+  dialog.TypeText(editor, "changed");
+  dialog.Flush();
+  ASSERT_TRUE(dialog.Chord(VK_MENU, 'C'));
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(dialog.chosenPattern(), "%P%n%e\\r\\n");
+  EXPECT_EQ(settings.Read("Patterns", "beta"), "%P%n%e\\r\\n");
+}
+
+TEST(DialogWindow, GrowingBy30By20MovesAndSizesTheAnchoredControls) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  struct Anchor {
+    int id;
+    int dx, dy, dw, dh;
+  };
+  const Anchor anchors[] = {
+      {7777, 30, 20, 0, 0},  // size grip
+      {1050, 30, 0, 0, 0},   // toolbar
+      {1008, 30, 20, 0, 0},  // icon
+      {1007, 30, 20, 0, 0},  // credit label
+      {1009, 0, 0, 30, 20},  // group box
+      {1005, 0, 0, 30, 20},  // list
+  };
+  std::vector<RECT> before;
+  for (const Anchor& a : anchors) before.push_back(dialog.ControlRect(a.id));
+  const RECT frame = WindowRect(dialog.window());
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+
+  SetWindowPos(dialog.window(), nullptr, 0, 0, width + 30, height + 20,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.ControlRect(1005).right == before[5].right + 30; }));
+  for (size_t i = 0; i < before.size(); ++i) {
+    const Anchor& a = anchors[i];
+    SCOPED_TRACE(a.id);
+    const RECT& b = before[i];
+    const RECT expected{b.left + a.dx, b.top + a.dy, b.right + a.dx + a.dw, b.bottom + a.dy + a.dh};
+    const RECT now = dialog.ControlRect(a.id);
+    EXPECT_TRUE(SameRect(now, expected)) << Describe(now) << " vs " << Describe(expected);
+  }
+
+  SetWindowPos(dialog.window(), nullptr, 0, 0, width, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.ControlRect(1005).right == before[5].right; }));
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(anchors[i].id);
+    EXPECT_TRUE(SameRect(dialog.ControlRect(anchors[i].id), before[i]));
+  }
+}
+
+TEST(DialogWindow, TheMinimumTrackSizeIsTheTemplateSize) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  const RECT frame = WindowRect(dialog.window());
+  const SIZE minimum = MinTrackSize(dialog.window());
+  EXPECT_EQ(minimum.cx, frame.right - frame.left);
+  EXPECT_EQ(minimum.cy, frame.bottom - frame.top);
+  EXPECT_GT(minimum.cx, 300);
+}
+
+TEST(DialogWindow, AStoredPositionOutsideTheWorkAreaIsCentredAndOneThatTouchesItIsKept) {
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  SIZE templateSize{};
+  {
+    TempSettings settings(kSettings);
+    DialogThread dialog(settings.path());
+    ASSERT_TRUE(dialog.opened());
+    templateSize = MinTrackSize(dialog.window());
+  }
+  {
+    TempSettings settings(kSettings);
+    const Rect outside{work.right + 100, work.bottom + 100, work.right + 700, work.bottom + 500};
+    ASSERT_TRUE(SettingsFile(settings.path()).WriteWindowPos(outside));
+    DialogThread dialog(settings.path());
+    ASSERT_TRUE(dialog.opened());
+    const Rect centred = CentreInWorkArea(Rect{work.left, work.top, work.right, work.bottom},
+                                          templateSize.cx, templateSize.cy);
+    const RECT expected{centred.left, centred.top, centred.right, centred.bottom};
+    EXPECT_TRUE(SameRect(WindowRect(dialog.window()), expected))
+        << Describe(WindowRect(dialog.window())) << " vs " << Describe(expected);
+  }
+  {
+    TempSettings settings(kSettings);
+    // Overlaps the work area by one pixel column at its left edge, larger than the template.
+    const Rect touching{work.left - 699, work.top + 10, work.left + 1, work.top + 410};
+    ASSERT_TRUE(SettingsFile(settings.path()).WriteWindowPos(touching));
+    DialogThread dialog(settings.path());
+    ASSERT_TRUE(dialog.opened());
+    const RECT expected{touching.left, touching.top, touching.right, touching.bottom};
+    EXPECT_TRUE(SameRect(WindowRect(dialog.window()), expected))
+        << Describe(WindowRect(dialog.window()));
+    // Closing writes the window's rectangle back.
+    dialog.PressKey(dialog.list(), VK_ESCAPE);
+    ASSERT_TRUE(dialog.WaitForEnd());
+    Rect saved{};
+    ASSERT_TRUE(SettingsFile(settings.path()).ReadWindowPos(&saved));
+    EXPECT_EQ(saved.left, touching.left);
+    EXPECT_EQ(saved.top, touching.top);
+    EXPECT_EQ(saved.right, touching.right);
+    EXPECT_EQ(saved.bottom, touching.bottom);
+  }
+}
+
+TEST(DialogWindow, TwoDialogsOnTwoThreadsKeepTheirOwnListsAndTheLastCopyWins) {
+  TempSettings settings(kSettings);
+  DialogThread first(settings.path());
+  DialogThread second(settings.path());
+  ASSERT_TRUE(first.opened());
+  ASSERT_TRUE(second.opened());
+  EXPECT_NE(first.window(), second.window());
+  EXPECT_NE(first.threadId(), second.threadId());
+
+  // Both open a cell editor: the editor class is registered once for the process.
+  first.PressKey(first.list(), VK_F3);
+  second.PressKey(second.list(), VK_F3);
+  ASSERT_TRUE(WaitUntil([&]() { return first.CellEditor() != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&]() { return second.CellEditor() != nullptr; }));
+  first.PressKey(first.CellEditor(), VK_ESCAPE);
+  second.PressKey(second.CellEditor(), VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&]() { return first.CellEditor() == nullptr; }));
+  ASSERT_TRUE(WaitUntil([&]() { return second.CellEditor() == nullptr; }));
+
+  first.PressKey(first.list(), VK_DELETE);
+  ASSERT_TRUE(WaitUntil([&]() { return first.RowCount() == 3; }));
+  first.Flush();
+  EXPECT_EQ(second.RowCount(), 4);
+
+  second.Command(kCopy);
+  ASSERT_TRUE(second.WaitForEnd());
+  EXPECT_EQ(second.result(), 1);
+  EXPECT_EQ(settings.Section("Patterns").size(), 4u);
+  EXPECT_FALSE(first.ended());
+
+  first.Command(kCopy);
+  ASSERT_TRUE(first.WaitForEnd());
+  EXPECT_EQ(first.result(), 1);
+  EXPECT_EQ(settings.Section("Patterns"),
+            (std::vector<std::string>{"Alpha=%n%e\\r\\n", "Names=%n%e\\r\\n", "zeta=%f\\r\\n"}));
+}
+
+}  // namespace
+}  // namespace listcraft

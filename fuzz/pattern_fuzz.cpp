@@ -76,6 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             0);
     }
   }
+  // The name order is the text rules' compare of the full paths, whatever the paths share.
+  for (int i = 1; i < list.GetCount(); ++i) {
+    FileEntry& a = list.GetEntries()[i - 1];
+    FileEntry& b = list.GetEntries()[i];
+    int full = text.Compare(a.GetPath(), b.GetPath());
+    int got = CompareFileEntries(platform, a, b, SortSpec{});
+    Check((full < 0) == (got < 0) && (full > 0) == (got > 0));
+  }
   std::string joined;
   bool all = list.GetCount() > 0 && !pattern.empty();
   for (int i = 0; i < list.GetCount() && all; ++i) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_platform.h"
@@ -187,6 +188,33 @@ TEST(CompareFileEntries, EqualOnlyForEqualPaths) {
       EXPECT_EQ(CompareFileEntries(fake.platform, b, a, spec), -ab);
     }
   }
+}
+
+TEST(SortFileList, TwoSortsAtOnceKeepTheirOwnSpecs) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 2000; ++i) names.push_back("C:\\f" + std::to_string((i * 7919) % 2000));
+  auto sortMany = [&names](bool descending, bool* ok) {
+    FakePlatform fake;  // one per thread: the fakes count their calls
+    SortSpec spec;
+    spec.descending = descending;
+    for (int round = 0; round < 20; ++round) {
+      FakeDropList drop(names);
+      FileList list(drop);
+      SortFileList(fake.platform, list, spec);
+      for (int i = 1; i < list.GetCount(); ++i) {
+        int order =
+            std::string(list.GetEntries()[i - 1].GetPath()).compare(list.GetEntries()[i].GetPath());
+        if (descending ? order < 0 : order > 0) *ok = false;
+      }
+    }
+  };
+  bool upOk = true, downOk = true;
+  std::thread up(sortMany, false, &upOk);
+  std::thread down(sortMany, true, &downOk);
+  up.join();
+  down.join();
+  EXPECT_TRUE(upOk);
+  EXPECT_TRUE(downOk);
 }
 
 }  // namespace

@@ -137,6 +137,32 @@ TEST_F(CopyTest, TextOfExactlyRemainingMinusOneIsExpandedAgain) {
   EXPECT_EQ(fake_.files.attributeQueries - before, 2);
 }
 
+TEST_F(CopyTest, EveryDoublingCostsOneMoreExpansion) {
+  struct Case {
+    size_t pathLength;
+    const char* pattern;
+    int expansions;
+  } const cases[] = {
+      {258, "%f", 1},        // 258 < 259: fits the first 260 bytes
+      {259, "%f", 2},        // fills them to the limit: 520
+      {150, "%f%f", 2},      // 300 characters: 520
+      {150, "%f%f%f%f", 3},  // 600 characters: 520, then 1040
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    FakePlatform fake;
+    std::string path = "C:\\" + std::string(c.pathLength - 3, 'p');
+    fake.files.AddFile(path);
+    FakeDropList drop({path});
+    FakeClipboard clipboard;
+    ASSERT_TRUE(CopyFileNames(fake.platform, drop, c.pattern, clipboard));
+    std::string expected;
+    for (const char* p = c.pattern; *p; p += 2) expected += path;
+    EXPECT_EQ(clipboard.text, expected);
+    EXPECT_EQ(fake.files.attributeQueries, c.expansions);
+  }
+}
+
 TEST(GrowBuffer, KeepsContents) {
   char* block = GrowBuffer(nullptr, 4);
   ASSERT_NE(block, nullptr);

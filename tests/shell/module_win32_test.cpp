@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <thread>
 #include <vector>
 
-#include "settings/settings_file.h"
 #include "shell/win32/class_id_win32.h"
 #include "shell/win32/class_object.h"
 #include "shell/win32/module_state.h"
@@ -20,51 +18,7 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
 
 namespace listcraft {
 
-// ---- the fixture shared by the room's tests ----
-
-const std::string& TestSettingsPath() {
-  static const std::string path = [] {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string folder =
-        std::string(temp) + "listcraft-shell-tests-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\Lstcraft.ini";
-  }();
-  return path;
-}
-
-void WriteTestSettings(const std::string& text) {
-  DeleteFileA(TestSettingsPath().c_str());
-  if (text.empty()) return;
-  std::ofstream out(TestSettingsPath(), std::ios::binary);
-  out << text;
-}
-
-LONG LockCount() { return Module().lockCount; }
-
-LONG WaitForLockCount(LONG count) {
-  for (int i = 0; i < 1000 && LockCount() != count; ++i) Sleep(10);
-  return LockCount();
-}
-
 namespace {
-
-class ModuleEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    CoInitialize(nullptr);
-    InitializeModule(GetModuleHandleA(nullptr));
-    SetSettingsPath(TestSettingsPath().c_str());
-  }
-  void TearDown() override {
-    ShutdownModule();
-    WriteTestSettings("");
-    CoUninitialize();
-  }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ModuleEnvironment);
 
 const CLSID kOtherClsid = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
 

@@ -1,0 +1,59 @@
+#include "shell_fixture_win32.h"
+
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "settings/settings_file.h"
+#include "shell/win32/module_state.h"
+
+namespace listcraft {
+
+const std::string& TestSettingsPath() {
+  static const std::string path = [] {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder =
+        std::string(temp) + "listcraft-shell-tests-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\Lstcraft.ini";
+  }();
+  return path;
+}
+
+void WriteTestSettings(const std::string& text) {
+  DeleteFileA(TestSettingsPath().c_str());
+  if (text.empty()) return;
+  std::ofstream out(TestSettingsPath(), std::ios::binary);
+  out << text;
+}
+
+LONG LockCount() { return Module().lockCount; }
+
+LONG WaitForLockCount(LONG count) {
+  for (int i = 0; i < 1000 && LockCount() != count; ++i) Sleep(10);
+  return LockCount();
+}
+
+namespace {
+
+class ModuleEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    CoInitialize(nullptr);
+    InitializeModule(GetModuleHandleA(nullptr));
+    SetSettingsPath(TestSettingsPath().c_str());
+  }
+  void TearDown() override {
+    ShutdownModule();
+    WriteTestSettings("");
+    CoUninitialize();
+  }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ModuleEnvironment);
+
+}  // namespace
+}  // namespace listcraft

@@ -135,9 +135,20 @@ TEST(DialogWindow, F3EditsTheSelectedFormatAndEnterOrAClickElsewhereAppliesIt) {
   ASSERT_TRUE(WaitUntil([&]() { return dialog.CellEditor() == nullptr; }));
   ASSERT_TRUE(WaitUntil([&]() { return dialog.Cell(1, 1).empty(); }));
 
+  // Turning the mouse wheel over the list ends an open edit, with its text. The click above
+  // selected zeta (row 3), so F3 edits its format.
+  dialog.PressKey(dialog.list(), VK_F3);
+  ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog.CellEditor()) != nullptr; }));
+  dialog.TypeText(editor, "%n");
+  dialog.Flush();
+  PostMessageA(dialog.list(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.CellEditor() == nullptr; }));
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.Cell(3, 1) == "%n"; }));
+
   dialog.Command(kCopy);
   ASSERT_TRUE(dialog.WaitForEnd());
   EXPECT_EQ(settings.Read("Patterns", "beta"), "");
+  EXPECT_EQ(settings.Read("Patterns", "zeta"), "%n");
 }
 
 TEST(DialogWindow, AltCWhileAFormatIsEditedSavesTheTextFromBeforeTheEdit) {

@@ -1,0 +1,68 @@
+// The credit link of a running dialog: hover lights and underlines it, leaving or a cancelled
+// mode puts it back, and its colour request reaches it through the dialog's reflection.
+#include <gtest/gtest.h>
+
+#include "dialog_driver_win32.h"
+
+namespace listcraft {
+namespace {
+
+using testing_dialog::DialogThread;
+using testing_dialog::TempSettings;
+
+struct Paint {
+  COLORREF text;
+  COLORREF background;
+  bool underlined;
+  HBRUSH brush;
+};
+
+// What the label would be painted with now: the dialog's answer to its colour request.
+Paint AskColours(const DialogThread& dialog, HWND label) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ original = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  const LRESULT brush = SendMessageA(dialog.window(), WM_CTLCOLORSTATIC,
+                                     reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
+  LOGFONTA font{};
+  GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
+  Paint paint{GetTextColor(dc), GetBkColor(dc), font.lfUnderline != 0,
+              reinterpret_cast<HBRUSH>(brush)};
+  SelectObject(dc, original);
+  DeleteDC(dc);
+  return paint;
+}
+
+TEST(LinkLabel, HoverLightsAndUnderlinesTheCreditAndLeavingPutsItBack) {
+  TempSettings settings("[Patterns]\r\na=b\r\n");
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  HWND label = GetDlgItem(dialog.window(), 1007);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(SendMessageA(label, WM_NCHITTEST, 0, 0), HTCLIENT);
+
+  Paint normal = AskColours(dialog, label);
+  EXPECT_EQ(normal.text, GetSysColor(COLOR_WINDOWTEXT));
+  EXPECT_EQ(normal.background, GetSysColor(COLOR_BTNFACE));
+  EXPECT_FALSE(normal.underlined);
+  EXPECT_EQ(normal.brush, GetSysColorBrush(COLOR_BTNFACE));
+
+  SendMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  Paint hot = AskColours(dialog, label);
+  EXPECT_EQ(hot.text, GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_TRUE(hot.underlined);
+  // Moving within the label keeps it lit.
+  SendMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(AskColours(dialog, label).text, GetSysColor(COLOR_BTNHIGHLIGHT));
+
+  SendMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(-5, -5));
+  Paint left = AskColours(dialog, label);
+  EXPECT_EQ(left.text, GetSysColor(COLOR_WINDOWTEXT));
+  EXPECT_FALSE(left.underlined);
+
+  SendMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  SendMessageA(label, WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(AskColours(dialog, label).text, GetSysColor(COLOR_WINDOWTEXT));
+}
+
+}  // namespace
+}  // namespace listcraft

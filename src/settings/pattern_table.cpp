@@ -173,6 +173,8 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
   std::map<std::string, size_t> byName;
   try {
     auto put = [&](const char* name, const char* format) {
+      // A line break would end the line early: such a pair cannot be stored, the rest can.
+      if (std::strpbrk(name, "\r\n") || std::strpbrk(format, "\r\n")) return;
       std::string key = name;
       for (char& c : key) c = Lower(c);
       auto found = byName.find(key);

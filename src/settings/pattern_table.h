@@ -55,8 +55,8 @@ bool LoadPatterns(const SettingsFile& file, PatternTable& table, TextRules& text
 /// names match without regard to case become one line: the first's place, the last's format),
 /// in one write, so that a failed or interrupted save leaves the old section whole. Lines that
 /// lie beyond the 32000 bytes a load reads, and so were never in a loaded table, are written
-/// back after the table's pairs unless the table has their name. An empty result removes the
-/// section. Always true.
+/// back after the table's pairs unless the table has their name. A pair holding a line break
+/// cannot be one line and is left out. An empty result removes the section. Always true.
 bool SavePatterns(const SettingsFile& file, const PatternTable& table);
 
 /// Writes one pattern into the Patterns section of `file`: an existing key of that name takes

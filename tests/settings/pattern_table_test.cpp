@@ -102,6 +102,15 @@ TEST_F(PatternTableTest, SaveReplacesTheSectionAndAnEmptyTableRemovesIt) {
   EXPECT_EQ(ReadBytes(File()), "[General]\r\nVersion=1\r\n[Other]\r\nz=1\r\n");
 }
 
+TEST_F(PatternTableTest, APairWithALineBreakIsLeftOutAndTheRestSaved) {
+  PatternTable table;
+  ASSERT_TRUE(table.Add("Good", "%f"));
+  ASSERT_TRUE(table.Add("Bad\r\n[General]\r\nAlwaysShowDialog", "1"));
+  ASSERT_TRUE(table.Add("Also bad", "%f\n"));
+  EXPECT_TRUE(SavePatterns(Settings(), table));
+  EXPECT_EQ(ReadBytes(File()), "[Patterns]\r\nGood=%f\r\n");
+}
+
 TEST_F(PatternTableTest, WritePatternReplacesInPlaceAddsAtTheEndAndRefusesEmptyTexts) {
   WriteBytes(File(), "[Patterns]\r\nBeta=old\r\nGamma=g\r\n");
   EXPECT_TRUE(WritePattern(Settings(), "beta", "new"));

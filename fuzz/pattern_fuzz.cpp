@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* rest = pattern.c_str();
   ApplyOrderingDirective(platform, list, &rest);
   for (int i = 1; i < list.GetCount(); ++i) {
-    SortSpec spec;
-    if (ParseOrderingDirective(pattern.c_str(), &spec)) {
-      Check(CompareFileEntries(platform, list.GetEntries()[i - 1], list.GetEntries()[i], spec) <=
+    SortSpec order;
+    if (ParseOrderingDirective(pattern.c_str(), &order)) {
+      Check(CompareFileEntries(platform, list.GetEntries()[i - 1], list.GetEntries()[i], order) <=
             0);
     }
   }

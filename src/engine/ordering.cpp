@@ -15,7 +15,7 @@ uint64_t Ticks(FileTime t) { return (uint64_t{t.dwHighDateTime} << 32) | t.dwLow
 // when a comparison changes its answer (a missing file that appears during the sort).
 struct SortContext {
   const Platform* platform;
-  const SortSpec* spec;
+  const SortSpec* order;
 };
 thread_local const SortContext* currentSort = nullptr;
 
@@ -48,12 +48,12 @@ int ComparePaths(TextRules& text, const char* a, const char* b) {
 
 int CompareForSort(const void* a, const void* b) {
   return CompareFileEntries(*currentSort->platform, *static_cast<FileEntry*>(const_cast<void*>(a)),
-                            *static_cast<FileEntry*>(const_cast<void*>(b)), *currentSort->spec);
+                            *static_cast<FileEntry*>(const_cast<void*>(b)), *currentSort->order);
 }
 
 }  // namespace
 
-int ParseOrderingDirective(const char* pattern, SortSpec* spec) {
+int ParseOrderingDirective(const char* pattern, SortSpec* order) {
   if (!pattern || pattern[0] != '%' || (pattern[1] != 's' && pattern[1] != 'S')) return 0;
   SortSpec parsed;
   parsed.descending = pattern[1] == 'S';
@@ -86,40 +86,42 @@ int ParseOrderingDirective(const char* pattern, SortSpec* spec) {
       parsed.key = SortKey::kName;
       break;
   }
-  *spec = parsed;
+  *order = parsed;
   return used;
 }
 
 void ApplyOrderingDirective(const Platform& platform, FileList& list, const char** pattern) {
-  SortSpec spec;
-  int used = ParseOrderingDirective(*pattern, &spec);
+  SortSpec order;
+  int used = ParseOrderingDirective(*pattern, &order);
   if (used == 0) return;
   *pattern += used;
-  SortFileList(platform, list, spec);
+  SortFileList(platform, list, order);
 }
 
-bool SortFileList(const Platform& platform, FileList& list, const SortSpec& spec) {
+bool SortFileList(const Platform& platform, FileList& list, const SortSpec& order) {
   if (list.GetCount() < 2) return true;
-  SortContext context{&platform, &spec};
+  SortContext context{&platform, &order};
   ScopedSortContext scope(&context);
   std::qsort(list.GetEntries(), static_cast<size_t>(list.GetCount()), sizeof(FileEntry),
              CompareForSort);
   return true;
 }
 
-int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b, const SortSpec& spec) {
+int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b,
+                       const SortSpec& order) {
   FileSystem& files = *platform.files;
-  if (spec.grouping != DirectoryGrouping::kNone) {
+  if (order.grouping != DirectoryGrouping::kNone) {
     bool aDirectory = a.IsDirectory(files);
     bool bDirectory = b.IsDirectory(files);
     if (aDirectory != bDirectory) {
       int result = aDirectory ? -1 : 1;
-      if (spec.grouping == DirectoryGrouping::kFollowDirection && spec.descending) result = -result;
+      if (order.grouping == DirectoryGrouping::kFollowDirection && order.descending)
+        result = -result;
       return result;
     }
   }
   int result = 0;
-  switch (spec.key) {
+  switch (order.key) {
     case SortKey::kName:
       break;
     case SortKey::kExtension:
@@ -133,7 +135,7 @@ int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b, con
       break;
   }
   if (result == 0) result = ComparePaths(*platform.text, a.GetPath(), b.GetPath());
-  if (spec.descending) result = result < 0 ? 1 : (result > 0 ? -1 : 0);
+  if (order.descending) result = result < 0 ? 1 : (result > 0 ? -1 : 0);
   return result;
 }
 

@@ -20,19 +20,19 @@ struct SortSpec {
 };
 
 /// Parses a directive at the start of `pattern`. Returns the number of characters it takes (2 to
-/// 4) and fills `spec`, or 0 when the pattern does not begin with one (`spec` untouched).
-int ParseOrderingDirective(const char* pattern, SortSpec* spec);
+/// 4) and fills `order`, or 0 when the pattern does not begin with one (`order` untouched).
+int ParseOrderingDirective(const char* pattern, SortSpec* order);
 
 /// When `*pattern` begins with a directive: moves `*pattern` behind it and sorts `list`.
 /// Otherwise changes nothing.
 void ApplyOrderingDirective(const Platform& platform, FileList& list, const char** pattern);
 
-/// Sorts the entries in place under `spec` (whole entries are moved); returns true.
-bool SortFileList(const Platform& platform, FileList& list, const SortSpec& spec);
+/// Sorts the entries in place under `order` (whole entries are moved); returns true.
+bool SortFileList(const Platform& platform, FileList& list, const SortSpec& order);
 
-/// <0, 0 or >0 when `a` comes before, with, or after `b` under `spec`. Two entries compare equal
+/// <0, 0 or >0 when `a` comes before, with, or after `b` under `order`. Two entries compare equal
 /// only when their paths do. Loads find data only for a grouping or the Time and Size keys; an
 /// entry whose find data cannot be loaded counts as a file of size 0 and time 0.
-int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b, const SortSpec& spec);
+int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b, const SortSpec& order);
 
 }  // namespace listcraft

@@ -92,7 +92,7 @@ TEST(DropFilesList, CutBlocksYieldTheWholeNamesOnly) {
   // 20 + "first\0" = 26, "second\0" ends at 33, the final NUL at 34.
   EXPECT_EQ(Names(block, 34), (Paths{"first", "second"}));
   EXPECT_EQ(Names(block, 33), (Paths{"first", "second"}));  // final empty name missing
-  EXPECT_EQ(Names(block, 32), (Paths{"first"}));  // second's NUL cut off
+  EXPECT_EQ(Names(block, 32), (Paths{"first"}));            // second's NUL cut off
   EXPECT_EQ(Names(block, 26), (Paths{"first"}));
   EXPECT_EQ(Names(block, 25), Paths{});
   EXPECT_EQ(Names(block, 20), Paths{});

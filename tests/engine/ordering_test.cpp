@@ -50,13 +50,13 @@ TEST(OrderingDirective, Grammar) {
     EXPECT_STREQ(pattern, c.rest);
     EXPECT_STREQ(list.GetEntries()[0].GetPath(),
                  c.directive ? (c.descending ? "C:\\b" : "C:\\a") : "C:\\b");
-    SortSpec spec;
-    int used = ParseOrderingDirective(c.pattern, &spec);
+    SortSpec order;
+    int used = ParseOrderingDirective(c.pattern, &order);
     EXPECT_EQ(used, c.directive ? static_cast<int>(pattern - c.pattern) : 0);
     if (!c.directive) continue;
-    EXPECT_EQ(spec.descending != 0, c.descending);
-    EXPECT_EQ(spec.grouping, c.grouping);
-    EXPECT_EQ(spec.key, c.key);
+    EXPECT_EQ(order.descending != 0, c.descending);
+    EXPECT_EQ(order.grouping, c.grouping);
+    EXPECT_EQ(order.key, c.key);
   }
 }
 
@@ -178,14 +178,14 @@ TEST(CompareFileEntries, EqualOnlyForEqualPaths) {
   a2.SetPath(R"(C:\a)");
   for (SortKey key : {SortKey::kName, SortKey::kExtension, SortKey::kTime, SortKey::kSize}) {
     for (uint32_t descending : {0u, 1u}) {
-      SortSpec spec;
-      spec.key = key;
-      spec.descending = descending;
-      spec.grouping = DirectoryGrouping::kFollowDirection;
-      EXPECT_EQ(CompareFileEntries(fake.platform, a, a2, spec), 0);
-      int ab = CompareFileEntries(fake.platform, a, b, spec);
+      SortSpec order;
+      order.key = key;
+      order.descending = descending;
+      order.grouping = DirectoryGrouping::kFollowDirection;
+      EXPECT_EQ(CompareFileEntries(fake.platform, a, a2, order), 0);
+      int ab = CompareFileEntries(fake.platform, a, b, order);
       EXPECT_EQ(ab, descending ? 1 : -1);
-      EXPECT_EQ(CompareFileEntries(fake.platform, b, a, spec), -ab);
+      EXPECT_EQ(CompareFileEntries(fake.platform, b, a, order), -ab);
     }
   }
 }
@@ -195,16 +195,16 @@ TEST(SortFileList, TwoSortsAtOnceKeepTheirOwnSpecs) {
   for (int i = 0; i < 2000; ++i) names.push_back("C:\\f" + std::to_string((i * 7919) % 2000));
   auto sortMany = [&names](bool descending, bool* ok) {
     FakePlatform fake;  // one per thread: the fakes count their calls
-    SortSpec spec;
-    spec.descending = descending;
+    SortSpec order;
+    order.descending = descending;
     for (int round = 0; round < 20; ++round) {
       FakeDropList drop(names);
       FileList list(drop);
-      SortFileList(fake.platform, list, spec);
+      SortFileList(fake.platform, list, order);
       for (int i = 1; i < list.GetCount(); ++i) {
-        int order =
+        int step =
             std::string(list.GetEntries()[i - 1].GetPath()).compare(list.GetEntries()[i].GetPath());
-        if (descending ? order < 0 : order > 0) *ok = false;
+        if (descending ? step < 0 : step > 0) *ok = false;
       }
     }
   };

@@ -41,14 +41,14 @@ TEST(CompareFileEntriesWin32, NameOrderIsLstrcmpAOfTheFullPaths) {
     for (const char* n : names) paths.push_back(std::string(f) + n);
   }
   Platform host = HostPlatform();
-  SortSpec spec;  // ascending by name
+  SortSpec order;  // ascending by name
   for (const std::string& x : paths) {
     for (const std::string& y : paths) {
       FileEntry a, b;
       a.SetPath(x.c_str());
       b.SetPath(y.c_str());
       int expected = Sign(lstrcmpA(x.c_str(), y.c_str()));
-      ASSERT_EQ(Sign(CompareFileEntries(host, a, b, spec)), expected) << x << " vs " << y;
+      ASSERT_EQ(Sign(CompareFileEntries(host, a, b, order)), expected) << x << " vs " << y;
     }
   }
 }

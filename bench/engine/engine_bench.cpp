@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
   using namespace listcraft;
   bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   namespace fs = std::filesystem;
-  fs::path folder = fs::temp_directory_path() / ("listcraft-bench-" + std::to_string(std::rand()));
+  fs::path folder = fs::temp_directory_path() /
+                    ("listcraft-bench-" +
+                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::error_code error;
   fs::remove_all(folder, error);
   fs::create_directories(folder, error);

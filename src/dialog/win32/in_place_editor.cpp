@@ -9,7 +9,7 @@ namespace listcraft {
 namespace {
 
 std::mutex registrationLock;
-bool registered = false;
+HINSTANCE registeredInstance = nullptr;  // the instance the class is registered for
 WNDPROC editProcedure = nullptr;
 
 }  // namespace
@@ -23,7 +23,7 @@ const MessageEntry<InPlaceEditor> InPlaceEditor::kMessages[] = {
 
 bool RegisterEditInPlaceClass(HINSTANCE instance) {
   std::lock_guard<std::mutex> hold(registrationLock);
-  if (registered) return true;
+  if (registeredInstance != nullptr) return true;
   WNDCLASSEXA edit{};
   edit.cbSize = sizeof edit;
   if (!GetClassInfoExA(nullptr, "EDIT", &edit)) return false;
@@ -33,8 +33,29 @@ bool RegisterEditInPlaceClass(HINSTANCE instance) {
   copy.hInstance = instance;
   copy.lpfnWndProc = &InPlaceEditor::Procedure;
   copy.style &= ~CS_GLOBALCLASS;
-  registered = RegisterClassExA(&copy) != 0;
-  return registered;
+  if (RegisterClassExA(&copy) == 0) {
+    // The platform keeps a module's classes when the module is unloaded, so a class of this name
+    // and instance can only be left from an earlier load of this module, with a procedure that
+    // no longer exists: replace it.
+    if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    UnregisterClassA(kEditInPlaceClass, instance);
+    if (RegisterClassExA(&copy) == 0) return false;
+  }
+  registeredInstance = instance;
+  return true;
+}
+
+bool UnregisterEditInPlaceClass() {
+  std::lock_guard<std::mutex> hold(registrationLock);
+  if (registeredInstance == nullptr) return true;
+  if (!UnregisterClassA(kEditInPlaceClass, registeredInstance)) return false;
+  registeredInstance = nullptr;
+  return true;
+}
+
+HINSTANCE EditInPlaceInstance() {
+  std::lock_guard<std::mutex> hold(registrationLock);
+  return registeredInstance;
 }
 
 InPlaceEditor::~InPlaceEditor() {
@@ -47,6 +68,8 @@ InPlaceEditor::~InPlaceEditor() {
 bool InPlaceEditor::Open(HWND list, HINSTANCE instance, int row, int column, const RECT& bounds,
                          const char* text) {
   if (window_ != nullptr || !RegisterEditInPlaceClass(instance)) return false;
+  // The class belongs to the instance that registered it first.
+  instance = EditInPlaceInstance();
   list_ = list;
   row_ = row;
   column_ = column;

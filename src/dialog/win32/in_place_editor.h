@@ -52,7 +52,13 @@ class InPlaceEditor {
 };
 
 /// Registers the "EditInPlace" class for `instance` once per process (under a lock: several
-/// dialog threads may open editors). True when it is registered.
+/// dialog threads may open editors). True when it is registered. A class of that name left by an
+/// earlier load of the same module is replaced.
 bool RegisterEditInPlaceClass(HINSTANCE instance);
+/// Removes the class (a module calls this when it is detached from the process, since the
+/// platform does not remove a module's classes at unload). Fails while an editor window exists.
+bool UnregisterEditInPlaceClass();
+/// The instance the class is registered for, or null.
+HINSTANCE EditInPlaceInstance();
 
 }  // namespace listcraft

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/fake/fake_module_folders.h"
 #include "platform/os_types.h"
@@ -114,6 +116,34 @@ TEST(SettingsPath, SetCopiesAndCutsTo259Characters) {
   EXPECT_EQ(std::string(GetSettingsPath()), longPath.substr(0, 259));
   SetSettingsPath("C:\\x.ini");
   EXPECT_STREQ(GetSettingsPath(), "C:\\x.ini");
+}
+
+// The process-wide path is computed on first use, once, whichever thread comes first; a path
+// set before that use is kept. Each case runs in a fresh process of its own.
+void FirstUseFromThreads() {
+  char expected[kMaxPath];
+  ComputeSettingsPath(HostModuleFolders(), nullptr, kStringSettingsFile, expected);
+  std::vector<const char*> seen(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&seen, i] { seen[i] = GetSettingsPath(); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const char* path : seen) {
+    if (path != seen[0] || std::strcmp(path, expected) != 0) std::exit(1);
+  }
+  std::exit(expected[0] ? 0 : 2);
+}
+
+void SetBeforeFirstUse() {
+  SetSettingsPath("chosen.ini");
+  std::exit(std::strcmp(GetSettingsPath(), "chosen.ini") == 0 ? 0 : 1);
+}
+
+TEST(SettingsPathDeathTest, ComputedOnceOnFirstUseUnlessSetBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(FirstUseFromThreads(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(SetBeforeFirstUse(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SettingsPath, AppDataFolderFollowedByTheModuleString) {

@@ -136,6 +136,24 @@ class ScopedGdiObject {
   Handle h_ = nullptr;
 };
 
+/// A single-threaded apartment for the calling thread while this object lives, when one could
+/// be entered.
+class ScopedApartment {
+ public:
+  ScopedApartment()
+      : entered_(
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+  }
+  ~ScopedApartment() {
+    if (entered_) CoUninitialize();
+  }
+  ScopedApartment(const ScopedApartment&) = delete;
+  ScopedApartment& operator=(const ScopedApartment&) = delete;
+
+ private:
+  bool entered_;
+};
+
 /// A critical section that lives as long as its owner.
 class CriticalSection {
  public:

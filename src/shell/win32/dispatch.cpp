@@ -45,6 +45,9 @@ DWORD WINAPI DialogWorker(void* argument) {
   const RequestServices& services = *start.services;
   DWORD exitCode = 0xFFFFFFFF;
   {
+    // For the dialog: its Help opens a page with ShellExecute, which may hand the work to shell
+    // extensions activated through COM. The data object is called directly, as it was handed in.
+    ScopedApartment apartment;
     ComPtr<IDataObject> data = ComPtr<IDataObject>::Adopt(start.data);
     ScopedMedium medium;
     FORMATETC format = FileDropFormat();

@@ -52,21 +52,22 @@ std::unique_ptr<char[]> ReadLoadedPart(const SettingsFile& file) {
 }
 
 // The whole section into `buffer`, read with a buffer that grows until the read is not cut.
-// False when memory ran out.
+// False when memory ran out or the section is larger than any read made here.
 bool ReadWholeSection(const SettingsFile& file, std::string* buffer) {
   try {
-    for (size_t size = size_t{1} << 16;; size *= 2) {
+    for (size_t size = size_t{1} << 16; size <= kLargestSection; size *= 2) {
       buffer->assign(size, '\0');
       size_t got = file.profile().GetSection(file.Path(), kPatterns, &(*buffer)[0], size);
-      if (got != size - 2 || size >= kLargestSection) return true;
+      if (got != size - 2) return true;
     }
+    return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-// The pairs of the lines that lie past what a load of the section reads. False when memory
-// ran out.
+// The pairs of the lines that lie past what a load of the section reads. False when they
+// cannot all be had.
 bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
   std::unique_ptr<char[]> loaded = ReadLoadedPart(file);
   std::string whole;
@@ -163,7 +164,8 @@ bool LoadPatterns(const SettingsFile& file, PatternTable& table) {
 bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
   // Lines past what a load reads never reached the table; they are kept after its pairs, so
   // that no stored pattern is lost by saving a table loaded from a large section. When they
-  // cannot be read back (memory ran out), the section is left as it is rather than cut.
+  // cannot all be read back (memory ran out, a section beyond 64 MiB), the section is left as
+  // it is rather than cut.
   PatternTable beyond;
   if (!ReadLinesBeyondLoad(file, beyond)) return true;
   // The section as deleting it and writing every pair in turn would leave it (names that match
@@ -175,7 +177,10 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
     auto put = [&](const char* name, const char* format) {
       // A line break would end the line early: such a pair cannot be stored, the rest can.
       if (std::strpbrk(name, "\r\n") || std::strpbrk(format, "\r\n")) return;
+      // Keys match as the profile calls match them: white space around them aside, any case.
       std::string key = name;
+      key.erase(0, key.find_first_not_of(" \t"));
+      key.erase(key.find_last_not_of(" \t") + 1);
       for (char& c : key) c = Lower(c);
       auto found = byName.find(key);
       if (found != byName.end()) {

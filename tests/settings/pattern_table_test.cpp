@@ -84,7 +84,7 @@ TEST_F(PatternTableTest, DuplicateNamesLoadTwiceAndSaveAsOneLineWithTheLastForma
   PatternTable table;
   ASSERT_TRUE(LoadPatterns(Settings(), table));
   EXPECT_EQ(PairsOf(table), (Pairs{{"Same", "first"}, {"Other", "o"}, {"Same", "second"}}));
-  ASSERT_TRUE(table.Add("SAME", "third"));
+  ASSERT_TRUE(table.Add(" SAME ", "third"));
   EXPECT_TRUE(SavePatterns(Settings(), table));
   EXPECT_EQ(ReadBytes(File()), "[Patterns]\r\nSame=third\r\nOther=o\r\n");
 }

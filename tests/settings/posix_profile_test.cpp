@@ -56,6 +56,19 @@ TEST(PosixProfile, AFileWithoutWritePermissionIsReadOnlyEvenForRoot) {
   EXPECT_EQ(ReadBytes(file), "[General]\r\nVersion=1\r\n");
 }
 
+TEST(PosixProfile, ASymbolicLinkIsFollowedAndKept) {
+  TempFolder folder;
+  fs::create_directories(folder.root() / "dotfiles");
+  std::string real = folder.Path("dotfiles/Lstcraft.ini");
+  std::string link = folder.Path("Lstcraft.ini");
+  WriteBytes(real, "[General]\r\nVersion=1\r\n");
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(HostProfile().WriteString(link.c_str(), "General", "Version", "2"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(real), "[General]\r\nVersion=2\r\n");
+  EXPECT_EQ(EntriesIn(folder.root() / "dotfiles"), 1u);
+}
+
 TEST(PosixProfile, AFolderInPlaceOfTheFileIsNotWritten) {
   TempFolder folder;
   fs::create_directories(folder.root() / "Lstcraft.ini");

@@ -66,27 +66,49 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-// Replaces `path` with `text`. The old file stays whole on every failure.
+// Flushes the folder's entry of a renamed file, so that the new name outlives a crash too.
+void SyncFolderOf(const std::string& path) {
+  size_t cut = path.find_last_of('/');
+  std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Replaces `path` with `text`. The old file stays whole on every failure. A symbolic link is
+// followed, so that the file it names is replaced and the link stays.
 bool ReplaceWhole(const char* path, const std::string& text) {
-  mode_t mode = 0666 & ~CurrentUmask();
+  std::string target = path;
   struct stat st;
-  if (stat(path, &st) == 0) {
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = realpath(path, nullptr);
+    if (!real) return false;  // a link to nowhere
+    target = real;
+    std::free(real);
+  }
+  mode_t mode = 0666 & ~CurrentUmask();
+  if (stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return false;
     // A file without write permission is read-only here as on Windows, although the folder
     // would let a rename replace it.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path, W_OK) != 0) {
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) {
       return false;
     }
     mode = st.st_mode & 07777;
   }
-  std::string temp = std::string(path) + ".XXXXXX";
+  std::string temp = target + ".XXXXXX";
   int fd = mkstemp(&temp[0]);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
-  if (ok && rename(temp.c_str(), path) != 0) ok = false;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  SyncFolderOf(target);
+  return true;
 }
 
 class PosixProfile : public Profile {

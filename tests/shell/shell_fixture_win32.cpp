@@ -49,6 +49,8 @@ class ModuleEnvironment : public ::testing::Environment {
   void TearDown() override {
     ShutdownModule();
     WriteTestSettings("");
+    std::string folder = TestSettingsPath().substr(0, TestSettingsPath().rfind('\\'));
+    RemoveDirectoryA(folder.c_str());
     CoUninitialize();
   }
 };

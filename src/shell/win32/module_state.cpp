@@ -25,7 +25,8 @@ ClassEntry g_classes[] = {
     {&kListcraftClsid, &ShellExtension::Create, &UpdateRegistration, nullptr},
 };
 
-HBITMAP g_menuBitmap = nullptr;
+// Made on the first menu, given back at process detach.
+ScopedGdiObject<HBITMAP> g_menuBitmap;
 
 }  // namespace
 
@@ -48,8 +49,7 @@ void ShutdownModule() {
     entry.classObject = nullptr;
     if (object) object->Release();
   }
-  if (g_menuBitmap) DeleteObject(g_menuBitmap);
-  g_menuBitmap = nullptr;
+  g_menuBitmap.Reset();
 }
 
 void LockModule() { InterlockedIncrement(&g_module.lockCount); }
@@ -68,10 +68,10 @@ ClassObject* GetClassObject(ClassEntry& entry) {
 
 HBITMAP MenuBitmap() {
   ScopedLock lock(ModuleWideLock());
-  if (!g_menuBitmap) {
-    g_menuBitmap = LoadBitmapA(g_module.instance, MAKEINTRESOURCEA(IDB_MENU_ITEM));
+  if (!g_menuBitmap.get()) {
+    g_menuBitmap.Reset(LoadBitmapA(g_module.instance, MAKEINTRESOURCEA(IDB_MENU_ITEM)));
   }
-  return g_menuBitmap;
+  return g_menuBitmap.get();
 }
 
 }  // namespace listcraft

@@ -3,6 +3,12 @@
 #include <commctrl.h>
 
 namespace listcraft {
+namespace {
+
+// Room on both sides of a label in a list cell, as the list draws it.
+constexpr int kLabelMargins = 12;
+
+}  // namespace
 
 int ListViewRows::GetCount() { return ListView_GetItemCount(list_); }
 
@@ -91,6 +97,23 @@ int ListViewRows::GetStateImage(int row) {
 
 void ListViewRows::AutosizeColumns() {
   ListView_SetColumnWidth(list_, kNameColumn, LVSCW_AUTOSIZE);
+  // Some list implementations (Wine's) leave the state image out of the first column's content
+  // width, which cuts the longest names; make room for it when the autosize did not.
+  int stateWidth = 0;
+  int stateHeight = 0;
+  HIMAGELIST states = ListView_GetImageList(list_, LVSIL_STATE);
+  if (states != nullptr) ImageList_GetIconSize(states, &stateWidth, &stateHeight);
+  int needed = 0;
+  char name[256];
+  for (int row = 0; row < GetCount(); ++row) {
+    GetCellText(row, kNameColumn, name, sizeof name);
+    const int width = ListView_GetStringWidth(list_, name);
+    if (width > needed) needed = width;
+  }
+  needed += stateWidth + kLabelMargins;
+  if (ListView_GetColumnWidth(list_, kNameColumn) < needed) {
+    ListView_SetColumnWidth(list_, kNameColumn, needed);
+  }
   ListView_SetColumnWidth(list_, kFormatColumn, LVSCW_AUTOSIZE_USEHEADER);
 }
 

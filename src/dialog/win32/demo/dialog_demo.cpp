@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "dialog/win32/pattern_dialog.h"
+#include "engine/drop_files.h"
+#include "platform/text_rules.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -47,6 +49,16 @@ class DropBlock {
   DropBlock& operator=(const DropBlock&) = delete;
 
   HDROP handle() const { return static_cast<HDROP>(memory_); }
+
+  /// The number of names in the block, read as the shell extension reads a drop.
+  uint32_t CountNames() const {
+    if (memory_ == nullptr) return 0;
+    const void* block = GlobalLock(memory_);
+    listcraft::DropFilesList names(block, GlobalSize(memory_), listcraft::HostTextRules());
+    const uint32_t count = names.GetCount();
+    GlobalUnlock(memory_);
+    return count;
+  }
 
  private:
   HGLOBAL memory_ = nullptr;
@@ -88,8 +100,7 @@ int main(int argc, char** argv) {
   if (settingsPath != nullptr) listcraft::SetSettingsPath(settingsPath);
 
   DropBlock drop(paths);
-  const UINT names =
-      drop.handle() != nullptr ? DragQueryFileA(drop.handle(), 0xFFFFFFFF, nullptr, 0) : 0;
+  const uint32_t names = drop.CountNames();
 
   listcraft::PatternDialog dialog(instance, pattern);
   const int32_t result = dialog.Run();

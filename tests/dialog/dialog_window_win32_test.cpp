@@ -151,6 +151,39 @@ TEST(DialogWindow, F3EditsTheSelectedFormatAndEnterOrAClickElsewhereAppliesIt) {
   EXPECT_EQ(settings.Read("Patterns", "zeta"), "%n");
 }
 
+TEST(DialogWindow, AFormatCellRightOfTheVisibleAreaIsScrolledToTheLeftEdgeFirst) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  RECT client{};
+  GetClientRect(dialog.list(), &client);
+  ListView_SetColumnWidth(dialog.list(), 0, client.right + 200);
+  ListView_SetColumnWidth(dialog.list(), 1, client.right + 100);
+  dialog.PressKey(dialog.list(), VK_F3);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog.CellEditor()) != nullptr; }));
+  RECT at = WindowRect(editor);
+  MapWindowPoints(nullptr, dialog.list(), reinterpret_cast<POINT*>(&at), 2);
+  EXPECT_EQ(at.left, 4);              // the cell's left edge was scrolled to 0
+  EXPECT_EQ(at.right, client.right);  // cut at the list's right edge
+  RECT row{};
+  ListView_GetItemRect(dialog.list(), 1, &row, LVIR_BOUNDS);
+  EXPECT_EQ(row.left + ListView_GetColumnWidth(dialog.list(), 0), 0);
+}
+
+TEST(DialogWindow, AFormatColumnNarrowerThanFivePixelsIsNotEditedInPlace) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  ListView_SetColumnWidth(dialog.list(), 1, 4);
+  dialog.PressKey(dialog.list(), VK_F3);
+  dialog.Flush();
+  EXPECT_EQ(dialog.CellEditor(), nullptr);
+  ListView_SetColumnWidth(dialog.list(), 1, 5);
+  dialog.PressKey(dialog.list(), VK_F3);
+  EXPECT_TRUE(WaitUntil([&]() { return dialog.CellEditor() != nullptr; }));
+}
+
 TEST(DialogWindow, AltCWhileAFormatIsEditedSavesTheTextFromBeforeTheEdit) {
   TempSettings settings(kSettings);
   DialogThread dialog(settings.path());
@@ -225,11 +258,18 @@ TEST(DialogWindow, AStoredPositionOutsideTheWorkAreaIsCentredAndOneThatTouchesIt
   RECT work{};
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
   SIZE templateSize{};
-  {
-    TempSettings settings(kSettings);
+  for (const char* stored : {"", "WindowPos=00112233\r\n"}) {  // missing, damaged
+    SCOPED_TRACE(stored);
+    TempSettings settings(
+        (std::string("[General]\r\n") + stored + "[Patterns]\r\na=b\r\n").c_str());
     DialogThread dialog(settings.path());
     ASSERT_TRUE(dialog.opened());
     templateSize = MinTrackSize(dialog.window());
+    const Rect centred = CentreInWorkArea(Rect{work.left, work.top, work.right, work.bottom},
+                                          templateSize.cx, templateSize.cy);
+    const RECT expected{centred.left, centred.top, centred.right, centred.bottom};
+    EXPECT_TRUE(SameRect(WindowRect(dialog.window()), expected))
+        << Describe(WindowRect(dialog.window())) << " vs " << Describe(expected);
   }
   {
     TempSettings settings(kSettings);

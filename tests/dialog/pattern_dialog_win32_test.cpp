@@ -192,7 +192,16 @@ TEST(PatternDialog, RenameToADuplicateOrAnInvalidNameIsRefusedAndStartsAgain) {
       {"a=b", "Pattern name  is empty or contains one or more\ninvalid characters."},
       {"   ", "Pattern name  is empty or contains one or more\ninvalid characters."},
   };
+  // Ending a rename without a change accepts it: no message.
   dialog.PressKey(dialog.list(), VK_F2);  // renames the focused row, beta
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));
+  dialog.PressKey(dialog.NameEditor(), VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() == nullptr; }));
+  dialog.Flush();
+  EXPECT_EQ(dialog.MessageBoxWindow(), nullptr);
+  EXPECT_EQ(dialog.Cell(1, 0), "beta");
+
+  dialog.PressKey(dialog.list(), VK_F2);
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.typed);
     ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));

@@ -314,15 +314,17 @@ TEST(DialogWindow, TwoDialogsOnTwoThreadsKeepTheirOwnListsAndTheLastCopyWins) {
   EXPECT_NE(first.window(), second.window());
   EXPECT_NE(first.threadId(), second.threadId());
 
-  // Both open a cell editor: the editor class is registered once for the process.
-  first.PressKey(first.list(), VK_F3);
-  second.PressKey(second.list(), VK_F3);
-  ASSERT_TRUE(WaitUntil([&]() { return first.CellEditor() != nullptr; }));
-  ASSERT_TRUE(WaitUntil([&]() { return second.CellEditor() != nullptr; }));
-  first.PressKey(first.CellEditor(), VK_ESCAPE);
-  second.PressKey(second.CellEditor(), VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&]() { return first.CellEditor() == nullptr; }));
-  ASSERT_TRUE(WaitUntil([&]() { return second.CellEditor() == nullptr; }));
+  // Each opens a cell editor in turn (an editor ends when its dialog loses the activation);
+  // the editor class is registered once for the process and serves both threads.
+  for (DialogThread* dialog : {&first, &second}) {
+    SetForegroundWindow(dialog->window());
+    ASSERT_TRUE(WaitUntil([&]() { return GetForegroundWindow() == dialog->window(); }));
+    dialog->PressKey(dialog->list(), VK_F3);
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog->CellEditor()) != nullptr; }));
+    dialog->PressKey(editor, VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&]() { return dialog->CellEditor() == nullptr; }));
+  }
 
   first.PressKey(first.list(), VK_DELETE);
   ASSERT_TRUE(WaitUntil([&]() { return first.RowCount() == 3; }));

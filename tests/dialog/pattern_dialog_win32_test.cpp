@@ -230,6 +230,23 @@ TEST(PatternDialog, RenameToADuplicateOrAnInvalidNameIsRefusedAndStartsAgain) {
   EXPECT_EQ(settings.Read("Patterns", "beta"), "<missing>");
 }
 
+TEST(PatternDialog, AltCDuringARenameToADuplicateCopiesWithoutAMessage) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  dialog.PressKey(dialog.list(), VK_F2);
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));
+  SetWindowTextA(dialog.NameEditor(), "alpha");
+  ASSERT_TRUE(dialog.Chord(VK_MENU, 'C'));
+  // The edit that ends as the window goes is not checked any more: no message box holds the
+  // run open after Copy.
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(dialog.chosenPattern(), "%P%n%e\\r\\n");
+  EXPECT_EQ(settings.Read("Patterns", "beta"), "%P%n%e\\r\\n");
+  EXPECT_EQ(settings.Read("General", "LastUsed"), "beta");
+}
+
 TEST(PatternDialog, DefaultButtonMovesTheMarkerToTheFocusedRow) {
   TempSettings settings(kSettings);
   DialogThread dialog(settings.path());

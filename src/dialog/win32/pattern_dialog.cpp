@@ -75,6 +75,8 @@ int32_t PatternDialog::Run() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  // Also after a quit message: edits that end as the window goes are not checked any more.
+  running_ = false;
   DestroyWindow(created);
   return result_;
 }

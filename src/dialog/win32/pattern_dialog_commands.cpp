@@ -67,6 +67,9 @@ bool PatternDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
       return true;
     }
     case LVN_ENDLABELEDITA: {
+      // An edit that ends because the window goes after Copy or Close changes nothing and is
+      // not checked: its message box would hold the ended run open.
+      if (!running_) return true;
       const auto* info = reinterpret_cast<const NMLVDISPINFOA*>(lParam);
       list_.rows().SetEndingEdit(true);
       const bool accepted =

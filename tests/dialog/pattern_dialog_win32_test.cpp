@@ -135,6 +135,33 @@ TEST(PatternDialog, DeleteKeyWithEveryRowSelectedEmptiesTheListAndCopyDropsTheSe
   EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");  // nothing selected: not written
 }
 
+TEST(PatternDialog, AltDDeletesExactlyTheSelectedRowsAndSelectsTheFocusedOne) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  // Alpha and Names selected, zeta focused (as Control-clicks leave them).
+  ListView_SetItemState(dialog.list(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemState(dialog.list(), 0, LVIS_SELECTED, LVIS_SELECTED);
+  ListView_SetItemState(dialog.list(), 2, LVIS_SELECTED, LVIS_SELECTED);
+  ListView_SetItemState(dialog.list(), 3, LVIS_FOCUSED, LVIS_FOCUSED);
+  EXPECT_FALSE(dialog.ButtonEnabled(kCopy));
+  ASSERT_TRUE(dialog.Chord(VK_MENU, 'D'));
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.RowCount() == 2; }));
+  dialog.Flush();
+  EXPECT_EQ(dialog.Names(), (std::vector<std::string>{"beta", "zeta"}));
+  EXPECT_FALSE(dialog.Selected(0));
+  EXPECT_TRUE(dialog.Selected(1));
+  EXPECT_EQ(dialog.FocusedRow(), 1);
+  EXPECT_TRUE(dialog.ButtonEnabled(kCopy));
+  // The default row went with them: Copy writes the default pattern.
+  dialog.PressKey(dialog.list(), VK_RETURN);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.chosenPattern(), "%f\\r\\n");
+  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%f\\r\\n");
+  EXPECT_EQ(settings.Section("Patterns"),
+            (std::vector<std::string>{"beta=%P%n%e\\r\\n", "zeta=%f\\r\\n"}));
+}
+
 TEST(PatternDialog, NoSettingsFileGivesAnEmptyListThatStillCopies) {
   TempSettings settings(nullptr);
   DialogThread dialog(settings.path());

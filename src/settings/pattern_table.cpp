@@ -89,22 +89,6 @@ bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameKey(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool TableHasName(const PatternTable& table, const std::string& name) {
-  for (int32_t i = 0; i < table.GetCount(); ++i) {
-    if (SameKey(name, table.GetName(i))) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool PatternTable::Add(const char* name, const char* format) {
@@ -174,6 +158,7 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
   std::vector<std::pair<std::string, std::string>> lines;
   std::map<std::string, size_t> byName;
   try {
+    size_t tableLines = 0;
     auto put = [&](const char* name, const char* format) {
       // A line break would end the line early: such a pair cannot be stored, the rest can.
       if (std::strpbrk(name, "\r\n") || std::strpbrk(format, "\r\n")) return;
@@ -184,6 +169,8 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
       for (char& c : key) c = Lower(c);
       auto found = byName.find(key);
       if (found != byName.end()) {
+        // A line beyond the load never overrides a name the table has: the table is newer.
+        if (found->second < tableLines) return;
         lines[found->second].second = format;
       } else {
         byName.emplace(key, lines.size());
@@ -191,9 +178,8 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
       }
     };
     for (int32_t i = 0; i < table.GetCount(); ++i) put(table.GetName(i), table.GetFormat(i));
-    for (int32_t i = 0; i < beyond.GetCount(); ++i) {
-      if (!TableHasName(table, beyond.GetName(i))) put(beyond.GetName(i), beyond.GetFormat(i));
-    }
+    tableLines = lines.size();
+    for (int32_t i = 0; i < beyond.GetCount(); ++i) put(beyond.GetName(i), beyond.GetFormat(i));
     if (lines.empty()) {
       file.profile().WriteString(file.Path(), kPatterns, nullptr, nullptr);
       return true;

@@ -186,6 +186,22 @@ TEST_F(PatternTableTest, LinesBeyondTheReadSurviveASave) {
   EXPECT_STREQ(z, "1");
 }
 
+// A table name with white space around it is the same key as a line beyond the read that the
+// profile calls give trimmed: the table's format wins there too.
+TEST_F(PatternTableTest, BeyondLineNeverOverwritesATableNameWithWhiteSpace) {
+  std::string text = "[Patterns]\r\n";
+  for (int i = 0; text.size() < kPatternSectionRead + 1000; ++i)
+    text += "Pattern " + std::to_string(i) + "=" + std::string(60, 'x') + "\r\n";
+  text += "Last=old\r\n";
+  WriteBytes(File(), text);
+  PatternTable table;
+  ASSERT_TRUE(table.Add(" Last ", "edited"));
+  EXPECT_TRUE(SavePatterns(Settings(), table));
+  char value[16];
+  HostProfile().GetString(File().c_str(), "Patterns", "Last", "", value, sizeof value);
+  EXPECT_STREQ(value, "edited");
+}
+
 TEST_F(PatternTableTest, MegabyteFileWithJunkAroundThePatterns) {
   std::mt19937 random(1234);
   std::string text;

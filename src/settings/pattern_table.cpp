@@ -35,15 +35,17 @@ const char* FindEquals(const char* text, TextRules& rules) {
 
 // Reads the section as a load does: 32000 bytes. When the read was cut, the last text may be
 // cut too, so it is dropped: a cut format is never taken for the stored one. Returns the
-// buffer, or null when memory ran out.
-std::unique_ptr<char[]> ReadLoadedPart(const SettingsFile& file) {
+// buffer, or null when memory ran out; `cut` (when given) tells whether the read was cut.
+std::unique_ptr<char[]> ReadLoadedPart(const SettingsFile& file, bool* cut = nullptr) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kPatternSectionRead]);
   if (!buffer) return buffer;
   buffer[0] = buffer[1] = '\0';
   size_t got = file.profile().GetSection(file.Path(), kPatterns, buffer.get(), kPatternSectionRead);
   buffer[kPatternSectionRead - 1] = '\0';
   buffer[kPatternSectionRead - 2] = '\0';
-  if (got == kPatternSectionRead - 2) {
+  const bool wasCut = got == kPatternSectionRead - 2;
+  if (cut) *cut = wasCut;
+  if (wasCut) {
     char* last = buffer.get();
     for (char* p = buffer.get(); *p; p += std::strlen(p) + 1) last = p;
     *last = '\0';
@@ -69,9 +71,12 @@ bool ReadWholeSection(const SettingsFile& file, std::string* buffer) {
 // The pairs of the lines that lie past what a load of the section reads. False when they
 // cannot all be had.
 bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
-  std::unique_ptr<char[]> loaded = ReadLoadedPart(file);
+  bool cut = false;
+  std::unique_ptr<char[]> loaded = ReadLoadedPart(file, &cut);
+  if (!loaded) return false;
+  if (!cut) return true;  // the load saw every line
   std::string whole;
-  if (!loaded || !ReadWholeSection(file, &whole)) return false;
+  if (!ReadWholeSection(file, &whole)) return false;
   size_t loadedTexts = 0;
   for (const char* p = loaded.get(); *p; p += std::strlen(p) + 1) ++loadedTexts;
   whole.back() = '\0';

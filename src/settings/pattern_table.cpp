@@ -15,8 +15,7 @@ constexpr const char kPatterns[] = "Patterns";
 // The largest section a save reads back whole to keep the lines a load never saw.
 constexpr size_t kLargestSection = size_t{64} << 20;
 
-char* CopyText(const char* text) {
-  size_t n = text ? std::strlen(text) : 0;
+char* CopyText(const char* text, size_t n) {
   char* copy = new (std::nothrow) char[n + 1];
   if (!copy) return nullptr;
   if (n) std::memcpy(copy, text, n);
@@ -97,9 +96,13 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 }  // namespace
 
 bool PatternTable::Add(const char* name, const char* format) {
-  char* nameCopy = CopyText(name);
+  return Add(name, name ? std::strlen(name) : 0, format);
+}
+
+bool PatternTable::Add(const char* name, size_t nameLength, const char* format) {
+  char* nameCopy = CopyText(name, nameLength);
   if (!nameCopy) return false;
-  char* formatCopy = CopyText(format);
+  char* formatCopy = CopyText(format, format ? std::strlen(format) : 0);
   if (!formatCopy) {
     delete[] nameCopy;
     return false;
@@ -124,18 +127,13 @@ void PatternTable::Clear() {
 
 bool AppendSectionLines(const char* list, size_t size, TextRules& text, PatternTable& table) {
   if (!list) return true;
-  std::string line;
   for (size_t at = 0; at < size && list[at];) {
     const void* stop = std::memchr(list + at, '\0', size - at);
     if (!stop) break;  // a text without its NUL inside the bound is not a whole text
-    size_t length = static_cast<const char*>(stop) - (list + at);
-    line.assign(list + at, length);
-    const char* equals = FindEquals(line.c_str(), text);
-    if (equals) {
-      line[equals - line.c_str()] = '\0';
-      if (!table.Add(line.c_str(), line.c_str() + (equals - line.c_str()) + 1)) return false;
-    }
-    at += length + 1;
+    const char* line = list + at;
+    const char* equals = FindEquals(line, text);
+    if (equals && !table.Add(line, static_cast<size_t>(equals - line), equals + 1)) return false;
+    at = static_cast<size_t>(static_cast<const char*>(stop) - list) + 1;
   }
   return true;
 }

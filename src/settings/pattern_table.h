@@ -22,6 +22,8 @@ class PatternTable {
   /// Appends copies of both texts (null counts as empty). False when memory ran out; the table
   /// is then unchanged.
   bool Add(const char* name, const char* format);
+  /// Same, with the name's first `nameLength` characters (`name` need not end there).
+  bool Add(const char* name, size_t nameLength, const char* format);
   int32_t GetCount() const { return static_cast<int32_t>(pairs_.size()); }
   /// The texts of pair `index` (0 to count - 1), owned by the table until Clear.
   const char* GetName(int32_t index) const { return pairs_[index].name; }

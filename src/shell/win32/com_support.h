@@ -1,4 +1,4 @@
-// Owners for COM pointers, storage media, global locks, GDI objects and critical sections, and
+// Owners for COM pointers, storage media, global locks, apartments and critical sections, and
 // the interface-table search that every QueryInterface of the module uses.
 #pragma once
 
@@ -115,25 +115,6 @@ class ScopedGlobalLock {
  private:
   HGLOBAL block_;
   void* data_;
-};
-
-/// A GDI object deleted with DeleteObject when its owner goes.
-template <class Handle>
-class ScopedGdiObject {
- public:
-  ScopedGdiObject() = default;
-  explicit ScopedGdiObject(Handle h) : h_(h) {}
-  ~ScopedGdiObject() { Reset(); }
-  ScopedGdiObject(const ScopedGdiObject&) = delete;
-  ScopedGdiObject& operator=(const ScopedGdiObject&) = delete;
-  Handle get() const { return h_; }
-  void Reset(Handle h = nullptr) {
-    if (h_) DeleteObject(h_);
-    h_ = h;
-  }
-
- private:
-  Handle h_ = nullptr;
 };
 
 /// A single-threaded apartment for the calling thread while this object lives, when one could

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "dialog/win32/gdi.h"
+#include "dialog/win32/in_place_editor.h"
 #include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "shell/win32/class_id_win32.h"
@@ -50,6 +52,8 @@ void ShutdownModule() {
     if (object) object->Release();
   }
   g_menuBitmap.Reset();
+  // The platform keeps a module's window classes after the module is gone.
+  UnregisterEditInPlaceClass();
 }
 
 void LockModule() { InterlockedIncrement(&g_module.lockCount); }

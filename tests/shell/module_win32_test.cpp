@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "dialog/win32/in_place_editor.h"
 #include "shell/win32/class_id_win32.h"
 #include "shell/win32/class_object.h"
 #include "shell/win32/module_state.h"
@@ -71,6 +72,18 @@ TEST(Module, ClassObjectRequestsThatFail) {
     EXPECT_EQ(out, nullptr);
   }
   EXPECT_EQ(LockCount(), 0);
+}
+
+TEST(Module, DetachRemovesTheEditorClass) {
+  // The platform keeps a module's classes after it is unloaded, with a procedure that is gone.
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  ASSERT_TRUE(RegisterEditInPlaceClass(instance));
+  WNDCLASSEXA info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetClassInfoExA(instance, kEditInPlaceClass, &info));
+  ShutdownModule();
+  EXPECT_EQ(EditInPlaceInstance(), nullptr);
+  EXPECT_FALSE(GetClassInfoExA(instance, kEditInPlaceClass, &info));
 }
 
 TEST(Module, ManyThreadsGetTheSameClassObject) {

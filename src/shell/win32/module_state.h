@@ -32,7 +32,8 @@ ModuleState& Module();
 /// Process attach, without the loader-unsafe work: common controls, the state, thread notices
 /// off. The settings path is computed later, on first need, by the settings store.
 void InitializeModule(HINSTANCE instance);
-/// Process detach: the module's reference of every class object, the menu bitmap.
+/// Process detach: the module's reference of every class object, the menu bitmap, the
+/// "EditInPlace" window class.
 void ShutdownModule();
 
 /// Module locks: one for every ShellExtension, for the class object while held from outside,

@@ -146,15 +146,22 @@ bool FindValue(std::string_view text, const char* section, const char* key,
   return false;
 }
 
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
 size_t GetString(std::string_view text, const char* section, const char* key, const char* fallback,
                  char* out, size_t size) {
   if (!out || size == 0) return 0;
   std::string_view value;
   if (!FindValue(text, section, key, &value)) {
     value = fallback ? std::string_view(fallback) : std::string_view();
-  } else if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-             value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
+  } else {
+    value = Unquote(value);
   }
   size_t copied;
   CopyCut(value, out, size, &copied);

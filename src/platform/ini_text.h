@@ -21,6 +21,9 @@ namespace ini {
 bool FindValue(std::string_view text, const char* section, const char* key,
                std::string_view* value);
 
+/// A value without the matching quotes (" or ') that wrap it, as the profile calls read it.
+std::string_view Unquote(std::string_view value);
+
 /// GetPrivateProfileStringA on `text`: value (quotes removed) or `fallback`, cut to `size` - 1.
 size_t GetString(std::string_view text, const char* section, const char* key, const char* fallback,
                  char* out, size_t size);

@@ -105,13 +105,24 @@ TEST_F(HostProfileTest, SectionReadCountsAsThePlatformAtTheEdgeOfTheBuffer) {
 }
 
 TEST_F(HostProfileTest, IntegersReadAsThePlatformReadsThem) {
-  WriteBytes(File(), "[G]\r\na=7\r\nb=-5\r\nc= 12x\r\nd=abc\r\nf=0x10\r\ng=\r\nh=+4\r\n");
+  WriteBytes(File(),
+             "[G]\r\na=7\r\nb=-5\r\nc= 12x\r\nd=abc\r\nf=0x10\r\ng=\r\nh=+4\r\n"
+             "q=\"3\"\r\nr='9'\r\n");
   struct Case {
     const char* key;
     int32_t expected;
   };
-  const Case cases[] = {{"a", 7},  {"b", -5}, {"c", 12}, {"d", 0},
-                        {"f", 16}, {"g", -1}, {"h", 4},  {"missing", -1}};
+  const Case cases[] = {{"a", 7},
+                        {"b", -5},
+                        {"c", 12},
+                        {"d", 0},
+                        {"f", 16},
+                        {"g", -1},
+                        {"h", 4},
+                        {"missing", -1},
+                        // Quotes are taken off as for a text value.
+                        {"q", 3},
+                        {"r", 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(profile_.GetInt(File().c_str(), "G", c.key, -1), c.expected);

@@ -126,6 +126,7 @@ class PosixProfile : public Profile {
     ReadWhole(file, &text);
     std::string_view value;
     if (!ini::FindValue(text, section, key, &value)) return fallback;
+    value = ini::Unquote(value);  // as the platform reads the number from the value's text
     return ini::ParseInt(&value, fallback);
   }
 

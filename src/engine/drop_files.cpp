@@ -78,6 +78,9 @@ bool DropFilesList::GetName(uint32_t index, char* out, size_t capacity) {
     n = 0;
     for (size_t done = 0; done < units && n < capacity - 1;) {
       size_t take = units - done < kMaxPath ? units - done : kMaxPath;
+      // A surrogate pair is one character: it is never split between two pieces.
+      char16_t last = ReadU16(bytes_ + cursorOffset_ + 2 * (done + take - 1));
+      if (done + take < units && take > 1 && last >= 0xD800 && last <= 0xDBFF) --take;
       for (size_t i = 0; i < take; ++i) piece[i] = ReadU16(bytes_ + cursorOffset_ + 2 * (done + i));
       size_t got = text_.WideToAnsi(piece, take, out + n, capacity - 1 - n);
       if (got == 0) break;

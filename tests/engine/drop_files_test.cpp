@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/fake/fake_text_rules.h"
+#include "platform/os_types.h"
+#include "platform/text_rules.h"
 
 namespace listcraft {
 namespace {
@@ -128,6 +130,22 @@ TEST(DropFilesList, LongNamesAreCutToTheCapacity) {
   auto wide = WideBlock({std::u16string(600, u'w'), u"after"});
   EXPECT_EQ(Names(wide, wide.size()), (Paths{std::string(259, 'w'), "after"}));
   EXPECT_EQ(Names(wide, wide.size(), 1), (Paths{"", ""}));
+}
+
+// A long wide name is converted in pieces; a surrogate pair that straddles two pieces is still
+// one character, as a conversion of the whole name gives it.
+TEST(DropFilesList, LongWideNameKeepsASurrogatePairWhole) {
+  std::u16string name = u"\U0001F600\U0001F600" + std::u16string(255, u'a');
+  name += u"\U0001F600zz";  // the pair falls on the 260th and 261st units
+  ASSERT_EQ(name[259], 0xD83D);
+  auto block = WideBlock({name});
+  std::vector<char> whole(4 * name.size());
+  size_t n = HostTextRules().WideToAnsi(name.data(), name.size(), whole.data(), whole.size());
+  std::string expected(whole.data(), n < 259 ? n : 259);
+  DropFilesList list(block.data(), block.size(), HostTextRules());
+  char out[kMaxPath];
+  ASSERT_TRUE(list.GetName(0, out, sizeof out));
+  EXPECT_EQ(std::string(out), expected);
 }
 
 TEST(DropFilesList, NamesInAnyOrder) {

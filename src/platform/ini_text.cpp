@@ -111,6 +111,15 @@ size_t EndLineAt(std::string& text, size_t at) {
   return std::strlen(end);
 }
 
+// Adds a new section with its lines at the end of the text.
+void AppendSection(std::string& text, const char* section, const std::string& lines) {
+  EndLineAt(text, text.size());
+  text += '[';
+  text += Trim(section);
+  text += "]\r\n";
+  text += lines;
+}
+
 bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
 
 void CopyCut(std::string_view from, char* out, size_t size, size_t* copied) {
@@ -243,12 +252,7 @@ bool WriteString(std::string& text, const char* section, const char* key, const 
   }
   entry += "\r\n";
   if (!found) {
-    if (!value) return true;
-    EndLineAt(text, text.size());
-    text += '[';
-    text += std::string(Trim(section));
-    text += "]\r\n";
-    text += entry;
+    if (value) AppendSection(text, section, entry);
     return true;
   }
   Line line;
@@ -285,11 +289,7 @@ bool WriteSection(std::string& text, const char* section, const char* list) {
   }
   SectionSpan span;
   if (!FindSection(text, section, &span)) {
-    EndLineAt(text, text.size());
-    text += '[';
-    text += std::string(Trim(section));
-    text += "]\r\n";
-    text += lines;
+    AppendSection(text, section, lines);
     return true;
   }
   size_t added = EndLineAt(text, span.body);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,24 @@ TEST_F(ScratchRegistry, RefusedPathWritesNothing) {
   EXPECT_EQ(Apply("C:\\bad\npath\\LSTCRAFT.dll", RegistrarMode::kRegister),
             HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
   EXPECT_EQ(Apply("", RegistrarMode::kRegister), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+  EXPECT_TRUE(DumpAll().empty());
+}
+
+// A registry whose every operation runs out of memory, as a string copy would.
+class ExhaustedRegistry : public Win32Registry {
+ public:
+  bool CreateKey(RegistryRoot, const std::string&) override { throw std::bad_alloc(); }
+  bool KeyExists(RegistryRoot, const std::string&) override { throw std::bad_alloc(); }
+};
+
+TEST_F(ScratchRegistry, RunningOutOfMemoryIsAResultNotAnException) {
+  for (RegistrarMode mode : {RegistrarMode::kRegister, RegistrarMode::kUnregister}) {
+    ExhaustedRegistry registry;
+    HRESULT hr = S_OK;
+    EXPECT_NO_THROW(
+        hr = ApplyModuleScript(GetModuleHandleA(nullptr), "C:\\x\\LSTCRAFT.dll", mode, registry));
+    EXPECT_EQ(hr, E_OUTOFMEMORY);
+  }
   EXPECT_TRUE(DumpAll().empty());
 }
 

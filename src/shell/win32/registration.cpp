@@ -1,5 +1,6 @@
 #include "shell/win32/registration.h"
 
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +30,18 @@ HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarM
                           Registry& registry) {
   std::string_view text;
   if (!LoadScript(instance, &text)) return HRESULT_FROM_WIN32(ERROR_RESOURCE_DATA_NOT_FOUND);
-  RegistrationScript script;
-  if (!modulePath || !*modulePath ||
-      !ParseRegistrationScript(text, {{"MODULE", modulePath}}, &script)) {
-    return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+  if (!modulePath || !*modulePath) return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+  // The parsed tree and the registry paths are strings: running out of memory for them must not
+  // throw out of DllRegisterServer.
+  try {
+    RegistrationScript script;
+    if (!ParseRegistrationScript(text, {{"MODULE", modulePath}}, &script)) {
+      return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    }
+    if (ApplyRegistrationScript(script, mode, registry)) return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
   }
-  if (ApplyRegistrationScript(script, mode, registry)) return S_OK;
   return registry.LastError() ? HRESULT_FROM_WIN32(registry.LastError()) : E_FAIL;
 }
 

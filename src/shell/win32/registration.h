@@ -11,7 +11,8 @@ namespace listcraft {
 /// Applies the registration script of `instance` to `registry` with %MODULE% standing for
 /// `modulePath`. S_OK; HRESULT_FROM_WIN32(ERROR_RESOURCE_DATA_NOT_FOUND) without the script;
 /// HRESULT_FROM_WIN32(ERROR_INVALID_DATA) when the script or the path is refused (nothing is
-/// written then); the registry's error when an operation failed.
+/// written then); E_OUTOFMEMORY when memory ran out on the way; the registry's error when an
+/// operation failed.
 HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarMode mode,
                           Registry& registry);
 

@@ -2,6 +2,9 @@
 // mode puts it back, and its colour request reaches it through the dialog's reflection.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "dialog/win32/link_label.h"
 #include "dialog_driver_win32.h"
 
 namespace listcraft {
@@ -62,6 +65,22 @@ TEST(LinkLabel, HoverLightsAndUnderlinesTheCreditAndLeavingPutsItBack) {
   SendMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
   SendMessageA(label, WM_CANCELMODE, 0, 0);
   EXPECT_EQ(AskColours(dialog, label).text, GetSysColor(COLOR_WINDOWTEXT));
+}
+
+}  // namespace
+}  // namespace listcraft
+
+namespace listcraft {
+namespace {
+
+TEST(LinkLabel, KeepsItsOwnCopyOfTheUrlCutTo255Characters) {
+  LinkLabel link;
+  std::string url = "mailto:someone@example.org?subject=" + std::string(300, 'x');
+  link.SetUrl(url.c_str());
+  url[0] = 'M';  // the caller's text may change or go
+  EXPECT_EQ(std::string(link.url()), "mailto:someone@example.org?subject=" + std::string(220, 'x'));
+  link.SetUrl(nullptr);
+  EXPECT_STREQ(link.url(), "");
 }
 
 }  // namespace

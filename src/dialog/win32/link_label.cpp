@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <cstring>
+
 namespace listcraft {
 
 const MessageEntry<LinkLabel> LinkLabel::kMessages[] = {
@@ -20,6 +22,12 @@ LinkLabel::LinkLabel()
       background_(GetSysColor(COLOR_BTNFACE)),
       normal_(GetSysColor(COLOR_WINDOWTEXT)),
       current_(normal_) {}
+
+void LinkLabel::SetUrl(const char* url) {
+  const size_t length = url != nullptr ? strnlen(url, sizeof url_ - 1) : 0;
+  memcpy(url_, url != nullptr ? url : "", length);
+  url_[length] = '\0';
+}
 
 bool LinkLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
   if (DispatchMessageTable(this, kMessages, message, wParam, lParam, answer)) return true;
@@ -69,7 +77,7 @@ bool LinkLabel::OnSetCursor(WPARAM, LPARAM, LRESULT* answer) {
 }
 
 bool LinkLabel::OnButtonUp(WPARAM, LPARAM, LRESULT* answer) {
-  HINSTANCE opened = ShellExecuteA(window(), "open", url_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  HINSTANCE opened = ShellExecuteA(window(), "open", url_, nullptr, nullptr, SW_SHOWNORMAL);
   if (reinterpret_cast<INT_PTR>(opened) <= 32) {
     MessageBeep(MB_OK);
   } else {

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "dialog/win32/gdi.h"
 #include "dialog/win32/message_map.h"
 #include "dialog/win32/subclass.h"
@@ -19,8 +17,10 @@ class LinkLabel : public SubclassedWindow {
 
   /// True when the label now sends its messages here first.
   bool Attach(HWND label) { return Install(label); }
-  /// Keeps its own copy of `url`.
-  void SetUrl(const char* url) { url_ = url != nullptr ? url : ""; }
+  /// Keeps its own copy of `url`, cut to 255 characters (the dialog's string 1003 is loaded
+  /// into 256 bytes); a fixed buffer, so that nothing can throw inside the dialog's procedure.
+  void SetUrl(const char* url);
+  const char* url() const { return url_; }
   /// The pointer shown over the label; null leaves the pointer alone.
   void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
 
@@ -42,7 +42,7 @@ class LinkLabel : public SubclassedWindow {
 
   static const MessageEntry<LinkLabel> kMessages[];
 
-  std::string url_;
+  char url_[256] = {};
   ScopedFont underline_;
   HCURSOR cursor_ = nullptr;
   COLORREF hot_;

@@ -2,8 +2,9 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <mutex>
-#include <string>
+#include <new>
 
 namespace listcraft {
 namespace {
@@ -141,12 +142,20 @@ void InPlaceEditor::End() {
   if (ending_ || window_ == nullptr) return;
   ending_ = true;
   HWND editor = window_;
-  std::string text;
+  // No exception may leave this window procedure: without memory for the text the edit ends as
+  // cancelled.
+  std::unique_ptr<char[]> text;
+  int length = 0;
   if (!cancelled_) {
-    text.resize(static_cast<size_t>(GetWindowTextLengthA(editor)) + 1);
-    const int length = GetWindowTextA(editor, &text[0], static_cast<int>(text.size()));
-    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    const int room = GetWindowTextLengthA(editor) + 1;
+    text.reset(new (std::nothrow) char[room]);
+    if (text != nullptr) {
+      length = GetWindowTextA(editor, text.get(), room);
+      if (length < 0) length = 0;
+      text[length] = '\0';
+    }
   }
+  const bool withText = text != nullptr;
   NMLVDISPINFOA info{};
   info.hdr.hwndFrom = list_;
   info.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list_));
@@ -154,8 +163,8 @@ void InPlaceEditor::End() {
   info.item.mask = LVIF_TEXT;
   info.item.iItem = row_;
   info.item.iSubItem = column_;
-  info.item.pszText = cancelled_ ? nullptr : &text[0];
-  info.item.cchTextMax = cancelled_ ? 0 : static_cast<int>(text.size());
+  info.item.pszText = withText ? text.get() : nullptr;
+  info.item.cchTextMax = withText ? length : 0;
   SendMessageA(GetParent(list_), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
   DestroyWindow(editor);
   ending_ = false;

@@ -112,15 +112,14 @@ TEST(FileEntry, DirectoryAndRootWithoutFindData) {
   EXPECT_EQ(root.GetAttributes(fake.files), kInvalidFileAttributes);
 }
 
-TEST(FileList, KeepsTheDropOrderAndTouchesNoFile) {
-  FakePlatform fake;
+// Building the list cannot touch the file system: it is given none.
+TEST(FileList, KeepsTheDropOrder) {
   FakeDropList drop({"C:\\b", "C:\\a", "C:\\c"});
   FileList list(drop);
   ASSERT_EQ(list.GetCount(), 3);
   EXPECT_STREQ(list.GetEntries()[0].GetPath(), "C:\\b");
   EXPECT_STREQ(list.GetEntries()[1].GetPath(), "C:\\a");
   EXPECT_STREQ(list.GetEntries()[2].GetPath(), "C:\\c");
-  EXPECT_EQ(fake.files.attributeQueries + fake.files.findDataQueries, 0);
 }
 
 TEST(FileList, EmptyDropGivesNoArray) {

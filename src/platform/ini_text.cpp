@@ -60,11 +60,10 @@ Parsed Parse(std::string_view raw) {
   std::string_view s = Trim(raw);
   if (s.empty()) return {Kind::kBlank, {}, {}, false};
   if (s.front() == ';') return {Kind::kComment, {}, {}, false};
-  if (s.front() == '[') {
-    size_t close = s.find(']');
-    std::string_view name = s.substr(1, close == std::string_view::npos ? s.size() - 1 : close - 1);
-    return {Kind::kSection, Trim(name), {}, false};
-  }
+  // A '[' without its ']' opens no section (as the platform reads it): the line is an entry.
+  size_t close = s.front() == '[' ? s.find(']') : std::string_view::npos;
+  if (close != std::string_view::npos)
+    return {Kind::kSection, Trim(s.substr(1, close - 1)), {}, false};
   size_t eq = s.find('=');
   if (eq == std::string_view::npos) return {Kind::kEntry, s, {}, false};
   return {Kind::kEntry, Trim(s.substr(0, eq)), Trim(s.substr(eq + 1)), true};

@@ -104,6 +104,18 @@ TEST_F(HostProfileTest, SectionReadCountsAsThePlatformAtTheEdgeOfTheBuffer) {
   }
 }
 
+// A '[' line without its ']' opens no section: it is a line of the section it stands in.
+TEST_F(HostProfileTest, UnclosedSectionHeaderIsALineOfItsSection) {
+  WriteBytes(File(), "[Patterns]\r\nx=1\r\n[broken\r\ny=2\r\n[Other]\r\nz=3\r\n");
+  char out[64];
+  EXPECT_EQ(profile_.GetString(File().c_str(), "Patterns", "y", "-", out, sizeof out), 1u);
+  EXPECT_STREQ(out, "2");
+  EXPECT_EQ(profile_.GetString(File().c_str(), "broken", "y", "-", out, sizeof out), 1u);
+  EXPECT_STREQ(out, "-");
+  size_t n = profile_.GetSection(File().c_str(), "Patterns", out, sizeof out);
+  EXPECT_EQ(std::string(out, n), std::string("x=1\0[broken\0y=2\0", 16));
+}
+
 TEST_F(HostProfileTest, IntegersReadAsThePlatformReadsThem) {
   WriteBytes(File(),
              "[G]\r\na=7\r\nb=-5\r\nc= 12x\r\nd=abc\r\nf=0x10\r\ng=\r\nh=+4\r\n"

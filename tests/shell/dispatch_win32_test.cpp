@@ -156,6 +156,20 @@ TEST_F(Dispatch, ImmediateFailures) {
   EXPECT_EQ(LockCount(), 0);
 }
 
+// Only global memory holds a drop handle: another medium is given back and nothing is copied.
+TEST_F(Dispatch, AMediumOtherThanGlobalMemoryIsNoSelection) {
+  FakeDataObject data({"C:\\a.txt"});
+  data.AnswerWithStream();
+  EXPECT_EQ(DispatchRequest(&data, false, kFakes), E_FAIL);
+  EXPECT_EQ(DispatchRequest(&data, true, kFakes), S_OK);
+  EXPECT_EQ(WorkerExitCode(), 0xFFFFFFFFu);
+  EXPECT_EQ(data.getDataCalls(), 2);
+  EXPECT_TRUE(stage_.copiedPatterns.empty());
+  EXPECT_EQ(stage_.dialogRuns, 0);
+  EXPECT_EQ(data.mediaOut(), 0);
+  EXPECT_EQ(data.references(), 0);
+}
+
 TEST_F(Dispatch, ControlOpensTheDialogWithoutReadingTheSetting) {
   FakeDataObject data({"C:\\a.txt"});
   stage_.watched = &data;

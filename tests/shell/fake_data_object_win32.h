@@ -21,6 +21,10 @@ class FakeDataObject : public IDataObject {
       : names_(std::move(names)), offersDrop_(offersDrop) {}
   virtual ~FakeDataObject() = default;
 
+  /// From now on GetData succeeds with the drop block in a stream (TYMED_ISTREAM), as a data
+  /// object may that ignores the medium it was asked for.
+  void AnswerWithStream() { answersStream_ = true; }
+
   LONG references() const { return references_; }
   LONG getDataCalls() const { return getDataCalls_; }
   LONG mediaOut() const { return mediaOut_; }  ///< media handed out and not yet given back
@@ -47,6 +51,18 @@ class FakeDataObject : public IDataObject {
     }
     HGLOBAL block = MakeDropBlock();
     if (!block) return E_OUTOFMEMORY;
+    if (answersStream_) {
+      IStream* stream = nullptr;
+      if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
+        GlobalFree(block);
+        return E_OUTOFMEMORY;
+      }
+      ++mediaOut_;
+      medium->tymed = TYMED_ISTREAM;
+      medium->pstm = stream;  // released by ReleaseStgMedium, which frees the block with it
+      medium->pUnkForRelease = new MediumOwner(nullptr, &mediaOut_);
+      return S_OK;
+    }
     MediumOwner* owner = new MediumOwner(block, &mediaOut_);
     ++mediaOut_;
     medium->tymed = TYMED_HGLOBAL;
@@ -83,7 +99,7 @@ class FakeDataObject : public IDataObject {
     STDMETHODIMP_(ULONG) Release() override {
       ULONG count = --count_;
       if (count == 0) {
-        GlobalFree(block_);
+        if (block_) GlobalFree(block_);
         --*out_;
         delete this;
       }
@@ -117,6 +133,7 @@ class FakeDataObject : public IDataObject {
 
   std::vector<std::string> names_;
   bool offersDrop_;
+  bool answersStream_ = false;
   std::atomic<LONG> references_{0};
   std::atomic<LONG> getDataCalls_{0};
   std::atomic<LONG> mediaOut_{0};

@@ -81,13 +81,16 @@ class ScopedMedium {
   ScopedMedium(const ScopedMedium&) = delete;
   ScopedMedium& operator=(const ScopedMedium&) = delete;
 
-  /// GetData into this medium (released first); true when the object filled it.
+  /// GetData into this medium (released first); true when the object filled it with global
+  /// memory. A medium of another kind is held only to be given back.
   bool Get(IDataObject* data, FORMATETC* format) {
     Release();
     filled_ = data && SUCCEEDED(data->GetData(format, &medium_));
-    return filled_;
+    return global() != nullptr;
   }
-  HGLOBAL global() const { return filled_ ? medium_.hGlobal : nullptr; }
+  HGLOBAL global() const {
+    return filled_ && medium_.tymed == TYMED_HGLOBAL ? medium_.hGlobal : nullptr;
+  }
   void Release() {
     if (filled_) ReleaseStgMedium(&medium_);
     filled_ = false;

@@ -48,12 +48,6 @@ void ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned
   }
 }
 
-void ComputeSettingsPath(ModuleHandle instance, unsigned stringId) {
-  ProcessSettings& state = Process();
-  std::call_once(state.computed, [] {});
-  ComputeSettingsPath(HostModuleFolders(), instance, stringId, state.path);
-}
-
 void SetSettingsPath(const char* path) {
   ProcessSettings& state = Process();
   std::call_once(state.computed, [] {});  // a path set by hand is never computed over

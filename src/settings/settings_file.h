@@ -23,9 +23,6 @@ ModuleHandle GetSettingsModule();
 /// Windows folder, followed by string `stringId` of `instance`, the whole cut to 259 characters.
 void ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
                          char* out);
-/// Sets the process-wide settings path from the host's folders and the module's string now.
-/// GetSettingsPath does this by itself on first use; not for the loader lock (DllMain).
-void ComputeSettingsPath(ModuleHandle instance, unsigned stringId);
 
 /// The process-wide settings path becomes a copy of `path`, cut to 259 characters, and is
 /// never computed afterwards. Meant for start-up (tests, a command line naming the file): the

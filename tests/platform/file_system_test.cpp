@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "platform/file_system.h"
@@ -15,8 +16,11 @@ namespace fs = std::filesystem;
 class HostFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // ctest runs each test in a process of its own, in parallel: the folder is named by the test
+    // and a random number, never by an address that two processes may share.
+    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     root_ = fs::temp_directory_path() /
-            ("listcraft-fs-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+            ("listcraft-fs-" + std::string(test) + "-" + std::to_string(std::random_device{}()));
     fs::remove_all(root_);
     fs::create_directories(root_);
   }

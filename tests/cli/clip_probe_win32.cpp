@@ -3,7 +3,8 @@
 //   clip_probe set TEXT         TEXT on the clipboard as CF_TEXT
 //   clip_probe hold FLAG SECS   opens the clipboard, creates FLAG, keeps it open SECS seconds
 //   clip_probe linger STOP      stays up (keeping the desktop and its clipboard alive) until
-//                               the file STOP exists, at most two minutes
+//                               the file STOP exists, at most two minutes; STOP.ready appears
+//                               once it is up
 // Exit 0 on success, 1 when the clipboard could not be opened or holds no text, 2 for usage.
 #include <windows.h>
 
@@ -75,10 +76,20 @@ int Hold(const char* flag, int seconds) {
 }
 
 int Linger(const char* stop) {
+  // A window of its own ties this process to the desktop that holds the clipboard; only then
+  // does the caller learn (from STOP.ready) that the clipboard outlives the other programs.
+  HWND window = CreateWindowExA(0, "STATIC", "clip_probe linger", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  if (!window) return 1;
+  char ready[MAX_PATH];
+  std::snprintf(ready, sizeof ready, "%s.ready", stop);
+  HANDLE file = CreateFileA(ready, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   for (int i = 0; i < 1200; ++i) {
-    if (GetFileAttributesA(stop) != INVALID_FILE_ATTRIBUTES) return 0;
+    if (GetFileAttributesA(stop) != INVALID_FILE_ATTRIBUTES) break;
     Sleep(100);
   }
+  DestroyWindow(window);
   return 0;
 }
 

@@ -15,6 +15,8 @@ printf 1 >"$dir/b.log"
 # A resident program keeps the desktop, and with it the clipboard, alive between the programs.
 wine "$bin/clip_probe.exe" linger "$win\\stop" >/dev/null 2>&1 </dev/null &
 resident=$!
+for _ in $(seq 300); do [ -e "$dir/stop.ready" ] && break; sleep 0.1; done
+[ -e "$dir/stop.ready" ] || { echo "FAIL: the resident program did not start"; exit 1; }
 cleanup() {
   touch "$dir/stop"
   wait "$resident" 2>/dev/null || true

@@ -316,12 +316,19 @@ TEST(DialogWindow, TwoDialogsOnTwoThreadsKeepTheirOwnListsAndTheLastCopyWins) {
 
   // Each opens a cell editor in turn (an editor ends when its dialog loses the activation);
   // the editor class is registered once for the process and serves both threads.
+  // Without a window manager the activation of a dialog on another thread settles late and can
+  // end an editor opened just before it; so a key that met a dialog still changing hands is sent
+  // again once the activation has settled, a few times at most.
   for (DialogThread* dialog : {&first, &second}) {
-    SetForegroundWindow(dialog->window());
-    ASSERT_TRUE(WaitUntil([&]() { return GetForegroundWindow() == dialog->window(); }));
-    dialog->PressKey(dialog->list(), VK_F3);
     HWND editor = nullptr;
-    ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog->CellEditor()) != nullptr; }));
+    for (int attempt = 0; attempt < 4 && !editor; ++attempt) {
+      SetForegroundWindow(dialog->window());
+      ASSERT_TRUE(WaitUntil([&]() { return GetForegroundWindow() == dialog->window(); }));
+      dialog->Flush();
+      dialog->PressKey(dialog->list(), VK_F3);
+      WaitUntil([&]() { return (editor = dialog->CellEditor()) != nullptr; }, 2000);
+    }
+    ASSERT_NE(editor, nullptr);
     dialog->PressKey(editor, VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&]() { return dialog->CellEditor() == nullptr; }));
   }

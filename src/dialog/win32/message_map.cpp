@@ -18,16 +18,9 @@ bool IsReflectable(UINT message) {
     case WM_CHARTOITEM:
     case WM_HSCROLL:
     case WM_VSCROLL:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
       return true;
     default:
-      return false;
+      return IsControlColorMessage(message);
   }
 }
 
@@ -47,13 +40,6 @@ HWND ReflectionTarget(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
       child = reinterpret_cast<HWND>(lParam);
       break;
     case WM_NOTIFY:
@@ -85,7 +71,8 @@ HWND ReflectionTarget(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
       child = reinterpret_cast<HWND>(lParam);
       break;
     default:
-      return nullptr;
+      if (!IsControlColorMessage(message)) return nullptr;
+      child = reinterpret_cast<HWND>(lParam);
   }
   if (child == nullptr || child == parent || !IsWindow(child) || GetParent(child) != parent) {
     return nullptr;

@@ -34,6 +34,12 @@ constexpr UINT kReflectedNotify = kReflectedBase + WM_NOTIFY;
 constexpr UINT kReflectedCommand = kReflectedBase + WM_COMMAND;
 constexpr UINT kReflectedCtlColorStatic = kReflectedBase + WM_CTLCOLORSTATIC;
 
+/// True for the colour requests of controls (WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC), whose
+/// answer is a brush rather than a message result.
+constexpr bool IsControlColorMessage(UINT message) {
+  return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
 /// True for the messages a parent reflects: notifications, commands, scrolls and colour
 /// requests of child controls, with kReflectedBase added.
 bool IsReflectedMessage(UINT message);

@@ -102,28 +102,18 @@ INT_PTR CALLBACK PatternDialog::DialogProcedure(HWND window, UINT message, WPARA
 
 INT_PTR PatternDialog::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT answer = 0;
-  bool handled = DispatchMessageTable(this, kMessages, message, wParam, lParam, &answer);
-  if (!handled) {
-    // What the dialog does not handle of its children's messages goes back to the child.
-    if (!ReflectToChild(window_, message, wParam, lParam, &answer)) return FALSE;
-    handled = true;
+  // What the dialog does not handle of its children's messages goes back to the child.
+  if (!DispatchMessageTable(this, kMessages, message, wParam, lParam, &answer) &&
+      !ReflectToChild(window_, message, wParam, lParam, &answer)) {
+    return FALSE;
   }
-  switch (message) {
-    case WM_INITDIALOG:
-      return static_cast<INT_PTR>(answer);
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      // A brush is the answer itself; none means the dialog's default colours.
-      return static_cast<INT_PTR>(answer);
-    default:
-      SetWindowLongPtrA(window_, DWLP_MSGRESULT, answer);
-      return TRUE;
+  // WM_INITDIALOG's focus flag and a colour request's brush are answers themselves (no brush
+  // means the dialog's default colours); every other answer goes through DWLP_MSGRESULT.
+  if (message == WM_INITDIALOG || IsControlColorMessage(message)) {
+    return static_cast<INT_PTR>(answer);
   }
+  SetWindowLongPtrA(window_, DWLP_MSGRESULT, answer);
+  return TRUE;
 }
 
 bool PatternDialog::OnInitDialog(WPARAM, LPARAM, LRESULT* answer) {

@@ -1,12 +1,12 @@
 #include "cli/command.h"
 
-#include <cctype>
 #include <vector>
 
 #include "cli/names.h"
 #include "cli/options.h"
 #include "cli/usage.h"
 #include "engine/copy.h"
+#include "platform/text.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
 
@@ -25,16 +25,6 @@ class TextSink : public Clipboard {
  private:
   std::string text_;
 };
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) !=
-        std::tolower(static_cast<unsigned char>(*b))) {
-      return false;
-    }
-  }
-  return *a == *b;
-}
 
 class Command {
  public:
@@ -120,7 +110,7 @@ class Command {
       PatternTable table;
       LoadPatterns(settings, table);
       for (int32_t i = 0; i < table.GetCount(); ++i) {
-        if (SameNameIgnoringCase(table.GetName(i), options.name.c_str())) {
+        if (EqualsAsciiNoCase(table.GetName(i), options.name.c_str())) {
           *pattern = std::string(table.GetFormat(i)).substr(0, kMaxPatternLength);
           if (pattern->empty()) {
             *code = Fail("the pattern '" + std::string(table.GetName(i)) + "' is empty");

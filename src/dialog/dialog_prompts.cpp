@@ -1,8 +1,8 @@
 #include "dialog/dialog_prompts.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "platform/text.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 
@@ -46,10 +46,7 @@ size_t BuiltInPrompts::LoadText(unsigned id, char* out, size_t size) {
   out[0] = '\0';
   const char* text = BuiltInText(id);
   if (!text || std::find(hidden_.begin(), hidden_.end(), id) != hidden_.end()) return 0;
-  size_t n = std::min(std::strlen(text), size - 1);
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-  return n;
+  return CopyBounded(out, size, text);
 }
 
 void BuiltInPrompts::ShowMessage(const char* text, const char* caption) {

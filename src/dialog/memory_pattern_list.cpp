@@ -1,35 +1,17 @@
 #include "dialog/memory_pattern_list.h"
 
-#include <cstring>
 #include <new>
 
+#include "platform/text.h"
+
 namespace listcraft {
-
-namespace {
-
-unsigned char FoldAscii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
-int CompareNamesNoCase(const char* a, const char* b) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(a ? a : "");
-  const unsigned char* q = reinterpret_cast<const unsigned char*>(b ? b : "");
-  for (;; ++p, ++q) {
-    unsigned char x = FoldAscii(*p);
-    unsigned char y = FoldAscii(*q);
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) return 0;
-  }
-}
 
 int MemoryPatternList::GetCount() { return static_cast<int>(rows_.size()); }
 
 int MemoryPatternList::InsertRow(const char* name) {
   if (failInserts_) return -1;
   size_t at = 0;
-  while (at < rows_.size() && CompareNamesNoCase(rows_[at].name.c_str(), name) <= 0) ++at;
+  while (at < rows_.size() && CompareAsciiNoCase(rows_[at].name, name ? name : "") <= 0) ++at;
   try {
     Row row;
     row.name = name ? name : "";
@@ -57,15 +39,12 @@ size_t MemoryPatternList::GetCellText(int row, int column, char* out, size_t siz
   out[0] = '\0';
   if (!Valid(row) || (column != kNameColumn && column != kFormatColumn)) return 0;
   const std::string& text = column == kNameColumn ? rows_[row].name : rows_[row].format;
-  size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-  return n;
+  return CopyBounded(out, size, text);
 }
 
 int MemoryPatternList::FindName(const char* name, int after) {
   for (int i = after < 0 ? 0 : after + 1; i < GetCount(); ++i) {
-    if (CompareNamesNoCase(rows_[i].name.c_str(), name) == 0) return i;
+    if (EqualsAsciiNoCase(rows_[i].name, name ? name : "")) return i;
   }
   return -1;
 }

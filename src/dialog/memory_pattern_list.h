@@ -55,7 +55,4 @@ class MemoryPatternList : public PatternList {
   bool failInserts_ = false;
 };
 
-/// Folds ASCII letters to lower case and compares the bytes as unsigned: <0, 0 or >0.
-int CompareNamesNoCase(const char* a, const char* b);
-
 }  // namespace listcraft

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/text.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 #include "settings/pattern_table.h"
@@ -15,13 +16,6 @@ namespace {
 constexpr size_t kNameFormBuffer = 40;
 constexpr size_t kExistsFormBuffer = 40;
 constexpr size_t kMessageBuffer = 1024;
-
-void CopyCut(const char* text, char* out, size_t size) {
-  size_t n = std::strlen(text);
-  if (n > size - 1) n = size - 1;
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-}
 
 // Formats `form` into `out` (`size` bytes) with "%d" replaced by `number` and "%s" by `text`,
 // "%%" giving '%'. Any other '%' is copied as it stands: a form taken from the string table
@@ -77,18 +71,6 @@ std::string_view TrimWhiteSpace(const char* text) {
   while (!s.empty() && IsWhiteSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsWhiteSpace(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -211,7 +193,7 @@ bool PatternRules::SavePatternList() {
 void PatternRules::NewPatternName(char* out, size_t size) {
   char form[kNameFormBuffer];
   if (prompts_.LoadText(IDS_NEW_NAME_FORM, form, sizeof form) == 0)
-    CopyCut("%d", form, sizeof form);
+    CopyBounded(form, sizeof form, "%d");
   // Of count + 1 different names at least one is free; the bound only matters for a form
   // without "%d", whose one name is then given even when a row has it.
   const int last = list_.GetCount() + 1;
@@ -240,7 +222,7 @@ int PatternRules::FindTrimmedName(const char* text, int except) {
     if (i == except) continue;
     char name[kPatternBuffer];
     list_.GetCellText(i, kNameColumn, name, sizeof name);
-    if (SameNameNoCase(TrimWhiteSpace(name), wanted)) return i;
+    if (EqualsAsciiNoCase(TrimWhiteSpace(name), wanted)) return i;
   }
   return -1;
 }

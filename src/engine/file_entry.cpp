@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/text.h"
+
 namespace listcraft {
 
 void FileEntry::Reset() {
@@ -15,11 +17,7 @@ void FileEntry::Reset() {
 
 void FileEntry::SetPath(const char* text) {
   Reset();
-  if (!text) return;
-  size_t n = 0;
-  while (n < kMaxPath - 1 && text[n]) ++n;
-  std::memcpy(path, text, n);
-  path[n] = '\0';
+  CopyBounded(path, sizeof path, text);
 }
 
 bool FileEntry::LoadFindData(FileSystem& files) {

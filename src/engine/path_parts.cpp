@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace listcraft {
 namespace {
 
@@ -11,11 +13,7 @@ bool IsSeparator(PathStyle style, char c) {
 
 // Copies at most kMaxPath - 1 characters of [begin, end) to `out`, when there is an `out`.
 void CopyPart(const char* begin, const char* end, char* out) {
-  if (!out) return;
-  size_t n = static_cast<size_t>(end - begin);
-  if (n > kMaxPath - 1) n = kMaxPath - 1;
-  std::memcpy(out, begin, n);
-  out[n] = '\0';
+  CopyBounded(out, kMaxPath, std::string_view(begin, static_cast<size_t>(end - begin)));
 }
 
 // Length of the drive ("C:") or network root ("\\server\share") at the start of `path`.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace listcraft {
 namespace ini {
 namespace {
@@ -35,17 +37,7 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, const char* b) {
-  size_t n = std::strlen(b);
-  std::string_view bb = Trim(std::string_view(b, n));
-  if (a.size() != bb.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(bb[i])) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, const char* b) { return EqualsAsciiNoCase(a, Trim(b)); }
 
 enum class Kind { kBlank, kComment, kSection, kEntry };
 
@@ -121,13 +113,6 @@ void AppendSection(std::string& text, const char* section, const std::string& li
 
 bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
 
-void CopyCut(std::string_view from, char* out, size_t size, size_t* copied) {
-  size_t n = from.size() < size - 1 ? from.size() : size - 1;
-  std::memcpy(out, from.data(), n);
-  out[n] = '\0';
-  *copied = n;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -171,9 +156,7 @@ size_t GetString(std::string_view text, const char* section, const char* key, co
   } else {
     value = Unquote(value);
   }
-  size_t copied;
-  CopyCut(value, out, size, &copied);
-  return copied;
+  return CopyBounded(out, size, value);
 }
 
 int32_t ParseInt(const std::string_view* value, int32_t fallback) {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace listcraft {
 namespace {
 
@@ -91,8 +93,6 @@ bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
   return true;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool PatternTable::Add(const char* name, const char* format) {
@@ -169,7 +169,7 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
       std::string key = name;
       key.erase(0, key.find_first_not_of(" \t"));
       key.erase(key.find_last_not_of(" \t") + 1);
-      for (char& c : key) c = Lower(c);
+      for (char& c : key) c = ToAsciiLower(c);
       auto found = byName.find(key);
       if (found != byName.end()) {
         // A line beyond the load never overrides a name the table has: the table is newer.

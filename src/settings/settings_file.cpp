@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/text.h"
+
 namespace listcraft {
 namespace {
 
@@ -22,12 +24,7 @@ ProcessSettings& Process() {
   return state;
 }
 
-void CopyPath(char* to, const char* from) {
-  size_t n = from ? std::strlen(from) : 0;
-  if (n > kMaxPath - 1) n = kMaxPath - 1;
-  if (n) std::memcpy(to, from, n);
-  to[n] = '\0';
-}
+void CopyPath(char* to, const char* from) { CopyBounded(to, kMaxPath, from); }
 
 }  // namespace
 

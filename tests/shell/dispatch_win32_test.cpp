@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/win32/copy_win32.h"
+#include "platform/text.h"
 #include "shell/win32/com_support.h"
 #include "shell/win32/shell_extension.h"
 #include "fake_data_object_win32.h"
@@ -63,10 +64,7 @@ bool FakeAlwaysShow() {
 size_t FakeDefaultPattern(char* buffer, size_t size, const char* fallback) {
   const std::string& value =
       g_stage->defaultPattern.empty() ? std::string(fallback) : g_stage->defaultPattern;
-  size_t n = value.size() < size ? value.size() : size - 1;
-  memcpy(buffer, value.c_str(), n);
-  buffer[n] = 0;
-  return n;
+  return CopyBounded(buffer, size, value);
 }
 
 int FakeDialog(char* chosen, size_t size) {
@@ -74,9 +72,7 @@ int FakeDialog(char* chosen, size_t size) {
   g_stage->dialogThread = GetCurrentThreadId();
   if (g_stage->dialogOpen) WaitForSingleObject(g_stage->dialogOpen, 10000);
   if (g_stage->dialogResult == 1) {
-    size_t n = g_stage->chosenPattern.size() < size ? g_stage->chosenPattern.size() : size - 1;
-    memcpy(chosen, g_stage->chosenPattern.c_str(), n);
-    chosen[n] = 0;
+    CopyBounded(chosen, size, g_stage->chosenPattern);
   }
   return g_stage->dialogResult;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "shell/registrar/registrar.h"
 
 namespace listcraft {
@@ -85,7 +86,7 @@ class FakeRegistry : public Registry {
 
   static std::string Lower(std::string s) {
     for (char& c : s) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      c = ToAsciiLower(c);
     }
     return s;
   }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace listcraft {
 namespace {
 
@@ -63,8 +65,7 @@ bool HelpFilesFromPath(const char* helpPath, char* hlpFile, char* htmlPage, size
   }
   const size_t base = hlpLength - extension;
   if (hlpLength >= size || base + sizeof kPageExtension > size) return false;
-  memcpy(hlpFile, helpPath, hlpLength);
-  hlpFile[hlpLength] = '\0';
+  CopyBounded(hlpFile, size, std::string_view(helpPath, hlpLength));
   memcpy(htmlPage, helpPath, base);
   memcpy(htmlPage + base, kPageExtension, sizeof kPageExtension);
   return true;

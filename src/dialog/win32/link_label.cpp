@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace listcraft {
 
 const MessageEntry<LinkLabel> LinkLabel::kMessages[] = {
@@ -23,11 +25,7 @@ LinkLabel::LinkLabel()
       normal_(GetSysColor(COLOR_WINDOWTEXT)),
       current_(normal_) {}
 
-void LinkLabel::SetUrl(const char* url) {
-  const size_t length = url != nullptr ? strnlen(url, sizeof url_ - 1) : 0;
-  memcpy(url_, url != nullptr ? url : "", length);
-  url_[length] = '\0';
-}
+void LinkLabel::SetUrl(const char* url) { CopyBounded(url_, sizeof url_, url); }
 
 bool LinkLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
   if (DispatchMessageTable(this, kMessages, message, wParam, lParam, answer)) return true;

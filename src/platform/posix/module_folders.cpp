@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/module_folders.h"
+#include "platform/text.h"
 
 namespace listcraft {
 namespace {
@@ -69,10 +70,7 @@ class PosixModuleFolders : public ModuleFolders {
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0) return 0;
-    size_t copied = static_cast<size_t>(n) < size - 1 ? static_cast<size_t>(n) : size - 1;
-    std::memcpy(out, path, copied);
-    out[copied] = '\0';
-    return copied;
+    return CopyBounded(out, size, std::string_view(path, static_cast<size_t>(n)));
   }
 
   size_t LoadModuleString(ModuleHandle, unsigned id, char* out, size_t size) override {

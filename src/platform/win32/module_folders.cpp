@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/module_folders.h"
+#include "platform/text.h"
 
 namespace listcraft {
 namespace {
@@ -77,11 +78,7 @@ class Win32ModuleFolders : public ModuleFolders {
     const char* text = id == kStringSendToEntry    ? kSendToEntryText
                        : id == kStringSettingsFile ? kSettingsFileText
                                                    : "";
-    size_t length = std::strlen(text);
-    size_t copied = length < size - 1 ? length : size - 1;
-    std::memcpy(out, text, copied);
-    out[copied] = '\0';
-    return copied;
+    return CopyBounded(out, size, text);
   }
 };
 

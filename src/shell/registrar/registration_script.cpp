@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace listcraft {
 namespace {
 
@@ -12,18 +14,6 @@ struct Token {
   std::string text;
   bool substituted = false;  ///< a string that named a variable or %%
 };
-
-bool EqualsIgnoringCase(std::string_view a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -88,7 +78,7 @@ class Lexer {
       return true;
     }
     for (const ScriptVariable& v : variables_) {
-      if (!EqualsIgnoringCase(name, v.name)) continue;
+      if (!EqualsAsciiNoCase(name, v.name)) continue;
       for (const char* p = v.value; *p; ++p) {
         if (IsControl(*p)) return false;
       }
@@ -112,8 +102,8 @@ bool ValidName(const std::string& name) {
 }
 
 bool IsKeyword(const std::string& word) {
-  return EqualsIgnoringCase(word, "val") || EqualsIgnoringCase(word, "NoRemove") ||
-         EqualsIgnoringCase(word, "ForceRemove");
+  return EqualsAsciiNoCase(word, "val") || EqualsAsciiNoCase(word, "NoRemove") ||
+         EqualsAsciiNoCase(word, "ForceRemove");
 }
 
 bool RootByName(const std::string& word, RegistryRoot* root) {
@@ -128,7 +118,7 @@ bool RootByName(const std::string& word, RegistryRoot* root) {
       {"HKU", RegistryRoot::kUsers},         {"HKEY_USERS", RegistryRoot::kUsers},
   };
   for (const Name& n : kRoots) {
-    if (EqualsIgnoringCase(word, n.text)) {
+    if (EqualsAsciiNoCase(word, n.text)) {
       *root = n.root;
       return true;
     }
@@ -177,7 +167,7 @@ class Parser {
   // '=' 's' string
   bool StringData(std::string* out) {
     if (!Expect(TokenKind::kEquals)) return false;
-    if (token_.kind != TokenKind::kWord || !EqualsIgnoringCase(token_.text, "s")) return false;
+    if (token_.kind != TokenKind::kWord || !EqualsAsciiNoCase(token_.text, "s")) return false;
     Advance();
     if (token_.kind != TokenKind::kString) return false;
     *out = token_.text;
@@ -189,7 +179,7 @@ class Parser {
   bool Entries(std::vector<ScriptKey>* keys, std::vector<ScriptValue>* values, size_t depth) {
     if (depth > kMaxScriptDepth) return false;
     while (token_.kind != TokenKind::kClose) {
-      if (token_.kind == TokenKind::kWord && EqualsIgnoringCase(token_.text, "val")) {
+      if (token_.kind == TokenKind::kWord && EqualsAsciiNoCase(token_.text, "val")) {
         if (!values) return false;
         Advance();
         ScriptValue value;
@@ -198,11 +188,10 @@ class Parser {
         continue;
       }
       ScriptKey key;
-      if (token_.kind == TokenKind::kWord && EqualsIgnoringCase(token_.text, "NoRemove")) {
+      if (token_.kind == TokenKind::kWord && EqualsAsciiNoCase(token_.text, "NoRemove")) {
         key.noRemove = true;
         Advance();
-      } else if (token_.kind == TokenKind::kWord &&
-                 EqualsIgnoringCase(token_.text, "ForceRemove")) {
+      } else if (token_.kind == TokenKind::kWord && EqualsAsciiNoCase(token_.text, "ForceRemove")) {
         key.forceRemove = true;
         Advance();
       }

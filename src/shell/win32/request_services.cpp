@@ -2,6 +2,7 @@
 
 #include "dialog/win32/pattern_dialog.h"
 #include "engine/win32/copy_win32.h"
+#include "platform/text.h"
 #include "settings/settings_file.h"
 #include "shell/win32/dispatch.h"
 #include "shell/win32/module_state.h"
@@ -20,13 +21,7 @@ size_t ReadDefaultPatternSetting(char* buffer, size_t size, const char* fallback
 int RunPatternDialog(char* chosen, size_t size) {
   PatternDialog dialog(Module().instance);
   int result = dialog.Run();
-  if (result == kDialogCopy && size > 0) {
-    const char* pattern = dialog.chosenPattern();
-    size_t length = pattern ? std::strlen(pattern) : 0;
-    if (length >= size) length = size - 1;
-    if (length) std::memcpy(chosen, pattern, length);
-    chosen[length] = 0;
-  }
+  if (result == kDialogCopy) CopyBounded(chosen, size, dialog.chosenPattern());
   return result;
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+#include "resources/resource.h"
+#include "resources/strings.h"
+
 namespace listcraft {
 
 /// The module's instance, as the DLL (or a program) hands it over; opaque to portable code. On
@@ -14,15 +17,16 @@ using ModuleHandle = void*;
 constexpr int kFolderAppData = 0x001a;
 constexpr int kFolderSendTo = 0x0009;
 
-/// String resources of the module used by the settings store.
-constexpr unsigned kStringSendToEntry = 1005;   ///< "\Copy Names to clip.Listcraft"
-constexpr unsigned kStringSettingsFile = 1006;  ///< "\Morvalin\Lstcraft\Lstcraft.ini"
+/// String resources of the module used by the settings store: the Send To entry's name and the
+/// settings file's place below the application-data folder.
+constexpr unsigned kStringSendToEntry = IDS_SENDTO_ENTRY;
+constexpr unsigned kStringSettingsFile = IDS_SETTINGS_FILE;
 
-/// The texts of those strings as the module's resources hold them. A module without the string
-/// (a test program, the command-line tool) gets these; POSIX gets them with '/' in place of
-/// every backslash.
-constexpr const char kSendToEntryText[] = "\\Copy Names to clip.Listcraft";
-constexpr const char kSettingsFileText[] = "\\Morvalin\\Lstcraft\\Lstcraft.ini";
+/// The texts of those strings, the very literals the resource script compiles into the string
+/// table. A module without the string (a test program, the command-line tool) gets these; POSIX
+/// gets them with '/' in place of every backslash.
+constexpr const char kSendToEntryText[] = LISTCRAFT_TEXT_SENDTO_ENTRY;
+constexpr const char kSettingsFileText[] = LISTCRAFT_TEXT_SETTINGS_FILE;
 
 class ModuleFolders {
  public:

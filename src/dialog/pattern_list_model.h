@@ -1,7 +1,7 @@
 // The pattern list as the dialog's rules see it: rows of (name, format) kept in sorted order, a
 // selection of any number of rows, one focused row and a state image per row (the default
-// marker). The window code mirrors these operations onto the real list view; MemoryPatternList
-// holds them in memory for tests and for builds without a window system.
+// marker). The window code mirrors these operations onto the real list view; the tests' double
+// (dialog/fake/memory_pattern_list.h) holds them in memory.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog/memory_pattern_list.h"
+#include "dialog/fake/built_in_prompts.h"
+#include "dialog/fake/memory_pattern_list.h"
 #include "dialog/pattern_rules.h"
 
 namespace listcraft {

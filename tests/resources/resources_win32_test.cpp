@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/dialog_prompts.h"
+#include "dialog/fake/built_in_prompts.h"
 #include "resources/resource.h"
 
 namespace listcraft {

@@ -1,6 +1,6 @@
-// A PatternList held in memory: what the real list view does, for tests and for hosts without a
-// window system. Names sort by their bytes with ASCII letters folded to lower case; equal names
-// keep the order in which they were added.
+// A PatternList held in memory for tests: what the real list view does. Names sort by their
+// bytes with ASCII letters folded to lower case; equal names keep the order in which they were
+// added.
 #pragma once
 
 #include <string>

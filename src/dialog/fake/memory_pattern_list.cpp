@@ -1,4 +1,4 @@
-#include "dialog/memory_pattern_list.h"
+#include "dialog/fake/memory_pattern_list.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "dialog/dialog_prompts.h"
+#include "dialog/fake/built_in_prompts.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_registry.h"
+#include "registered_entries.h"
 #include "shell/class_id.h"
 #include "shell/registrar/registration_script.h"
 
@@ -18,46 +19,6 @@ const char kModuleScript[] =
 
 const std::string kClsid = kListcraftClsidText;
 const char kModule[] = R"(C:\Program Files\Listcraft\LSTCRAFT.dll)";
-
-// The entries that registration writes, as the fake registry lists them.
-std::vector<std::string> RegisteredEntries(const std::string& module) {
-  const std::string cls = "HKCR\\CLSID\\" + kClsid;
-  const std::string approved =
-      R"(HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved)";
-  return {
-      "HKCR\\*",
-      "HKCR\\*\\shellex",
-      "HKCR\\*\\shellex\\ContextMenuHandlers",
-      "HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft",
-      "HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft [@] = " + kClsid,
-      "HKCR\\.Listcraft",
-      "HKCR\\.Listcraft [@] = CLSID\\" + kClsid,
-      "HKCR\\CLSID",
-      cls,
-      cls + " [@] = Copy file names to clipboard",
-      cls + " [NeverShowExt] = ",
-      cls + "\\DefaultIcon",
-      cls + "\\DefaultIcon [@] = " + module + ",0",
-      cls + "\\InProcServer32",
-      cls + "\\InProcServer32 [@] = " + module,
-      cls + "\\InProcServer32 [ThreadingModel] = Apartment",
-      cls + "\\ShellEx",
-      cls + "\\ShellEx\\DropHandler",
-      cls + "\\ShellEx\\DropHandler [@] = " + kClsid,
-      "HKCR\\Directory",
-      "HKCR\\Directory\\shellex",
-      "HKCR\\Directory\\shellex\\ContextMenuHandlers",
-      "HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft",
-      "HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft [@] = " + kClsid,
-      "HKLM\\SOFTWARE",
-      "HKLM\\SOFTWARE\\Microsoft",
-      "HKLM\\SOFTWARE\\Microsoft\\Windows",
-      "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-      "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions",
-      approved,
-      approved + " [" + kClsid + "] = Copy file names to clipboard",
-  };
-}
 
 bool Apply(const char* script, const char* module, RegistrarMode mode, FakeRegistry& registry) {
   RegistrationScript parsed;

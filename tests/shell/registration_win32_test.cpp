@@ -8,6 +8,7 @@
 
 #include "shell/class_id.h"
 #include "shell/win32/registry_win32.h"
+#include "registered_entries.h"
 
 namespace listcraft {
 namespace {
@@ -85,48 +86,6 @@ class ScratchRegistry : public ::testing::Test {
   HKEY machine_ = nullptr;
 };
 
-std::vector<std::string> Expected(const std::string& module) {
-  const std::string clsid = kListcraftClsidText;
-  const std::string cls = "HKCR\\CLSID\\" + clsid;
-  const std::string approved =
-      "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
-  std::vector<std::string> lines = {
-      "HKCR\\*",
-      "HKCR\\*\\shellex",
-      "HKCR\\*\\shellex\\ContextMenuHandlers",
-      "HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft",
-      "HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft [@] = " + clsid,
-      "HKCR\\.Listcraft",
-      "HKCR\\.Listcraft [@] = CLSID\\" + clsid,
-      "HKCR\\CLSID",
-      cls,
-      cls + " [@] = Copy file names to clipboard",
-      cls + " [NeverShowExt] = ",
-      cls + "\\DefaultIcon",
-      cls + "\\DefaultIcon [@] = " + module + ",0",
-      cls + "\\InProcServer32",
-      cls + "\\InProcServer32 [@] = " + module,
-      cls + "\\InProcServer32 [ThreadingModel] = Apartment",
-      cls + "\\ShellEx",
-      cls + "\\ShellEx\\DropHandler",
-      cls + "\\ShellEx\\DropHandler [@] = " + clsid,
-      "HKCR\\Directory",
-      "HKCR\\Directory\\shellex",
-      "HKCR\\Directory\\shellex\\ContextMenuHandlers",
-      "HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft",
-      "HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft [@] = " + clsid,
-      "HKLM\\SOFTWARE",
-      "HKLM\\SOFTWARE\\Microsoft",
-      "HKLM\\SOFTWARE\\Microsoft\\Windows",
-      "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-      "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions",
-      approved,
-      approved + " [" + clsid + "] = Copy file names to clipboard",
-  };
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 TEST_F(ScratchRegistry, RegisteringTwiceWritesExactlyTheEntries) {
   const char module[] = "C:\\Program Files\\Listcraft\\LSTCRAFT.dll";
   ASSERT_EQ(Apply("D:\\old place\\LSTCRAFT.dll", RegistrarMode::kRegister), S_OK);
@@ -137,13 +96,13 @@ TEST_F(ScratchRegistry, RegisteringTwiceWritesExactlyTheEntries) {
             ERROR_SUCCESS);
   RegCloseKey(key);
   ASSERT_EQ(Apply(module, RegistrarMode::kRegister), S_OK);
-  EXPECT_EQ(DumpAll(), Expected(module));
+  EXPECT_EQ(DumpAll(), RegisteredEntries(module));
 }
 
 TEST_F(ScratchRegistry, ApostropheInTheModulePathIsWrittenOnce) {
   const char module[] = "C:\\Bob's ''Tools''\\LSTCRAFT.dll";
   ASSERT_EQ(Apply(module, RegistrarMode::kRegister), S_OK);
-  EXPECT_EQ(DumpAll(), Expected(module));
+  EXPECT_EQ(DumpAll(), RegisteredEntries(module));
 }
 
 TEST_F(ScratchRegistry, UnregisteringKeepsWhatOthersUse) {

@@ -55,6 +55,9 @@ class Command {
       }
       SetSettingsPath(path.c_str());
     }
+    readPath_ = GetSettingsPath();
+    if (!options.haveSettings && (options.mode == CliMode::kList || options.mode == CliMode::kCopy))
+      UseSampleWithoutUserFile();
     switch (options.mode) {
       case CliMode::kList:
         return List();
@@ -85,15 +88,40 @@ class Command {
     return c_.absolutePath(name, path);
   }
 
+  // A user who has not run --setup yet has no settings file: the patterns, the default pattern
+  // included, are then read from the sample beside the program, which is never written.
+  void UseSampleWithoutUserFile() {
+    if (c_.setup.files->GetAttributes(readPath_.c_str()) != kInvalidFileAttributes) return;
+    char module[kMaxPath];
+    size_t length = c_.setup.folders->GetModulePath(c_.setup.module, module, sizeof module);
+    std::string folder(module, length);
+    size_t cut = folder.find_last_of(c_.platform.pathStyle == PathStyle::kWindows ? "\\/" : "/");
+    if (length == 0 || cut == std::string::npos) return;
+    std::string sample = folder.substr(0, cut + 1) + "sample.ini";
+    if (c_.setup.files->GetAttributes(sample.c_str()) == kInvalidFileAttributes) return;
+    readPath_ = sample;
+    fromSample_ = true;
+  }
+  // Says where the patterns came from when that is not the user's own file.
+  std::string SampleNote() const {
+    if (!fromSample_) return "";
+    return std::string("; there is no settings file ") + GetSettingsPath() +
+           " yet, so these come from the sample " + readPath_ +
+           " (read-only): 'listcraft --setup' makes it your own";
+  }
+
   int List() {
     PatternTable table;
-    SettingsFile settings;
+    SettingsFile settings(readPath_.c_str(), c_.setup.profile);
     LoadPatterns(settings, table);
     for (int32_t i = 0; i < table.GetCount(); ++i) {
       *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
     }
-    if (table.GetCount() == 0)
+    if (table.GetCount() == 0) {
       *c_.err << "listcraft: no named patterns in " << settings.Path() << "\n";
+    } else if (fromSample_) {
+      *c_.err << "listcraft: note" << SampleNote() << "\n";
+    }
     c_.out->flush();
     return *c_.out ? kExitOk : Fail("cannot write to standard output");
   }
@@ -105,7 +133,7 @@ class Command {
       *pattern = options.pattern;
       return true;
     }
-    SettingsFile settings;
+    SettingsFile settings(readPath_.c_str(), c_.setup.profile);
     if (options.haveName) {
       PatternTable table;
       LoadPatterns(settings, table);
@@ -127,11 +155,14 @@ class Command {
         for (int32_t i = 0; i < table.GetCount(); ++i)
           message += "\n  " + std::string(table.GetName(i));
       }
+      if (fromSample_) message += "\n" + SampleNote().substr(2);
       *code = Usage(message);
       return false;
     }
     char buffer[kPatternBuffer];
-    settings.ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern);
+    settings.ReadDefaultPattern(
+        buffer, sizeof buffer,
+        c_.platform.pathStyle == PathStyle::kPosix ? kPosixDefaultPattern : kDefaultPattern);
     *pattern = buffer;
     if (pattern->empty()) {
       *code = Fail(std::string("the DefaultPattern setting of ") + settings.Path() + " is empty");
@@ -234,7 +265,8 @@ class Command {
     }
     switch (outcome.settings) {
       case SetupOutcome::Step::kCreated:
-        *c_.out << "created the settings file " << outcome.settingsFile << " from sample.ini\n";
+        *c_.out << "created the settings file " << outcome.settingsFile
+                << " from sample.ini and newpatterns.ini\n";
         break;
       case SetupOutcome::Step::kExisted:
         *c_.out << "the settings file " << outcome.settingsFile
@@ -246,13 +278,14 @@ class Command {
         break;
       default:
         ok = false;
-        *c_.err << "listcraft: could not create the settings file "
-                << (outcome.settingsFile.empty() ? GetSettingsPath() : outcome.settingsFile)
-                << " (is sample.ini beside the program?)\n";
-    }
-    if (!outcome.settingsFile.empty() && outcome.settingsFile != GetSettingsPath()) {
-      *c_.err << "listcraft: note: the set-up names the settings file Lstcraft.ini, not "
-              << GetSettingsPath() << "\n";
+        if (!outcome.failedFolder.empty()) {
+          *c_.err << "listcraft: could not create the folder " << outcome.failedFolder
+                  << " for the settings file\n";
+        } else {
+          *c_.err << "listcraft: could not create the settings file "
+                  << (outcome.settingsFile.empty() ? GetSettingsPath() : outcome.settingsFile)
+                  << " (is sample.ini beside the program?)\n";
+        }
     }
     c_.out->flush();
     return ok ? kExitOk : kExitFailed;
@@ -277,6 +310,8 @@ class Command {
   }
 
   CliContext& c_;
+  std::string readPath_;     // the file the patterns are read from
+  bool fromSample_ = false;  // readPath_ is the sample: the user has no settings file
 };
 
 }  // namespace

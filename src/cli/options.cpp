@@ -68,6 +68,7 @@ class Parser {
   explicit Parser(CliOptions* options) : options_(options) {}
 
   bool Apply(const OptionInfo& info, const std::string& value, std::string* error) {
+    if (info.option != Option::kVersion && info.option != Option::kHelp) ++others_;
     switch (info.option) {
       case Option::kPattern:
         options_->havePattern = true;
@@ -121,7 +122,13 @@ class Parser {
       *error = "--settings needs a file name";
       return false;
     }
-    if (options_->mode == CliMode::kVersion) return true;
+    if (options_->mode == CliMode::kVersion) {
+      if (others_ > 0 || !options_->operands.empty()) {
+        *error = "--version takes no other argument";
+        return false;
+      }
+      return true;
+    }
     if (options_->mode != CliMode::kCopy) {
       const char* mode = ModeName(options_->mode);
       const char* clash = options_->havePattern    ? "-p"
@@ -159,6 +166,10 @@ class Parser {
       *error = "no PATH given (use - to read the names from standard input)";
       return false;
     }
+    if (sawStdin_ && options_->operands.size() > 1) {
+      *error = "- (the names on standard input) cannot be combined with PATHs";
+      return false;
+    }
     if (options_->nulSeparated && !sawStdin_) {
       *error = "-0 is for names read from standard input (-)";
       return false;
@@ -185,6 +196,7 @@ class Parser {
   CliOptions* options_;
   bool help_ = false;
   bool sawStdin_ = false;
+  int others_ = 0;  // options other than --version and --help
 };
 
 }  // namespace

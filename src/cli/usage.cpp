@@ -30,8 +30,10 @@ is written out for every name, in the order given, with nothing in between.
   -h, --help             this help
       --version          the version
 
-Without -p and -n the pattern is the DefaultPattern setting, "%f\r\n" (every full
-path, CR LF) when there is none. Every name is made absolute against the current
+Without -p and -n the pattern is the DefaultPattern setting; when there is none,
+every full path on a line: "%f\n" on Linux, "%f\r\n" on Windows. Before --setup has
+made the user's settings file, the patterns are read from sample.ini beside the program.
+"-" cannot be combined with PATHs. Every name is made absolute against the current
 folder, with "." and ".." taken out as written, because the desktop hands over full
 paths too: "%f" writes the full path.
 

@@ -111,21 +111,23 @@ SetupOutcome RunUserSetup(const SetupContext& context) {
   std::memcpy(settings, settingsPath, settingsFolderLength);
   settings[settingsFolderLength] = '\0';
   if (!CreateDirectoryChain(settings, *context.files, *context.text, context.pathStyle)) {
+    outcome.failedFolder = settings;
+    outcome.settings = SetupOutcome::Step::kFailed;
     return outcome;
   }
-  const char fileName[] = {separator, 'L', 's', 't', 'c', 'r', 'a',
-                           'f',       't', '.', 'i', 'n', 'i', '\0'};
-  std::strcat(settings, fileName);
+  std::strcpy(settings, settingsPath);  // the path fits: it came from a 260-byte buffer
   outcome.settingsFile = settings;
 
+  char updatePath[kMaxPath];
+  bool haveUpdate = Join(updatePath, kMaxPath, modulePath, folderLength, "newpatterns.ini");
   switch (context.files->CopyNewFile(samplePath, settings)) {
     case FsResult::kDone:
       outcome.settings = SetupOutcome::Step::kCreated;
+      if (haveUpdate) MergeNewPatterns(settings, updatePath, *context.profile, *context.text);
       break;
     case FsResult::kExists: {
       outcome.settings = SetupOutcome::Step::kExisted;
-      char updatePath[kMaxPath];
-      if (Join(updatePath, kMaxPath, modulePath, folderLength, "newpatterns.ini")) {
+      if (haveUpdate) {
         SettingsFile user(settings, context.profile);
         int32_t before = user.ReadVersion();
         MergeNewPatterns(settings, updatePath, *context.profile, *context.text);

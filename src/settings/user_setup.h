@@ -33,15 +33,18 @@ struct SetupOutcome {
   /// usable string 1005). Removal: kRemoved, or kSkipped when the entry was not there.
   Step sendTo = Step::kSkipped;
   std::string settingsFile;  ///< path of the settings file, empty when set-up stopped first
-  /// kCreated: copied from the sample; kExisted: there already, not changed by a merge;
-  /// kMerged: there already, its Version changed by the merge; kFailed: the sample could not be
-  /// copied.
+  /// kCreated: copied from the sample and given the update's new patterns; kExisted: there
+  /// already, not changed by a merge; kMerged: there already, its Version changed by the merge;
+  /// kFailed: the sample could not be copied, or the settings folder could not be made.
   Step settings = Step::kSkipped;
+  /// The settings folder when it could not be created (settings is then kFailed); else empty.
+  std::string failedFolder;
 };
 
-/// The set-up for the user who runs it: SendTo entry, folders, sample copy or merge, read-only
-/// attribute cleared, in that order; every failure only ends the remaining work. The settings path
-/// is read, never changed.
+/// The set-up for the user who runs it: SendTo entry, folders, sample copy, merge of the update
+/// file (into the fresh copy too, so that a new user gets every pattern at the update's
+/// version), read-only attribute cleared, in that order; every failure only ends the remaining
+/// work. The settings file is the settings path as it stands; that path is read, never changed.
 SetupOutcome RunUserSetup(const SetupContext& context);
 /// Deletes the SendTo entry; the settings file and its folders stay.
 SetupOutcome RunUserRemoval(const SetupContext& context);

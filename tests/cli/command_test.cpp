@@ -14,6 +14,7 @@
 #include "cli/host.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_module_folders.h"
+#include "settings/settings_file.h"
 
 namespace listcraft {
 namespace {
@@ -132,9 +133,6 @@ TEST_F(ListcraftCommandTest, StandardOutputIsTheClipboardTextByteForByte) {
       {{"-n", "sorted by size", "{root}{sep}b.log", "{root}{sep}a.txt"}, "", "a 5\nb 1\n"},
       // Standard input, alone and among the arguments, lines or NUL-separated.
       {{"-p", "%n%e\\n", "-"}, "{root}{sep}a.txt\r\n\n{root}{sep}b.log", "a.txt\nb.log\n"},
-      {{"-p", "%n%e\\n", "{root}{sep}b.log", "-", "{root}{sep}b.log"},
-       "{root}{sep}a.txt\n",
-       "b.log\na.txt\nb.log\n"},
       {{"-0p", "%n%e\\n", "-"}, "{root}{sep}b.log", "b.log\n"},
       // A relative name and a folder become absolute paths without a trailing separator.
       {{"-p", "[%f]", "{root}{sep}sub{sep}..{sep}a.txt", "{root}{sep}sub{sep}"},
@@ -155,10 +153,55 @@ TEST_F(ListcraftCommandTest, StandardOutputIsTheClipboardTextByteForByte) {
   }
 }
 
-TEST_F(ListcraftCommandTest, DefaultPatternWithoutSettingsIsFullPathCrLf) {
+TEST_F(ListcraftCommandTest, DefaultPatternWithoutSettingsIsFullPathWithTheSystemsLineEnd) {
   std::vector<std::string> args = {"-o", "--settings", "{root}{sep}none.ini", "{root}{sep}a.txt"};
   EXPECT_EQ(Run(args), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), Path("a.txt") + (HostPathStyle() == PathStyle::kPosix ? "\n" : "\r\n"));
+  // A file carried over from Windows, with CR LF patterns, works unchanged.
+  EXPECT_EQ(
+      Run({"-o", "--settings", "{root}{sep}settings.ini", "-n", "full paths", "{root}{sep}a.txt"}),
+      kExitOk);
   EXPECT_EQ(out_.str(), Path("a.txt") + "\r\n");
+}
+
+TEST_F(ListcraftCommandTest, StandardInputAmongPathsIsAUsageError) {
+  EXPECT_EQ(Run({"-o", "{root}{sep}b.log", "-"}, "{root}{sep}a.txt\n"), kExitUsage);
+  EXPECT_NE(err_.str().find("cannot be combined with PATHs"), std::string::npos) << err_.str();
+  EXPECT_EQ(out_.str(), "");
+}
+
+// Before --setup a user has no settings file: the sample beside the program is read instead,
+// never written, and the messages say how to make it the user's own.
+TEST_F(ListcraftCommandTest, WithoutAUserFileThePatternsComeFromTheSample) {
+  fs::create_directories(fs::path(Path("program")));
+  const std::string sample = "[General]\nDefaultPattern=%n|\n[Patterns]\nNames=%n%e\\n\n";
+  Write("program{sep}sample.ini", sample);
+  folders_.modulePath = Path("program{sep}listcraft");
+  SetSettingsPath(Path("cfg{sep}Lstcraft.ini").c_str());
+
+  EXPECT_EQ(Run({"-l"}), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), "Names\t%n%e\\n\n");
+  EXPECT_NE(err_.str().find(Path("program{sep}sample.ini")), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("listcraft --setup"), std::string::npos) << err_.str();
+  EXPECT_EQ(Run({"-o", "{root}{sep}a.txt"}), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), "a|");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(Run({"-o", "-n", "NAMES", "{root}{sep}a.txt"}), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), "a.txt\n");
+  EXPECT_EQ(Run({"-o", "-n", "Other", "{root}{sep}a.txt"}), kExitUsage);
+  EXPECT_NE(err_.str().find("listcraft --setup"), std::string::npos) << err_.str();
+  EXPECT_FALSE(fs::exists(fs::path(Path("cfg"))));
+  std::ifstream kept(fs::path(Path("program{sep}sample.ini")), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), sample);
+
+  // Once the user has a file of their own, that file alone counts.
+  fs::create_directories(fs::path(Path("cfg")));
+  Write("cfg{sep}Lstcraft.ini", "[Patterns]\nMine=%E\n");
+  EXPECT_EQ(Run({"-l"}), kExitOk);
+  EXPECT_EQ(out_.str(), "Mine\t%E\n");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(Run({"-o", "{root}{sep}a.txt"}), kExitOk);
+  EXPECT_EQ(out_.str(), Path("a.txt") + (HostPathStyle() == PathStyle::kPosix ? "\n" : "\r\n"));
 }
 
 TEST_F(ListcraftCommandTest, RelativeNamesAndSettingsFileAreTakenFromTheCurrentFolder) {
@@ -284,13 +327,17 @@ TEST_F(ListcraftCommandTest, SetupAndRemoveSayWhatTheyDid) {
   EXPECT_NE(out_.str().find("created the settings file " + settings), std::string::npos);
   EXPECT_TRUE(fs::exists(fs::path(entry)));
   EXPECT_EQ(Run({"--settings", settings, "-l"}), kExitOk);
-  EXPECT_EQ(out_.str(), "Names\t%n\\n\n");
+  EXPECT_EQ(out_.str(), "Names\t%n\\n\nSizes\t%s\\n\n");
 
   EXPECT_EQ(Run(setup), kExitOk) << err_.str();
   EXPECT_NE(out_.str().find("exists already"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("no new patterns to merge"), std::string::npos) << out_.str();
+  Write("program{sep}newpatterns.ini",
+        "[General]\nVersion=3\n[Patterns]\n2Sizes=%s\\n\n3Exts=%E\\n\n");
+  EXPECT_EQ(Run(setup), kExitOk) << err_.str();
   EXPECT_NE(out_.str().find("merged the new patterns"), std::string::npos) << out_.str();
   EXPECT_EQ(Run({"--settings", settings, "-l"}), kExitOk);
-  EXPECT_EQ(out_.str(), "Names\t%n\\n\nSizes\t%s\\n\n");
+  EXPECT_EQ(out_.str(), "Names\t%n\\n\nSizes\t%s\\n\nExts\t%E\\n\n");
 
   EXPECT_EQ(Run({"--settings", settings, "--remove"}), kExitOk) << err_.str();
   EXPECT_NE(out_.str().find("removed the Send To entry " + entry), std::string::npos);
@@ -298,6 +345,23 @@ TEST_F(ListcraftCommandTest, SetupAndRemoveSayWhatTheyDid) {
   EXPECT_TRUE(fs::exists(fs::path(settings)));
   EXPECT_EQ(Run({"--settings", settings, "--remove"}), kExitOk) << err_.str();
   EXPECT_NE(out_.str().find("no Send To entry to remove"), std::string::npos);
+}
+
+TEST_F(ListcraftCommandTest, SetupUsesTheSettingsFileAsNamedAndNamesAFolderItCannotMake) {
+  fs::create_directories(fs::path(Path("program")));
+  fs::create_directories(fs::path(Path("sendto")));
+  Write("program{sep}sample.ini", "[Patterns]\nNames=%n\\n\n");
+  folders_.modulePath = Path("program{sep}listcraft.exe");
+  folders_.specialFolders[kFolderSendTo] = Path("sendto");
+  EXPECT_EQ(Run({"--settings", "{root}{sep}cfg{sep}mine.ini", "--setup"}), kExitOk) << err_.str();
+  EXPECT_TRUE(fs::is_regular_file(fs::path(Path("cfg{sep}mine.ini"))));
+  EXPECT_FALSE(fs::exists(fs::path(Path("cfg{sep}Lstcraft.ini"))));
+
+  EXPECT_EQ(Run({"--settings", "{root}{sep}a.txt{sep}cfg{sep}mine.ini", "--setup"}), kExitFailed);
+  EXPECT_NE(err_.str().find("could not create the folder " + Path("a.txt{sep}cfg")),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(err_.str().find("sample.ini"), std::string::npos) << err_.str();
 }
 
 TEST_F(ListcraftCommandTest, SetupWithoutSampleFileFails) {

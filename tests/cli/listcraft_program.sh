@@ -39,11 +39,11 @@ run() {
 }
 f=$tmp/files
 
-echo "listcraft_program: xclip under X, the default pattern with CR LF"
+echo "listcraft_program: xclip under X, the default pattern with LF"
 run DISPLAY=:99 "$program" "$f/b.log" "$f/a.txt"
 [ "$rc" -eq 0 ] || fail "copy ended with $rc"
 grep -qx 'xclip -selection clipboard' "$tmp/called" || fail "xclip not called as expected"
-cmp -s <(printf '%s\r\n' "$f/b.log" "$f/a.txt") "$tmp/input" || fail "xclip got other text"
+cmp -s <(printf '%s\n' "$f/b.log" "$f/a.txt") "$tmp/input" || fail "xclip got other text"
 [ ! -s "$tmp/out" ] || fail "the copy wrote to stdout"
 
 echo "listcraft_program: wl-copy under Wayland"

@@ -61,7 +61,6 @@ TEST(ParseArguments, AcceptedForms) {
       // A value may look like an option; "--" makes the rest names, "-" and "-o" included.
       {{"-p", "-o", "a"}, CliMode::kCopy, "-o", nullptr, false, false, nullptr, "a"},
       {{"--", "-o", "-", "--"}, CliMode::kCopy, nullptr, nullptr, false, false, nullptr, "-o|-|--"},
-      {{"a", "-", "b"}, CliMode::kCopy, nullptr, nullptr, false, false, nullptr, "a|<stdin>|b"},
       {{"-l"}, CliMode::kList, nullptr, nullptr, false, false, nullptr, ""},
       {{"--list", "--list"}, CliMode::kList, nullptr, nullptr, false, false, nullptr, ""},
       {{"--setup"}, CliMode::kSetup, nullptr, nullptr, false, false, nullptr, ""},
@@ -129,6 +128,12 @@ TEST(ParseArguments, UsageErrors) {
       {{"--remove", "-n", "x"}, "-n cannot be used with --remove"},
       {{"-l0"}, "-0 cannot be used with --list"},
       {{"-0", "a"}, "-0 is for names read from standard input"},
+      // Standard input stands for all the names, and --version for the whole command line.
+      {{"a", "-", "b"}, "cannot be combined with PATHs"},
+      {{"-", "a"}, "cannot be combined with PATHs"},
+      {{"--version", "a"}, "--version takes no other argument"},
+      {{"-o", "--version"}, "--version takes no other argument"},
+      {{"--version", "--settings", "s.ini"}, "--version takes no other argument"},
   };
   for (const BadCase& c : cases) {
     std::string trace;

@@ -81,24 +81,53 @@ TEST_F(UserSetupTest, FirstSetUpCreatesTheEntryFoldersAndTheSampleCopy) {
                                       std::string(kAppData) + "\\Morvalin\\Lstcraft"}));
   EXPECT_EQ(outcome.settings, SetupOutcome::Step::kCreated);
   EXPECT_EQ(outcome.settingsFile, kUserFile);
-  EXPECT_EQ(Content(kUserFile), "[General]\r\nVersion=1\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n");
-  EXPECT_EQ(profile_.writes, 0);  // the update file is not looked at
+  // The sample's patterns and the update's newer ones, at the update's version.
+  EXPECT_EQ(Content(kUserFile),
+            "[General]\r\nVersion=3\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n"
+            "Alpha=a\r\nBeta=b\r\n");  // "Gamma" is version 0, not newer than the sample's 1
 }
 
 TEST_F(UserSetupTest, SecondSetUpMergesOnlyWhenTheVersionsDiffer) {
   RunUserSetup(Context());
   AddFile(kSendToEntry, "changed by the user");
+  std::string first = Content(kUserFile);
   SetupOutcome second = RunUserSetup(Context());
   EXPECT_EQ(second.sendTo, SetupOutcome::Step::kExisted);
   EXPECT_EQ(Content(kSendToEntry), "changed by the user");
-  EXPECT_EQ(second.settings, SetupOutcome::Step::kMerged);
+  EXPECT_EQ(second.settings, SetupOutcome::Step::kExisted);
+  EXPECT_EQ(Content(kUserFile), first);
+
+  AddFile(std::string(kModuleFolder) + "\\newpatterns.ini",
+          std::string(kUpdate).replace(std::string(kUpdate).find("Version=3"), 9, "Version=4") +
+              "4Delta=d\r\n");
+  SetupOutcome third = RunUserSetup(Context());
+  EXPECT_EQ(third.settings, SetupOutcome::Step::kMerged);
   std::string merged = Content(kUserFile);
   EXPECT_EQ(merged,
-            "[General]\r\nVersion=3\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n"
-            "Alpha=a\r\nBeta=b\r\n");  // "Gamma" is version 0, not newer than 1
-  SetupOutcome third = RunUserSetup(Context());
-  EXPECT_EQ(third.settings, SetupOutcome::Step::kExisted);
+            "[General]\r\nVersion=4\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n"
+            "Alpha=a\r\nBeta=b\r\nDelta=d\r\n");
+  EXPECT_EQ(RunUserSetup(Context()).settings, SetupOutcome::Step::kExisted);
   EXPECT_EQ(Content(kUserFile), merged);
+}
+
+TEST_F(UserSetupTest, TheSettingsFileIsTheSettingsPathAsNamed) {
+  const std::string named = std::string(kAppData) + "\\Elsewhere\\mine.ini";
+  SetupContext context = Context();
+  context.settingsPath = named.c_str();
+  SetupOutcome outcome = RunUserSetup(context);
+  EXPECT_EQ(outcome.settings, SetupOutcome::Step::kCreated);
+  EXPECT_EQ(outcome.settingsFile, named);
+  EXPECT_TRUE(files_.Exists(named));
+  EXPECT_FALSE(files_.Exists(std::string(kAppData) + "\\Elsewhere\\Lstcraft.ini"));
+}
+
+TEST_F(UserSetupTest, AFolderThatCannotBeMadeIsReportedAsSuch) {
+  files_.FailPath(std::string(kAppData) + "\\Morvalin");
+  SetupOutcome outcome = RunUserSetup(Context());
+  EXPECT_EQ(outcome.settings, SetupOutcome::Step::kFailed);
+  EXPECT_EQ(outcome.failedFolder, std::string(kAppData) + "\\Morvalin\\Lstcraft");
+  EXPECT_EQ(outcome.settingsFile, "");
+  EXPECT_FALSE(files_.Exists(kUserFile));
 }
 
 TEST_F(UserSetupTest, MergeFromVersionTwoAddsOnlyTheNewerNamedPattern) {
@@ -353,15 +382,18 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   EXPECT_EQ(first.sendTo, SetupOutcome::Step::kCreated);
   EXPECT_TRUE(fs::is_regular_file(path("sendto/Copy Names to clip.Listcraft")));
   EXPECT_EQ(first.settingsFile, path("appdata/Morvalin/Lstcraft/Lstcraft.ini"));
-  EXPECT_EQ(ReadBytes(first.settingsFile), "[General]\r\nVersion=1\r\n[Patterns]\r\nA=%f\r\n");
+  EXPECT_EQ(ReadBytes(first.settingsFile),
+            "[General]\r\nVersion=3\r\n[Patterns]\r\nA=%f\r\nAlpha=a\r\nBeta=b\r\n");
 
+  WriteBytes(path("module/newpatterns.ini"),
+             "[General]\r\nVersion=4\r\n[Patterns]\r\n2Alpha=a\r\n4Delta=d\r\n");
   MakeReadOnly(first.settingsFile);
   fs::permissions(first.settingsFile, fs::perms::owner_write, fs::perm_options::add);
   SetupOutcome second = RunUserSetup(context);
   EXPECT_EQ(second.settings, SetupOutcome::Step::kMerged);
   EXPECT_STREQ(GetSettingsPath(), settingsPath);  // never pointed at the update file
   EXPECT_EQ(ReadBytes(first.settingsFile),
-            "[General]\r\nVersion=3\r\n[Patterns]\r\nA=%f\r\nAlpha=a\r\nBeta=b\r\n");
+            "[General]\r\nVersion=4\r\n[Patterns]\r\nA=%f\r\nAlpha=a\r\nBeta=b\r\nDelta=d\r\n");
 
   MakeReadOnly(first.settingsFile);
   RunUserSetup(context);

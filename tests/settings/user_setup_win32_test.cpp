@@ -74,23 +74,25 @@ TEST_F(RealUserSetup, CreateMergeAndRemoveForTheRealUser) {
   CreateUserSettings(nullptr, nullptr, "", SW_SHOW);
   EXPECT_TRUE(fs::is_regular_file(entry_));
   ASSERT_TRUE(fs::is_regular_file(settings_));
-  EXPECT_EQ(ReadBytes(settings_), ReadBytes(Beside("sample.ini")));
-  int32_t sampleVersion = ReadVersion();
+  int32_t sampleVersion = SettingsFile(Beside("sample.ini").c_str()).ReadVersion();
   int32_t updateVersion = SettingsFile(Beside("newpatterns.ini").c_str()).ReadVersion();
   ASSERT_GT(updateVersion, sampleVersion);
+  // A new user gets the sample's patterns, in its order, and then the update's new ones.
+  EXPECT_EQ(ReadVersion(), updateVersion);
+  PatternTable sample;
+  ASSERT_TRUE(LoadPatterns(SettingsFile(Beside("sample.ini").c_str()), sample));
+  PatternTable first;
+  ASSERT_TRUE(LoadPatterns(first));
+  EXPECT_GT(first.GetCount(), sample.GetCount());
+  for (int32_t i = 0; i < sample.GetCount(); ++i) {
+    EXPECT_STREQ(first.GetName(i), sample.GetName(i));
+    EXPECT_STREQ(first.GetFormat(i), sample.GetFormat(i));
+  }
 
-  PatternTable before;
-  ASSERT_TRUE(LoadPatterns(before));
+  std::string before = ReadBytes(settings_);
   CreateUserSettings(nullptr, nullptr, "", SW_SHOW);
   EXPECT_STREQ(GetSettingsPath(), settings_.c_str());
-  EXPECT_EQ(ReadVersion(), updateVersion);
-  PatternTable after;
-  ASSERT_TRUE(LoadPatterns(after));
-  EXPECT_GT(after.GetCount(), before.GetCount());
-  for (int32_t i = 0; i < before.GetCount(); ++i) {
-    EXPECT_STREQ(after.GetName(i), before.GetName(i));
-    EXPECT_STREQ(after.GetFormat(i), before.GetFormat(i));
-  }
+  EXPECT_EQ(ReadBytes(settings_), before);
 
   RemoveUserSettings(nullptr, nullptr, "", SW_SHOW);
   EXPECT_FALSE(fs::exists(entry_));

@@ -33,7 +33,15 @@ expect_line "$approved [$clsid] = Copy file names to clipboard"
 expect_line "$uninstall_key [DisplayName] = Listcraft"
 [ -f "$SETTINGS" ] || fail "the installing user has no settings file"
 [ -f "$SENDTO_ENTRY" ] || fail "the installing user has no Send To entry"
-cmp -s "$SETTINGS" "$program/sample.ini" || fail "the settings file is not the sample"
+# The sample's patterns first, in its order, then the new ones, at the update file's version.
+patterns() { sed -n '/^\[Patterns\]/,/^\[/{/^\[/d;s/\r$//;p}' "$1"; }
+version() { sed -n 's/^Version=\([0-9]*\).*/\1/p' "$1"; }
+sample_count=$(patterns "$program/sample.ini" | wc -l)
+[ "$(patterns "$SETTINGS" | head -n "$sample_count")" = "$(patterns "$program/sample.ini")" ] ||
+  fail "the settings file does not begin with the sample's patterns"
+[ "$(patterns "$SETTINGS" | wc -l)" -gt "$sample_count" ] || fail "no new patterns for a new user"
+[ "$(version "$SETTINGS")" = "$(version "$program/newpatterns.ini")" ] ||
+  fail "the settings file is not at the update's version"
 
 echo "copying names through the installed module"
 mkdir -p "$SCRATCH/picked"

@@ -32,20 +32,6 @@ class ScopedSortContext {
   const SortContext* saved_;
 };
 
-// The locale's compare of two full paths. A sort compares paths of one folder over and over, and
-// the locale's compare costs time for every character (on Wine about 50 ns), so the folders that
-// both paths share are left out: up to and including the last separator of their common ASCII
-// prefix. That gives the same answer: the shared part weighs the same at every level of the
-// comparison on both sides, no contraction or expansion reaches across a separator, and a
-// prefix of ASCII bytes never ends inside a double-byte character.
-int ComparePaths(TextRules& text, const char* a, const char* b) {
-  size_t cut = 0;
-  for (size_t i = 0; a[i] == b[i] && a[i] && static_cast<unsigned char>(a[i]) < 0x80; ++i) {
-    if (a[i] == '\\' || a[i] == '/') cut = i + 1;
-  }
-  return text.Compare(a + cut, b + cut);
-}
-
 int CompareForSort(const void* a, const void* b) {
   return CompareFileEntries(*currentSort->platform, *static_cast<FileEntry*>(const_cast<void*>(a)),
                             *static_cast<FileEntry*>(const_cast<void*>(b)), *currentSort->order);
@@ -134,7 +120,7 @@ int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b,
       result = ThreeWay(a.GetSize(files), b.GetSize(files));
       break;
   }
-  if (result == 0) result = ComparePaths(*platform.text, a.GetPath(), b.GetPath());
+  if (result == 0) result = platform.text->ComparePaths(a.GetPath(), b.GetPath());
   if (order.descending) result = result < 0 ? 1 : (result > 0 ? -1 : 0);
   return result;
 }

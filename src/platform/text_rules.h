@@ -19,13 +19,20 @@ class TextRules {
   /// The locale's three-way, case-sensitive comparison (lstrcmpA): <0, 0 or >0.
   virtual int Compare(const char* a, const char* b) = 0;
 
+  /// The order of two full paths, always of the same sign as Compare(a, b). Rules whose compare
+  /// is known to weigh a shared leading folder alike on both sides may leave it out, which a sort
+  /// of one folder's names gains much from.
+  virtual int ComparePaths(const char* a, const char* b) { return Compare(a, b); }
+
   /// Converts `count` UTF-16 units to the ANSI code page into `out` (room for `capacity` bytes,
   /// no NUL written). Returns the bytes written, or 0 when nothing could be converted.
   virtual size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) = 0;
 };
 
-/// The host's rules: the user's settings on Windows, the C locale on POSIX (bytes compare as
-/// unsigned; no multibyte characters; characters outside ASCII become '?').
+/// The host's rules: the user's settings on Windows. On POSIX the compare follows LC_COLLATE as
+/// the program set it (setlocale at start), with the bytes as unsigned breaking its ties so that
+/// only equal texts compare equal; letters are ASCII; every byte is one step; characters outside
+/// ASCII become '?' in the ANSI form.
 TextRules& HostTextRules();
 
 }  // namespace listcraft

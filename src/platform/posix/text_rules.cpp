@@ -1,4 +1,4 @@
-// POSIX text rules: the C locale. Bytes compare as unsigned and every character is one byte.
+// POSIX text rules: the user's collation for the order, bytes for everything else.
 #include "platform/text_rules.h"
 
 #include <cstring>
@@ -16,7 +16,10 @@ class PosixTextRules : public TextRules {
   const char* Next(const char* p) override { return *p ? p + 1 : p; }
 
   int Compare(const char* a, const char* b) override {
-    int r = std::strcmp(a, b);  // strcmp compares as unsigned char
+    // A locale may weigh two different texts alike (private-use characters in most of glibc's
+    // locales); the bytes then decide, so that only equal texts compare equal.
+    int r = std::strcoll(a, b);
+    if (r == 0) r = std::strcmp(a, b);  // strcmp compares as unsigned char
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
   }
 

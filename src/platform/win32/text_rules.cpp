@@ -14,6 +14,20 @@ class Win32TextRules : public TextRules {
 
   int Compare(const char* a, const char* b) override { return lstrcmpA(a, b); }
 
+  // A sort compares paths of one folder over and over, and the locale's compare costs time for
+  // every character (on Wine about 50 ns), so the folders that both paths share are left out: up
+  // to and including the last separator of their common ASCII prefix. That gives the same
+  // answer: the shared part weighs the same at every level of the comparison on both sides, no
+  // contraction or expansion reaches across a separator, and a prefix of ASCII bytes never ends
+  // inside a double-byte character.
+  int ComparePaths(const char* a, const char* b) override {
+    size_t cut = 0;
+    for (size_t i = 0; a[i] == b[i] && a[i] && static_cast<unsigned char>(a[i]) < 0x80; ++i) {
+      if (a[i] == '\\' || a[i] == '/') cut = i + 1;
+    }
+    return lstrcmpA(a + cut, b + cut);
+  }
+
   size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) override {
     if (count == 0 || capacity == 0) return 0;
     int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text),
@@ -26,8 +40,8 @@ class Win32TextRules : public TextRules {
     if (need <= 0) return 0;
     char* scratch = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(need)));
     if (!scratch) return 0;
-    WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text),
-                        static_cast<int>(count), scratch, need, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text), static_cast<int>(count),
+                        scratch, need, nullptr, nullptr);
     size_t keep = capacity < static_cast<size_t>(need) ? capacity : static_cast<size_t>(need);
     CopyMemory(out, scratch, keep);
     HeapFree(GetProcessHeap(), 0, scratch);

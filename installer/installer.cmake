@@ -3,12 +3,7 @@
 # dependency allows.
 find_program(MAKENSIS makensis)
 if(NOT MAKENSIS)
-  message(STATUS "makensis not found: no installer (scripts/deps installs nsis)")
-  return()  # from this include only
-endif()
-if(NOT COMMAND listcraft_help_page_beside OR NOT EXISTS ${PROJECT_SOURCE_DIR}/src/cli/CMakeLists.txt)
-  message(STATUS "no help page or no command-line tool: no installer")
-  return()
+  message(FATAL_ERROR "makensis not found: scripts/deps installs nsis, or set MAKENSIS")
 endif()
 set(setup ${CMAKE_BINARY_DIR}/listcraft-setup.exe)
 # LSTCRAFT.html is made beside the module when it is linked, so the module target stands for it.

@@ -1,44 +1,99 @@
-# Sourced by scripts: a Wine prefix of our own and a headless X display, both reused and stopped.
-#   LISTCRAFT_WINEPREFIX  prefix folder (default: <build>/wine-prefix)
-#   wine_start            boots the prefix once, starts Xvfb on a free display and the wineserver
-#   wine_stop             stops what wine_start started (only our own processes, by PID/prefix)
-# Why: the clipboard lives in the prefix's desktop process, which Wine ends a few seconds after
-# the last program exits, and a `wine` that starts the server hands it our pipes; so the server
-# is started detached first and kept up for the whole run.
+# shellcheck shell=bash
+# Sourced by every script that runs Windows programs: one Wine prefix for the whole checkout,
+# booted once, and a session (a headless X display and a resident wineserver) around a run.
+#
+#   wine_env            exports WINEPREFIX and the settings every run needs
+#   wine_boot           makes the prefix when it does not exist yet (about 8 s, once)
+#   wine_start          starts a session, or joins the one the caller already runs
+#   wine_stop           stops what wine_start started; a joined session is left running
+#   wine_reset_user     unregisters the module and removes the user's settings file and Send To
+#                       entry, so the next step starts as a user who never had Listcraft
+#   wine_user_files     sets APPDATA_DIR, SETTINGS and SENDTO_ENTRY for the prefix's user
+#
+#   LISTCRAFT_WINEPREFIX   the prefix (default: build/wine-prefix of this checkout)
+#   LISTCRAFT_KEEP_DISPLAY set: use $DISPLAY as it is instead of a virtual one
+#   LISTCRAFT_WINE_SESSION exported by wine_start: the prefix of the running session, so that a
+#                          script started inside it (a test, a tool) joins instead of starting
+#                          and later stopping a server that others still use
+#
+# Why a resident server: the clipboard lives in the prefix's desktop process, which Wine ends a
+# few seconds after the last program exits, and a `wine` that has to start the server hands it
+# our pipes, so a captured run would wait for the server to exit. The server is started
+# detached first and kept up for the whole run, and one program starts the desktop.
 
-wine_start() {
-  local build=${1:?build folder}
-  export WINEPREFIX=${LISTCRAFT_WINEPREFIX:-$build/wine-prefix}
+LISTCRAFT_ROOT=${LISTCRAFT_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+
+wine_env() {
+  export WINEPREFIX=${LISTCRAFT_WINEPREFIX:-$LISTCRAFT_ROOT/build/wine-prefix}
   export WINEDEBUG=-all
+  # No Mono or Gecko: their install dialogs would hang a headless run.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
-  if [ -z "${LISTCRAFT_KEEP_DISPLAY:-}" ]; then
-    local n
-    for n in $(seq 90 140); do
-      if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then break; fi
-    done
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-    LISTCRAFT_XVFB_PID=$!
-    export DISPLAY=:$n
-    local i
-    for i in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-  fi
+}
+
+wine_boot() {
+  wine_env
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "wine: booting prefix $WINEPREFIX"
+    echo "wine: booting the prefix $WINEPREFIX (once)"
     mkdir -p "$WINEPREFIX"
     wine wineboot -i >/dev/null 2>&1 </dev/null || true
     wineserver -w
   fi
+}
+
+wine_user_files() {
+  wine_env
+  APPDATA_DIR=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
+  SETTINGS=$APPDATA_DIR/Morvalin/Lstcraft/Lstcraft.ini
+  SENDTO_ENTRY="$APPDATA_DIR/Microsoft/Windows/SendTo/Copy Names to clip.Listcraft"
+}
+
+wine_start() {
+  wine_env
+  if [ "${LISTCRAFT_WINE_SESSION:-}" = "$WINEPREFIX" ] && [ -n "${DISPLAY:-}" ]; then
+    LISTCRAFT_WINE_JOINED=1
+    return 0
+  fi
+  LISTCRAFT_WINE_JOINED=0
+  if [ -z "${LISTCRAFT_KEEP_DISPLAY:-}" ]; then
+    local n
+    for n in $(seq 90 140); do
+      if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
+    done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    LISTCRAFT_XVFB_PID=$!
+    export DISPLAY=:$n
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+  fi
+  wine_boot
   wineserver -p >/dev/null 2>&1 </dev/null
-  # A resident program keeps the desktop (and the clipboard) alive between test programs.
+  # The first program also starts the prefix's services and desktop, which would inherit its
+  # pipes: let a program with none start them.
   wine cmd /c "exit" >/dev/null 2>&1 </dev/null || true
+  export LISTCRAFT_WINE_SESSION=$WINEPREFIX
 }
 
 wine_stop() {
-  wineserver -k >/dev/null 2>&1 </dev/null || true
+  if [ "${LISTCRAFT_WINE_JOINED:-0}" = 1 ]; then return 0; fi
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 </dev/null || true; fi
   if [ -n "${LISTCRAFT_XVFB_PID:-}" ]; then
     kill "$LISTCRAFT_XVFB_PID" 2>/dev/null || true
     wait "$LISTCRAFT_XVFB_PID" 2>/dev/null || true
     LISTCRAFT_XVFB_PID=
   fi
+  unset LISTCRAFT_WINE_SESSION
+}
+
+# wine_reset_user [MODULE]: MODULE, when given, is unregistered first.
+wine_reset_user() {
+  wine_user_files
+  local module=${1:-}
+  if [ -n "$module" ]; then
+    wine regsvr32 /u /s "$module" >/dev/null 2>&1 </dev/null || true
+  fi
+  rm -rf "$(dirname "$SETTINGS")"
+  rm -f "$SENDTO_ENTRY"
 }

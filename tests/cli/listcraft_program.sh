@@ -65,7 +65,7 @@ run "$program" -o -p '%f\r\n' "$f/a.txt" "$f/sub/"
 cmp -s <(printf '%s\r\n' "$f/a.txt" "$f/sub") "$tmp/out" || fail "-o text differs"
 rm -f "$tmp/called"
 run DISPLAY=:99 "$program" "$f/a.txt" "$f/nothing"
-[ "$rc" -eq 1 ] && [ ! -e "$tmp/called" ] && [ ! -s "$tmp/out" ] || fail "missing file: rc $rc"
+{ [ "$rc" -eq 1 ] && [ ! -e "$tmp/called" ] && [ ! -s "$tmp/out" ]; } || fail "missing file: rc $rc"
 grep -qF "cannot find '$f/nothing'" "$tmp/err" || fail "missing file not named"
 run "$program" --nonsense
 [ "$rc" -eq 2 ] || fail "usage error ended with $rc"
@@ -75,10 +75,10 @@ run "$program" --setup
 [ "$rc" -eq 0 ] || fail "setup ended with $rc: $(cat "$tmp/err")"
 entry="$tmp/data/listcraft/sendto/Copy Names to clip.Listcraft"
 settings="$tmp/config/Morvalin/Lstcraft/Lstcraft.ini"
-[ -e "$entry" ] && [ -e "$settings" ] || fail "setup made no entry or no settings file"
+{ [ -e "$entry" ] && [ -e "$settings" ]; } || fail "setup made no entry or no settings file"
 grep -qF "created the settings file $settings" "$tmp/out" || fail "setup did not say so"
 run "$program" --list
-[ "$rc" -eq 0 ] && [ -s "$tmp/out" ] || fail "no patterns listed after the set-up"
+{ [ "$rc" -eq 0 ] && [ -s "$tmp/out" ]; } || fail "no patterns listed after the set-up"
 name=$(head -1 "$tmp/out" | cut -f1)
 format=$(head -1 "$tmp/out" | cut -f2-)
 run "$program" -o -n "$name" "$f/a.txt"
@@ -88,19 +88,19 @@ cp "$tmp/out" "$tmp/expected"
 run "$program" -o -n "$(echo "$name" | tr '[:lower:][:upper:]' '[:upper:][:lower:]')" "$f/a.txt"
 cmp -s "$tmp/expected" "$tmp/out" || fail "-n in another letter case gives another text"
 run "$program" --remove
-[ "$rc" -eq 0 ] && [ ! -e "$entry" ] && [ -e "$settings" ] || fail "remove: rc $rc"
+{ [ "$rc" -eq 0 ] && [ ! -e "$entry" ] && [ -e "$settings" ]; } || fail "remove: rc $rc"
 
 if command -v Xvfb >/dev/null && command -v /usr/bin/xclip >/dev/null; then
   echo "listcraft_program: the real xclip, read back from the X selection"
-  for n in $(seq 150 199); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
-  Xvfb :$n -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+  for n in $(seq 150 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+  Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
   xvfb=$!
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   rc=0
   # Its output is captured: the copy must not wait for the xclip that stays to serve it.
-  out=$(env PATH=/usr/bin:/bin DISPLAY=:$n timeout 20 "$program" -p '%n%e\r\n' "$f/a.txt" "$f/b.log" 2>&1) || rc=$?
+  out=$(env PATH=/usr/bin:/bin DISPLAY=":$n" timeout 20 "$program" -p '%n%e\r\n' "$f/a.txt" "$f/b.log" 2>&1) || rc=$?
   [ "$rc" -eq 0 ] || fail "real xclip: rc $rc: $out"
-  DISPLAY=:$n timeout 10 /usr/bin/xclip -o -selection clipboard >"$tmp/out" || fail "xclip -o failed"
+  DISPLAY=":$n" timeout 10 /usr/bin/xclip -o -selection clipboard >"$tmp/out" || fail "xclip -o failed"
   cmp -s <(printf 'a.txt\r\nb.log\r\n') "$tmp/out" || fail "the X selection holds other text"
 fi
 echo "listcraft_program: all passed"

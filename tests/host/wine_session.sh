@@ -1,34 +1,31 @@
-# Sourced by the shell extension's Wine tests (tests/wine/shell_*.sh, installer.sh): a Wine prefix
-# of their own below the build folder, so that registering the module and the per-user set-up
-# never touch the prefix other tests share. Needs BUILD and DISPLAY from the test runner.
-#   session_start      boots the prefix once (reused), starts its wineserver detached
-#   session_stop       stops that wineserver (registered with trap by session_start)
+# shellcheck shell=bash
+# Sourced by the shell extension's Wine tests (tests/wine/shell_*.sh, installer.sh). They run in
+# the checkout's one Wine prefix, inside the session of the test runner when there is one (else
+# in a session of their own), and each resets the user's state it needs itself. Needs BUILD.
+#   session_start      joins or starts the session; sets BIN, SCRATCH, SETTINGS, SENDTO_ENTRY
+#   session_stop       removes the scratch folder and the user's files, stops a session of its
+#                      own (trap on EXIT); a script unregisters the module itself first
 #   host ARGS...       runs listcraft_host.exe; its standard output in $HOST_OUT
 #   winpath PATH       the Windows form of a Unix path (Z:\...)
 #   fail MESSAGE       prints the message and the last host output, exits 1
 
+# shellcheck source=scripts/wine-env.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
+
 session_start() {
   : "${BUILD:?BUILD is the mingw build folder}"
   BIN=$BUILD/bin
-  export WINEPREFIX=$BUILD/wine-shell-prefix
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    wine wineboot -i >/dev/null 2>&1 </dev/null || true
-    wineserver -w
-  fi
-  wineserver -p >/dev/null 2>&1 </dev/null
+  wine_start
   trap session_stop EXIT
+  wine_user_files
   SCRATCH=$(mktemp -d "$BUILD/shell-test.XXXXXX")
   HOST_OUT=$SCRATCH/host.out
-  APPDATA_DIR=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
-  SETTINGS=$APPDATA_DIR/Morvalin/Lstcraft/Lstcraft.ini
-  SENDTO_ENTRY="$APPDATA_DIR/Microsoft/Windows/SendTo/Copy Names to clip.Listcraft"
 }
 
 session_stop() {
-  wineserver -k >/dev/null 2>&1 </dev/null || true
-  [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"
+  if [ -n "${SCRATCH:-}" ]; then rm -rf "$SCRATCH"; fi
+  wine_reset_user ""
+  wine_stop
 }
 
 host() {
@@ -42,7 +39,7 @@ winpath() {
 
 fail() {
   echo "FAIL: $*"
-  [ -f "${HOST_OUT:-}" ] && sed 's/^/  host: /' "$HOST_OUT"
+  if [ -f "${HOST_OUT:-}" ]; then sed 's/^/  host: /' "$HOST_OUT"; fi
   exit 1
 }
 

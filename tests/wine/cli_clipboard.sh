@@ -35,7 +35,7 @@ listcraft() {
   wine "$bin/listcraft.exe" --settings "$win\\none.ini" "$@" >"$dir/out" 2>"$dir/err" <"$dir/in" || rc=$?
 }
 clipboard() { wine "$bin/clip_probe.exe" get >"$dir/clip" 2>/dev/null </dev/null; }
-expect_clip() { clipboard || fail "no text on the clipboard"; cmp -s <(printf "$1") "$dir/clip" || fail "$2"; }
+expect_clip() { clipboard || fail "no text on the clipboard"; cmp -s <(printf %b "$1") "$dir/clip" || fail "$2"; }
 : >"$dir/in"
 
 echo "cli_clipboard: copy to the clipboard, read back from another process"

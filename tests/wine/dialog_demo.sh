@@ -26,11 +26,11 @@ two=$(winepath -w "$work/two.log" 2>/dev/null)
 
 # Runs the demo, waits for its dialog, presses key $1, and leaves the output in $work/out.txt.
 run_with_key() {
-  local dialog="" i
+  local dialog=""
   (cd "$bin" && exec wine explorer /desktop=dialog-demo-test,640x400 dialog-demo.exe \
     --settings "$settings" "$one" "$two" >"$work/out.txt" 2>/dev/null </dev/null) &
   demo_pid=$!
-  for i in $(seq 150); do
+  for _ in $(seq 150); do
     dialog=$(xdotool search --onlyvisible --name '^Listcraft$' 2>/dev/null | head -1 || true)
     [ -n "$dialog" ] && break
     sleep 0.2
@@ -41,11 +41,11 @@ run_with_key() {
   x=$(xwininfo -id "$dialog" | sed -n 's/.*Absolute upper-left X: *//p')
   y=$(xwininfo -id "$dialog" | sed -n 's/.*Absolute upper-left Y: *//p')
   width=$(xwininfo -id "$dialog" | sed -n 's/.*Width: *//p')
-  local tries
-  for tries in $(seq 10); do
+  local _try
+  for _try in $(seq 10); do
     xdotool mousemove $((x + width / 2)) $((y + 8)) click 1 mousemove 0 0
     xdotool key "$1"
-    for i in $(seq 10); do grep -q '^selection' "$work/out.txt" && break; sleep 0.2; done
+    for _ in $(seq 10); do grep -q '^selection' "$work/out.txt" && break; sleep 0.2; done
     grep -q '^selection' "$work/out.txt" && break
   done
   grep -q '^selection' "$work/out.txt" || { echo "the demo did not end after $1"; return 1; }

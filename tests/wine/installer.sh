@@ -3,6 +3,7 @@
 # folder and registers the server (which sets up the user); names copy through the installed
 # module; the uninstaller then leaves nothing behind but the user's settings file.
 set -euo pipefail
+# shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
 session_start
 

@@ -3,6 +3,7 @@
 # COM, initialised with the shell's own data object, its menu item invoked (or the files sent to
 # the SendTo entry), and the clipboard read by a second process; with and without a settings file.
 set -euo pipefail
+# shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
 session_start
 

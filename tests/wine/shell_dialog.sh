@@ -4,6 +4,7 @@
 # stays loaded while a dialog is open after the shell has released the object; Copy copies with
 # the chosen pattern, Close copies nothing; two requests give two dialogs open at once.
 set -euo pipefail
+# shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
 session_start
 

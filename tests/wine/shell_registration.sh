@@ -3,6 +3,7 @@
 # time), runs the per-user set-up, and unregistering removes its entries but keeps the shared
 # keys and other handlers; a module path with an apostrophe is registered as it is.
 set -euo pipefail
+# shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
 session_start
 
@@ -36,7 +37,10 @@ LIST
 
 dump_entries() {
   host regdump "${keys[@]}" || fail "regdump"
-  { cat "$HOST_OUT"; wine reg query "$approved" /v "$clsid" >/dev/null 2>&1 && echo approved || true; } |
+  {
+    cat "$HOST_OUT"
+    if wine reg query "$approved" /v "$clsid" >/dev/null 2>&1; then echo approved; fi
+  } |
     sed 's/\r$//' | grep -v ' (missing)$' | sort
 }
 

@@ -3,6 +3,7 @@
 # count is back at 0 (DllCanUnloadNow S_OK) and the process's GDI and USER objects are as many
 # as after the first (which loads the menu picture once for the process).
 set -euo pipefail
+# shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
 session_start
 

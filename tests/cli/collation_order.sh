@@ -33,14 +33,15 @@ done
 paths+=("$tmp/f/sub dir/x" "$tmp/f/Sub/x" "$tmp/f/sub dir" "$tmp/f/Sub")
 
 check() {  # check LABEL PATTERN SORT-OPTION ENV...
-  local label=$1 pattern=$2 option=$3
+  local label=$1 pattern=$2 options=()
+  if [ -n "$3" ]; then options=("$3"); fi
   shift 3
   env -u LC_ALL -u LC_COLLATE -u LANG "$@" "$program" -o -p "$pattern" "${paths[@]}" >"$tmp/got" ||
     fail "$label: listcraft ended with $?"
   # sort(1) keeps the input order of lines its locale weighs alike: fed in byte order, a stable
   # sort breaks the ties by the bytes as the program does.
-  printf '%s\n' "${paths[@]}" | LC_ALL=C sort $option |
-    env -u LC_ALL -u LC_COLLATE -u LANG "$@" sort -s $option >"$tmp/want"
+  printf '%s\n' "${paths[@]}" | LC_ALL=C sort "${options[@]}" |
+    env -u LC_ALL -u LC_COLLATE -u LANG "$@" sort -s "${options[@]}" >"$tmp/want"
   cmp -s "$tmp/got" "$tmp/want" || fail "$label: not the order of sort"
 }
 

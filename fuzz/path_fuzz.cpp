@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "engine/path_parts.h"
-#include "platform/fake/fake_file_system.h"
-#include "platform/fake/fake_text_rules.h"
+#include "platform/fake/fake_services.h"
 
 namespace {
 
@@ -31,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 8) path = path.substr(0, kMaxPath - 1);
 
   for (PathStyle style : {PathStyle::kWindows, PathStyle::kPosix}) {
-    FakeFileSystem files;
-    FakeTextRules text;
-    Platform platform{&files, &text, style};
+    FakeServices fake(style);
+    FakeFileSystem& files = fake.files;
+    const Services& services = fake.services;
     if (flags & 2) {
       files.AddDirectory(path);
     } else if (flags & 4) {
@@ -41,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     PathParts parts;
     std::memset(&parts, 0x7F, sizeof parts);
-    bool ok = DecomposePath(platform, path.c_str(), &parts, (flags & 1) != 0);
+    bool ok = DecomposePath(services, path.c_str(), &parts, (flags & 1) != 0);
     Check(ok == (!(flags & 1) || (flags & 6) != 0));
     if (!ok) continue;
     for (const char* part : {parts.root, parts.directory, parts.name, parts.extension}) {

@@ -10,10 +10,8 @@
 #include "engine/file_entry.h"
 #include "engine/ordering.h"
 #include "engine/pattern.h"
-#include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_drop_list.h"
-#include "platform/fake/fake_file_system.h"
-#include "platform/fake/fake_text_rules.h"
+#include "platform/fake/fake_services.h"
 
 namespace {
 
@@ -24,11 +22,11 @@ void Check(bool ok) {
 }
 
 // Expands into a heap block of exactly `capacity` bytes, so that any overrun is caught.
-bool ExpandExact(const Platform& platform, const char* pattern, FileEntry& entry, size_t capacity,
+bool ExpandExact(const Services& services, const char* pattern, FileEntry& entry, size_t capacity,
                  std::string* text) {
   std::vector<char> out(capacity);
   size_t length = capacity;
-  if (!ExpandPattern(platform, pattern, entry, out.data(), &length)) return false;
+  if (!ExpandPattern(services, pattern, entry, out.data(), &length)) return false;
   Check(length <= capacity - 1 && out[length] == '\0' && std::strlen(out.data()) == length);
   text->assign(out.data(), length);
   return true;
@@ -49,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string pattern = parts[0].substr(0, kPatternBuffer - 1);
 
-  FakeFileSystem files;
-  FakeTextRules text;
-  Platform platform{&files, &text, (flags & 1) ? PathStyle::kPosix : PathStyle::kWindows};
+  FakeServices fake((flags & 1) ? PathStyle::kPosix : PathStyle::kWindows);
+  FakeFileSystem& files = fake.files;
+  FakeTextRules& text = fake.text;
+  const Services& services = fake.services;
   FakeDropList drop;
   for (size_t i = 1; i < parts.size(); ++i) {
     const std::string& path = parts[i];
@@ -64,15 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The copy equals the sorted list's expansions with a large buffer, joined.
-  FakeClipboard clipboard;
-  bool copied = CopyFileNames(platform, drop, pattern.c_str(), clipboard);
+  FakeClipboard& clipboard = fake.clipboard;
+  bool copied = CopyFileNames(services, drop, pattern.c_str());
   FileList list(drop);
   const char* rest = pattern.c_str();
-  ApplyOrderingDirective(platform, list, &rest);
+  ApplyOrderingDirective(services, list, &rest);
   for (int i = 1; i < list.GetCount(); ++i) {
     SortSpec order;
     if (ParseOrderingDirective(pattern.c_str(), &order)) {
-      Check(CompareFileEntries(platform, list.GetEntries()[i - 1], list.GetEntries()[i], order) <=
+      Check(CompareFileEntries(services, list.GetEntries()[i - 1], list.GetEntries()[i], order) <=
             0);
     }
   }
@@ -81,20 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FileEntry& a = list.GetEntries()[i - 1];
     FileEntry& b = list.GetEntries()[i];
     int full = text.Compare(a.GetPath(), b.GetPath());
-    int got = CompareFileEntries(platform, a, b, SortSpec{});
+    int got = CompareFileEntries(services, a, b, SortSpec{});
     Check((full < 0) == (got < 0) && (full > 0) == (got > 0));
   }
   std::string joined;
   bool all = list.GetCount() > 0 && !pattern.empty();
   for (int i = 0; i < list.GetCount() && all; ++i) {
     std::string full;
-    all = ExpandExact(platform, rest, list.GetEntries()[i], 1 << 16, &full);
+    all = ExpandExact(services, rest, list.GetEntries()[i], 1 << 16, &full);
     joined += full;
     if (!all) break;
     // Any smaller capacity gives a prefix of the full text, cut exactly at the limit.
     size_t capacity = 1 + (flags * 31u + i) % (full.size() + 2);
     std::string cut;
-    Check(ExpandExact(platform, rest, list.GetEntries()[i], capacity, &cut));
+    Check(ExpandExact(services, rest, list.GetEntries()[i], capacity, &cut));
     Check(cut.size() == (full.size() < capacity - 1 ? full.size() : capacity - 1));
     Check(full.compare(0, cut.size(), cut) == 0);
   }

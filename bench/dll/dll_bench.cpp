@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/copy.h"
 #include "engine/win32/copy_win32.h"
 #include "platform/clipboard.h"
+#include "platform/services.h"
 #include "shell/win32/com_support.h"
 #include "shell_host.h"
 
@@ -113,8 +115,10 @@ int main(int argc, char** argv) {
     ScopedMedium medium;
     if (medium.Get(data.get(), &format)) {
       NullSink sink;
+      const Services services = HostServices(nullptr).WithClipboard(sink);
       engine = std::min(engine, Time([&] {
-                          CopyFileNames(static_cast<HDROP>(medium.global()), "%f\\r\\n", sink);
+                          HdropList names(static_cast<HDROP>(medium.global()), services.text);
+                          CopyFileNames(services, names, "%f\\r\\n");
                         }));
     }
   }

@@ -5,7 +5,7 @@
 
 #include "engine/copy.h"
 #include "engine/drop_files.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace listcraft {
 namespace {
@@ -19,8 +19,9 @@ class HeapRoad : public DropRoad {
     block_.push_back('\0');
   }
   bool Copy(const char* pattern, Clipboard& sink) override {
-    DropFilesList list(block_.data(), block_.size(), HostTextRules());
-    return CopyFileNames(HostPlatform(), list, pattern, sink);
+    Services host = HostServices(nullptr);
+    DropFilesList list(block_.data(), block_.size(), host.text);
+    return CopyFileNames(host.WithClipboard(sink), list, pattern);
   }
   const char* Describe() const override { return "DROPFILES block in heap memory"; }
 

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "drop_road.h"
+#include "engine/copy.h"
 #include "engine/win32/copy_win32.h"
+#include "platform/services.h"
 
 namespace listcraft {
 namespace {
@@ -31,14 +33,16 @@ class HdropRoad : public DropRoad {
     if (block_) GlobalFree(block_);
   }
   bool Copy(const char* pattern, Clipboard& sink) override {
-    return CopyFileNames(static_cast<HDROP>(block_), pattern, sink);
+    return CopyWith(HostServices(nullptr).WithClipboard(sink), pattern);
   }
-  bool CopyToClipboard(const char* pattern) {
-    return CopyFileNames(static_cast<HDROP>(block_), pattern);
-  }
+  bool CopyToClipboard(const char* pattern) { return CopyWith(HostServices(nullptr), pattern); }
   const char* Describe() const override { return "HDROP (DROPFILES in global memory)"; }
 
  private:
+  bool CopyWith(const Services& services, const char* pattern) {
+    HdropList names(static_cast<HDROP>(block_), services.text);
+    return CopyFileNames(services, names, pattern);
+  }
   HGLOBAL block_ = nullptr;
 };
 

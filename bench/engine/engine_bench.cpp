@@ -15,6 +15,7 @@
 #include "drop_road.h"
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
+#include "platform/services.h"
 
 namespace listcraft {
 namespace {
@@ -56,7 +57,7 @@ struct Figures {
 };
 
 Figures Measure(const std::string& parent, size_t n) {
-  FileSystem& files = HostFileSystem();
+  FileSystem& files = HostServices(nullptr).files;
   const char sep = std::filesystem::path::preferred_separator;
   // A folder of its own for every N, so that no size is measured in a folder grown by another.
   const std::string folder = parent + sep + "n" + std::to_string(n);

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
+#include "settings/user_setup.h"
 
 namespace listcraft {
 namespace {
@@ -36,7 +37,7 @@ class Command {
     if (!ParseArguments(argc, argv, &options, &error)) return Usage(error);
     switch (options.mode) {
       case CliMode::kHelp:
-        WriteHelp(*c_.out);
+        WriteHelp(*c_.out, GetSettingsPath(c_.services));
         return kExitOk;
       case CliMode::kVersion:
         WriteVersion(*c_.out);
@@ -55,7 +56,7 @@ class Command {
       }
       SetSettingsPath(path.c_str());
     }
-    readPath_ = GetSettingsPath();
+    readPath_ = GetSettingsPath(c_.services);
     if (!options.haveSettings && (options.mode == CliMode::kList || options.mode == CliMode::kCopy))
       UseSampleWithoutUserFile();
     switch (options.mode) {
@@ -91,28 +92,28 @@ class Command {
   // A user who has not run --setup yet has no settings file: the patterns, the default pattern
   // included, are then read from the sample beside the program, which is never written.
   void UseSampleWithoutUserFile() {
-    if (c_.setup.files->GetAttributes(readPath_.c_str()) != kInvalidFileAttributes) return;
+    if (c_.services.files.GetAttributes(readPath_.c_str()) != kInvalidFileAttributes) return;
     char module[kMaxPath];
-    size_t length = c_.setup.folders->GetModulePath(c_.setup.module, module, sizeof module);
+    size_t length = c_.services.folders.GetModulePath(c_.services.module, module, sizeof module);
     std::string folder(module, length);
-    size_t cut = folder.find_last_of(c_.platform.pathStyle == PathStyle::kWindows ? "\\/" : "/");
+    size_t cut = folder.find_last_of(c_.services.pathStyle == PathStyle::kWindows ? "\\/" : "/");
     if (length == 0 || cut == std::string::npos) return;
     std::string sample = folder.substr(0, cut + 1) + "sample.ini";
-    if (c_.setup.files->GetAttributes(sample.c_str()) == kInvalidFileAttributes) return;
+    if (c_.services.files.GetAttributes(sample.c_str()) == kInvalidFileAttributes) return;
     readPath_ = sample;
     fromSample_ = true;
   }
   // Says where the patterns came from when that is not the user's own file.
   std::string SampleNote() const {
     if (!fromSample_) return "";
-    return std::string("; there is no settings file ") + GetSettingsPath() +
+    return std::string("; there is no settings file ") + GetSettingsPath(c_.services) +
            " yet, so these come from the sample " + readPath_ +
            " (read-only): 'listcraft --setup' makes it your own";
   }
 
   int List() {
     PatternTable table;
-    SettingsFile settings(readPath_.c_str(), c_.setup.profile);
+    SettingsFile settings(c_.services, readPath_.c_str());
     LoadPatterns(settings, table);
     for (int32_t i = 0; i < table.GetCount(); ++i) {
       *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
@@ -133,7 +134,7 @@ class Command {
       *pattern = options.pattern;
       return true;
     }
-    SettingsFile settings(readPath_.c_str(), c_.setup.profile);
+    SettingsFile settings(c_.services, readPath_.c_str());
     if (options.haveName) {
       PatternTable table;
       LoadPatterns(settings, table);
@@ -162,7 +163,7 @@ class Command {
     char buffer[kPatternBuffer];
     settings.ReadDefaultPattern(
         buffer, sizeof buffer,
-        c_.platform.pathStyle == PathStyle::kPosix ? kPosixDefaultPattern : kDefaultPattern);
+        c_.services.pathStyle == PathStyle::kPosix ? kPosixDefaultPattern : kDefaultPattern);
     *pattern = buffer;
     if (pattern->empty()) {
       *code = Fail(std::string("the DefaultPattern setting of ") + settings.Path() + " is empty");
@@ -217,9 +218,8 @@ class Command {
 
     VectorDropList drop(paths);
     TextSink sink;
-    Clipboard& target = options.toStdout ? static_cast<Clipboard&>(sink) : *c_.clipboard;
-    if (!CopyFileNames(c_.platform, drop, pattern.c_str(), target))
-      return ExplainFailure(options, given, paths);
+    const Services target = options.toStdout ? c_.services.WithClipboard(sink) : c_.services;
+    if (!CopyFileNames(target, drop, pattern.c_str())) return ExplainFailure(options, given, paths);
     if (!options.toStdout) return kExitOk;
     if (c_.beginBinaryOutput) c_.beginBinaryOutput();
     c_.out->write(sink.text().data(), static_cast<std::streamsize>(sink.text().size()));
@@ -232,7 +232,7 @@ class Command {
                      const std::vector<std::string>& paths) {
     bool named = false;
     for (size_t i = 0; i < paths.size(); ++i) {
-      if (c_.platform.files->GetAttributes(paths[i].c_str()) == kInvalidFileAttributes) {
+      if (c_.services.files.GetAttributes(paths[i].c_str()) == kInvalidFileAttributes) {
         *c_.err << "listcraft: cannot find '" << given[i] << "'\n";
         named = true;
       }
@@ -245,7 +245,8 @@ class Command {
   }
 
   int Setup() {
-    SetupOutcome outcome = RunUserSetup(c_.setup);
+    const char* settingsPath = GetSettingsPath(c_.services);
+    SetupOutcome outcome = RunUserSetup(c_.services, settingsPath);
     bool ok = true;
     switch (outcome.sendTo) {
       case SetupOutcome::Step::kCreated:
@@ -283,7 +284,7 @@ class Command {
                   << " for the settings file\n";
         } else {
           *c_.err << "listcraft: could not create the settings file "
-                  << (outcome.settingsFile.empty() ? GetSettingsPath() : outcome.settingsFile)
+                  << (outcome.settingsFile.empty() ? settingsPath : outcome.settingsFile)
                   << " (is sample.ini beside the program?)\n";
         }
     }
@@ -292,11 +293,11 @@ class Command {
   }
 
   int Remove() {
-    SetupOutcome outcome = RunUserRemoval(c_.setup);
+    SetupOutcome outcome = RunUserRemoval(c_.services);
     if (outcome.sendTo == SetupOutcome::Step::kRemoved) {
       *c_.out << "removed the Send To entry " << outcome.sendToEntry << "\n";
     } else if (!outcome.sendToEntry.empty() &&
-               c_.setup.files->GetAttributes(outcome.sendToEntry.c_str()) !=
+               c_.services.files.GetAttributes(outcome.sendToEntry.c_str()) !=
                    kInvalidFileAttributes) {
       return Fail("could not remove the Send To entry " + outcome.sendToEntry);
     } else if (outcome.sendToEntry.empty()) {
@@ -304,7 +305,7 @@ class Command {
     } else {
       *c_.out << "no Send To entry to remove at " << outcome.sendToEntry << "\n";
     }
-    *c_.out << "the settings file " << GetSettingsPath() << " is kept\n";
+    *c_.out << "the settings file " << GetSettingsPath(c_.services) << " is kept\n";
     c_.out->flush();
     return kExitOk;
   }

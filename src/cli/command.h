@@ -1,5 +1,5 @@
 // The `listcraft` command: the engine's own front door. Everything it touches is handed in, so a
-// test runs it with string streams, a fake clipboard and a fake file system.
+// test runs it with string streams and services of its choosing (a fake clipboard, fake folders).
 #pragma once
 
 #include <functional>
@@ -7,9 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/clipboard.h"
-#include "platform/platform.h"
-#include "settings/user_setup.h"
+#include "platform/services.h"
 
 namespace listcraft {
 
@@ -19,24 +17,22 @@ constexpr int kExitFailed = 1;  // the copy (or the set-up) failed
 constexpr int kExitUsage = 2;   // the command line was wrong
 
 struct CliContext {
-  std::istream* in;   // names for "-"; binary
-  std::ostream* out;  // the text of -o, --list, --help, --version, the set-up's report
-  std::ostream* err;  // every complaint
-  Platform platform;
-  Clipboard* clipboard;  // where the text goes without -o
-  /// Why `clipboard` refused the last text; may be empty.
+  explicit CliContext(const Services& platform) : services(platform) {}
+
+  /// The platform's services; their clipboard takes the text without -o, their module is the
+  /// one whose folder holds sample.ini and newpatterns.ini.
+  Services services;
+  std::istream* in = nullptr;   // names for "-"; binary
+  std::ostream* out = nullptr;  // the text of -o, --list, --help, --version, the set-up's report
+  std::ostream* err = nullptr;  // every complaint
+  /// Why the services' clipboard refused the last text; may be empty.
   std::function<std::string()> clipboardError;
   /// Turns a name as the user wrote it into the path handed to the engine; false when it
   /// cannot. Empty: names are used as written.
   std::function<bool(const std::string&, std::string*)> absolutePath;
   /// Called once before the copied text is written to `out` (the console's binary mode).
   std::function<void()> beginBinaryOutput;
-  /// The services of --setup and --remove.
-  SetupContext setup;
 };
-
-/// The context of the real program: the console, the host's file system and clipboard.
-CliContext HostCliContext();
 
 /// Runs `listcraft` with `argv` (argv[0] is the program's name and is not read) and returns the
 /// exit code. Nothing is written to `out` when a copy fails.

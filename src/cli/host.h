@@ -14,7 +14,7 @@ bool HostAbsolutePath(const std::string& path, std::string* out);
 void UseBinaryStdin();
 void UseBinaryStdout();
 
-/// Why the last text handed to HostClipboard() did not get there, one line.
+/// Why the last text handed to the host's clipboard did not get there, one line.
 std::string HostClipboardError();
 
 }  // namespace listcraft

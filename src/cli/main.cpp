@@ -1,5 +1,6 @@
 // listcraft: the names of files on the clipboard, built by a pattern, from the command line.
 #include <clocale>
+#include <iostream>
 
 #include "cli/command.h"
 #include "cli/host.h"
@@ -9,6 +10,13 @@ int main(int argc, char** argv) {
   // taken from the environment, so numbers, messages and character classes stay the C locale's.
   std::setlocale(LC_COLLATE, "");
   listcraft::UseBinaryStdin();
-  listcraft::CliContext context = listcraft::HostCliContext();
+  // The top of the program: the platform's services, the console and the host's hooks.
+  listcraft::CliContext context(listcraft::HostServices(nullptr));
+  context.in = &std::cin;
+  context.out = &std::cout;
+  context.err = &std::cerr;
+  context.clipboardError = listcraft::HostClipboardError;
+  context.absolutePath = listcraft::HostAbsolutePath;
+  context.beginBinaryOutput = listcraft::UseBinaryStdout;
   return listcraft::RunListcraft(argc, argv, context);
 }

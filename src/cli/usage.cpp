@@ -1,14 +1,12 @@
 #include "cli/usage.h"
 
-#include "settings/settings_file.h"
-
 #ifndef LISTCRAFT_VERSION
 #define LISTCRAFT_VERSION "0"
 #endif
 
 namespace listcraft {
 
-void WriteHelp(std::ostream& out) {
+void WriteHelp(std::ostream& out, const char* settingsPath) {
   out << R"(Usage: listcraft [-p PATTERN | -n NAME] [-o] [--settings FILE] [--] PATH...
        listcraft [-p PATTERN | -n NAME] [-o] [-0] [--settings FILE] -
        listcraft -l | --list [--settings FILE]
@@ -50,7 +48,7 @@ Exit status: 0 the text was produced; 1 the copy (or the set-up) failed: a name 
 cannot be found, the clipboard; 2 the command line was wrong.
 
 Settings file: )"
-      << GetSettingsPath() << "\n";
+      << settingsPath << "\n";
 }
 
 void WriteVersion(std::ostream& out) { out << "listcraft " LISTCRAFT_VERSION "\n"; }

@@ -43,14 +43,13 @@ char* GrowBuffer(char* block, size_t newSize) {
   return static_cast<char*>(grown);
 }
 
-bool CopyFileNames(const Platform& platform, DropList& drop, const char* pattern,
-                   Clipboard& clipboard) {
+bool CopyFileNames(const Services& services, DropList& drop, const char* pattern) {
   if (!pattern || !*pattern) return false;
   FileList list(drop);
   if (list.GetCount() == 0) return false;
   TextBuffer buffer;
   if (!buffer.data()) return false;
-  ApplyOrderingDirective(platform, list, &pattern);
+  ApplyOrderingDirective(services, list, &pattern);
 
   size_t offset = 0;
   FileEntry* entries = list.GetEntries();
@@ -58,7 +57,7 @@ bool CopyFileNames(const Platform& platform, DropList& drop, const char* pattern
     for (;;) {
       size_t remaining = buffer.size() - offset;
       size_t written = remaining;
-      if (!ExpandPattern(platform, pattern, entries[i], buffer.data() + offset, &written)) {
+      if (!ExpandPattern(services, pattern, entries[i], buffer.data() + offset, &written)) {
         return false;
       }
       if (written < remaining - 1) {
@@ -70,7 +69,7 @@ bool CopyFileNames(const Platform& platform, DropList& drop, const char* pattern
     }
   }
   buffer.data()[offset] = '\0';
-  return clipboard.SetText(buffer.data());
+  return services.clipboard.SetText(buffer.data());
 }
 
 }  // namespace listcraft

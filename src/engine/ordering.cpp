@@ -14,7 +14,7 @@ uint64_t Ticks(FileTime t) { return (uint64_t{t.dwHighDateTime} << 32) | t.dwLow
 // restore the outer one. The C library's sort is used because it stays inside the array even
 // when a comparison changes its answer (a missing file that appears during the sort).
 struct SortContext {
-  const Platform* platform;
+  const Services* services;
   const SortSpec* order;
 };
 thread_local const SortContext* currentSort = nullptr;
@@ -33,7 +33,7 @@ class ScopedSortContext {
 };
 
 int CompareForSort(const void* a, const void* b) {
-  return CompareFileEntries(*currentSort->platform, *static_cast<FileEntry*>(const_cast<void*>(a)),
+  return CompareFileEntries(*currentSort->services, *static_cast<FileEntry*>(const_cast<void*>(a)),
                             *static_cast<FileEntry*>(const_cast<void*>(b)), *currentSort->order);
 }
 
@@ -76,26 +76,26 @@ int ParseOrderingDirective(const char* pattern, SortSpec* order) {
   return used;
 }
 
-void ApplyOrderingDirective(const Platform& platform, FileList& list, const char** pattern) {
+void ApplyOrderingDirective(const Services& services, FileList& list, const char** pattern) {
   SortSpec order;
   int used = ParseOrderingDirective(*pattern, &order);
   if (used == 0) return;
   *pattern += used;
-  SortFileList(platform, list, order);
+  SortFileList(services, list, order);
 }
 
-bool SortFileList(const Platform& platform, FileList& list, const SortSpec& order) {
+bool SortFileList(const Services& services, FileList& list, const SortSpec& order) {
   if (list.GetCount() < 2) return true;
-  SortContext context{&platform, &order};
+  SortContext context{&services, &order};
   ScopedSortContext scope(&context);
   std::qsort(list.GetEntries(), static_cast<size_t>(list.GetCount()), sizeof(FileEntry),
              CompareForSort);
   return true;
 }
 
-int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b,
+int CompareFileEntries(const Services& services, FileEntry& a, FileEntry& b,
                        const SortSpec& order) {
-  FileSystem& files = *platform.files;
+  FileSystem& files = services.files;
   if (order.grouping != DirectoryGrouping::kNone) {
     bool aDirectory = a.IsDirectory(files);
     bool bDirectory = b.IsDirectory(files);
@@ -111,7 +111,7 @@ int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b,
     case SortKey::kName:
       break;
     case SortKey::kExtension:
-      result = platform.text->Compare(a.GetExtension(), b.GetExtension());
+      result = services.text.Compare(a.GetExtension(), b.GetExtension());
       break;
     case SortKey::kTime:
       result = ThreeWay(Ticks(a.GetLastWriteTime(files)), Ticks(b.GetLastWriteTime(files)));
@@ -120,7 +120,7 @@ int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b,
       result = ThreeWay(a.GetSize(files), b.GetSize(files));
       break;
   }
-  if (result == 0) result = platform.text->ComparePaths(a.GetPath(), b.GetPath());
+  if (result == 0) result = services.text.ComparePaths(a.GetPath(), b.GetPath());
   if (order.descending) result = result < 0 ? 1 : (result > 0 ? -1 : 0);
   return result;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/file_entry.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace listcraft {
 
@@ -25,14 +25,14 @@ int ParseOrderingDirective(const char* pattern, SortSpec* order);
 
 /// When `*pattern` begins with a directive: moves `*pattern` behind it and sorts `list`.
 /// Otherwise changes nothing.
-void ApplyOrderingDirective(const Platform& platform, FileList& list, const char** pattern);
+void ApplyOrderingDirective(const Services& services, FileList& list, const char** pattern);
 
 /// Sorts the entries in place under `order` (whole entries are moved); returns true.
-bool SortFileList(const Platform& platform, FileList& list, const SortSpec& order);
+bool SortFileList(const Services& services, FileList& list, const SortSpec& order);
 
 /// <0, 0 or >0 when `a` comes before, with, or after `b` under `order`. Two entries compare equal
 /// only when their paths do. Loads find data only for a grouping or the Time and Size keys; an
 /// entry whose find data cannot be loaded counts as a file of size 0 and time 0.
-int CompareFileEntries(const Platform& platform, FileEntry& a, FileEntry& b, const SortSpec& order);
+int CompareFileEntries(const Services& services, FileEntry& a, FileEntry& b, const SortSpec& order);
 
 }  // namespace listcraft

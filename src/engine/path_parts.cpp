@@ -17,8 +17,8 @@ void CopyPart(const char* begin, const char* end, char* out) {
 }
 
 // Length of the drive ("C:") or network root ("\\server\share") at the start of `path`.
-size_t RootLength(const Platform& platform, const char* path, size_t length) {
-  if (platform.pathStyle != PathStyle::kWindows) return 0;
+size_t RootLength(const Services& services, const char* path, size_t length) {
+  if (services.pathStyle != PathStyle::kWindows) return 0;
   if (path[0] == '\\' && path[1] == '\\') {
     if (length == 2) return 2;
     int separators = 0;
@@ -27,23 +27,23 @@ size_t RootLength(const Platform& platform, const char* path, size_t length) {
     }
     return length;
   }
-  if (path[0] && platform.text->IsLetter(path[0]) && path[1] == ':') return 2;
+  if (path[0] && services.text.IsLetter(path[0]) && path[1] == ':') return 2;
   return 0;
 }
 
 }  // namespace
 
-bool DecomposePath(const Platform& platform, const char* path, char* root, char* directory,
+bool DecomposePath(const Services& services, const char* path, char* root, char* directory,
                    char* name, char* extension, bool checkAttributes) {
   if (!path) return false;
   uint32_t attributes = 0;
   if (checkAttributes) {
-    attributes = platform.files->GetAttributes(path);
+    attributes = services.files.GetAttributes(path);
     if (attributes == kInvalidFileAttributes) return false;
   }
-  const PathStyle style = platform.pathStyle;
+  const PathStyle style = services.pathStyle;
   size_t length = std::strlen(path);
-  size_t r = RootLength(platform, path, length);
+  size_t r = RootLength(services, path, length);
   CopyPart(path, path + r, root);
 
   const char* rest = path + r;

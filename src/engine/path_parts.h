@@ -5,7 +5,7 @@
 
 #include "platform/os_types.h"
 #include "platform/path_style.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace listcraft {
 
@@ -21,13 +21,13 @@ struct PathParts {
 /// With `checkAttributes`, asks the file system first and fails, touching no output, when the
 /// attributes cannot be read; a directory then has an empty name and extension. Without it the
 /// path is taken for a file and the call always succeeds. Bytes are taken one at a time.
-bool DecomposePath(const Platform& platform, const char* path, char* root, char* directory,
+bool DecomposePath(const Services& services, const char* path, char* root, char* directory,
                    char* name, char* extension, bool checkAttributes);
 
 /// Same, into a PathParts.
-inline bool DecomposePath(const Platform& platform, const char* path, PathParts* parts,
+inline bool DecomposePath(const Services& services, const char* path, PathParts* parts,
                           bool checkAttributes) {
-  return DecomposePath(platform, path, parts->root, parts->directory, parts->name, parts->extension,
+  return DecomposePath(services, path, parts->root, parts->directory, parts->name, parts->extension,
                        checkAttributes);
 }
 

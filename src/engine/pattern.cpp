@@ -60,11 +60,11 @@ char Unescape(char c) {
 
 }  // namespace
 
-bool ExpandPattern(const Platform& platform, const char* pattern, FileEntry& entry, char* out,
+bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
                    size_t* length) {
   if (!pattern || !out || !length || *length == 0) return false;
   PathParts parts;
-  if (!DecomposePath(platform, entry.GetPath(), &parts, true)) return false;
+  if (!DecomposePath(services, entry.GetPath(), &parts, true)) return false;
   const bool nameWasEmpty = parts.name[0] == '\0';
   bool rederived = false;
   bool doubling = false;
@@ -75,7 +75,7 @@ bool ExpandPattern(const Platform& platform, const char* pattern, FileEntry& ent
   auto nameParts = [&]() {
     if (nameWasEmpty && !rederived) {
       rederived = true;
-      DecomposePath(platform, parts.directory, nullptr, nullptr, parts.name, parts.extension,
+      DecomposePath(services, parts.directory, nullptr, nullptr, parts.name, parts.extension,
                     false);
     }
   };
@@ -124,7 +124,7 @@ bool ExpandPattern(const Platform& platform, const char* pattern, FileEntry& ent
         break;
       case 's': {
         char digits[24];
-        FormatDecimal(entry.GetSize(*platform.files), digits);
+        FormatDecimal(entry.GetSize(services.files), digits);
         writer.Insert(digits, doubling);
         break;
       }

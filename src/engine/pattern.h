@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "engine/file_entry.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace listcraft {
 
@@ -14,7 +14,7 @@ namespace listcraft {
 /// is the number of characters written. Fails, touching neither `out` nor `*length`, when the
 /// attributes of the entry's path cannot be read at this moment; every call reads them afresh.
 /// "%s" of an entry whose find data cannot be loaded (a drive root) writes 0.
-bool ExpandPattern(const Platform& platform, const char* pattern, FileEntry& entry, char* out,
+bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
                    size_t* length);
 
 }  // namespace listcraft

@@ -12,7 +12,4 @@ class Clipboard {
   virtual bool SetText(const char* text) = 0;
 };
 
-/// The platform's clipboard (Windows: CF_TEXT; POSIX: wl-copy, xclip or xsel).
-Clipboard& HostClipboard();
-
 }  // namespace listcraft

@@ -48,7 +48,4 @@ class FileSystem {
   virtual bool RemoveFile(const char* path) = 0;
 };
 
-/// The real file system of the platform this is built for.
-FileSystem& HostFileSystem();
-
 }  // namespace listcraft

@@ -51,7 +51,4 @@ class ModuleFolders {
   virtual size_t LoadModuleString(ModuleHandle module, unsigned id, char* out, size_t size) = 0;
 };
 
-/// The platform's folders and module.
-ModuleFolders& HostModuleFolders();
-
 }  // namespace listcraft

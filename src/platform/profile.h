@@ -55,7 +55,4 @@ class Profile {
                            size_t size) = 0;
 };
 
-/// The platform's profile calls (Windows) or the INI layer (POSIX).
-Profile& HostProfile();
-
 }  // namespace listcraft

@@ -29,10 +29,4 @@ class TextRules {
   virtual size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) = 0;
 };
 
-/// The host's rules: the user's settings on Windows. On POSIX the compare follows LC_COLLATE as
-/// the program set it (setlocale at start), with the bytes as unsigned breaking its ties so that
-/// only equal texts compare equal; letters are ASCII; every byte is one step; characters outside
-/// ASCII become '?' in the ANSI form.
-TextRules& HostTextRules();
-
 }  // namespace listcraft

@@ -85,7 +85,7 @@ bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
   for (size_t index = 0; at < whole.size() && whole[at]; ++index) {
     size_t length = std::strlen(whole.c_str() + at);
     if (index >= loadedTexts &&
-        !AppendSectionLines(whole.c_str() + at, length + 1, HostTextRules(), beyond)) {
+        !AppendSectionLines(whole.c_str() + at, length + 1, file.text(), beyond)) {
       return false;
     }
     at += length + 1;
@@ -138,14 +138,10 @@ bool AppendSectionLines(const char* list, size_t size, TextRules& text, PatternT
   return true;
 }
 
-bool LoadPatterns(const SettingsFile& file, PatternTable& table, TextRules& text) {
+bool LoadPatterns(const SettingsFile& file, PatternTable& table) {
   std::unique_ptr<char[]> buffer = ReadLoadedPart(file);
   if (!buffer) return false;
-  return AppendSectionLines(buffer.get(), kPatternSectionRead, text, table);
-}
-
-bool LoadPatterns(const SettingsFile& file, PatternTable& table) {
-  return LoadPatterns(file, table, HostTextRules());
+  return AppendSectionLines(buffer.get(), kPatternSectionRead, file.text(), table);
 }
 
 bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
@@ -205,14 +201,6 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
 bool WritePattern(const SettingsFile& file, const char* name, const char* format) {
   if (!name || !*name || !format || !*format) return false;
   return file.profile().WriteString(file.Path(), kPatterns, name, format);
-}
-
-bool LoadPatterns(PatternTable& table) { return LoadPatterns(SettingsFile(), table); }
-
-bool SavePatterns(const PatternTable& table) { return SavePatterns(SettingsFile(), table); }
-
-bool WritePattern(const char* name, const char* format) {
-  return WritePattern(SettingsFile(), name, format);
 }
 
 }  // namespace listcraft

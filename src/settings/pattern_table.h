@@ -49,9 +49,9 @@ constexpr size_t kPatternSectionRead = 32000;
 bool AppendSectionLines(const char* list, size_t size, TextRules& text, PatternTable& table);
 
 /// Appends the first 32000 bytes' worth of the Patterns section of `file` to `table` (a line
-/// cut by that limit is not loaded). True when every line with an equals sign was appended.
+/// cut by that limit is not loaded; the equals signs are found with the file's text rules). True
+/// when every line with an equals sign was appended.
 bool LoadPatterns(const SettingsFile& file, PatternTable& table);
-bool LoadPatterns(const SettingsFile& file, PatternTable& table, TextRules& text);
 
 /// Replaces the Patterns section of `file` with the pairs of `table`, in order (pairs whose
 /// names match without regard to case become one line: the first's place, the last's format),
@@ -65,10 +65,5 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table);
 /// the new format in place, a new one goes to the end. False, writing nothing, when the name or
 /// the format is null or empty; otherwise the write's result.
 bool WritePattern(const SettingsFile& file, const char* name, const char* format);
-
-// The same on the process-wide settings file.
-bool LoadPatterns(PatternTable& table);
-bool SavePatterns(const PatternTable& table);
-bool WritePattern(const char* name, const char* format);
 
 }  // namespace listcraft

@@ -1,6 +1,5 @@
 #include "settings/settings_file.h"
 
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -14,7 +13,6 @@ constexpr const char kGeneral[] = "General";
 // The process-wide settings path. It is computed on first need rather than at process attach,
 // where the loader lock forbids the shell calls that find the application-data folder.
 struct ProcessSettings {
-  std::atomic<ModuleHandle> module{nullptr};
   std::once_flag computed;
   char path[kMaxPath] = {};
 };
@@ -27,10 +25,6 @@ ProcessSettings& Process() {
 void CopyPath(char* to, const char* from) { CopyBounded(to, kMaxPath, from); }
 
 }  // namespace
-
-void SetSettingsModule(ModuleHandle instance) { Process().module.store(instance); }
-
-ModuleHandle GetSettingsModule() { return Process().module.load(); }
 
 void ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
                          char* out) {
@@ -51,22 +45,19 @@ void SetSettingsPath(const char* path) {
   CopyPath(state.path, path);
 }
 
-const char* GetSettingsPath() {
+const char* GetSettingsPath(const Services& services) {
   ProcessSettings& state = Process();
-  std::call_once(state.computed, [&state] {
-    ComputeSettingsPath(HostModuleFolders(), state.module.load(), kStringSettingsFile, state.path);
+  std::call_once(state.computed, [&state, &services] {
+    ComputeSettingsPath(services.folders, services.module, kStringSettingsFile, state.path);
   });
   return state.path;
 }
 
-bool GetSpecialFolderPath(int folder, char* buffer) {
-  return buffer && HostModuleFolders().GetSpecialFolderPath(folder, buffer);
-}
+SettingsFile::SettingsFile(const Services& services)
+    : SettingsFile(services, GetSettingsPath(services)) {}
 
-SettingsFile::SettingsFile() : SettingsFile(GetSettingsPath()) {}
-
-SettingsFile::SettingsFile(const char* path, Profile* profile)
-    : profile_(profile ? profile : &HostProfile()) {
+SettingsFile::SettingsFile(const Services& services, const char* path)
+    : profile_(&services.profile), text_(&services.text) {
   CopyPath(path_, path);
 }
 
@@ -105,19 +96,5 @@ int32_t SettingsFile::ReadVersion() const {
 bool SettingsFile::WriteVersion(const char* text) const {
   return profile_->WriteString(path_, kGeneral, "Version", text);
 }
-
-size_t ReadLastUsed(char* buffer, size_t size, const char* fallback) {
-  return SettingsFile().ReadLastUsed(buffer, size, fallback);
-}
-bool WriteLastUsed(const char* text) { return SettingsFile().WriteLastUsed(text); }
-bool ReadWindowPos(Rect* rect) { return SettingsFile().ReadWindowPos(rect); }
-bool WriteWindowPos(const Rect& rect) { return SettingsFile().WriteWindowPos(rect); }
-bool ReadAlwaysShowDialog() { return SettingsFile().ReadAlwaysShowDialog(); }
-size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) {
-  return SettingsFile().ReadDefaultPattern(buffer, size, fallback);
-}
-bool WriteDefaultPattern(const char* text) { return SettingsFile().WriteDefaultPattern(text); }
-int32_t ReadVersion() { return SettingsFile().ReadVersion(); }
-bool WriteVersion(const char* text) { return SettingsFile().WriteVersion(text); }
 
 }  // namespace listcraft

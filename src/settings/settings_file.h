@@ -10,14 +10,9 @@
 
 #include "platform/module_folders.h"
 #include "platform/os_types.h"
-#include "platform/profile.h"
+#include "platform/services.h"
 
 namespace listcraft {
-
-/// Hands over the module's instance, through which the settings path and the set-up's strings
-/// are found. Only stores it: safe under the loader lock at process attach.
-void SetSettingsModule(ModuleHandle instance);
-ModuleHandle GetSettingsModule();
 
 /// Builds the settings path into `out` (kMaxPath bytes): the application-data folder, else the
 /// Windows folder, followed by string `stringId` of `instance`, the whole cut to 259 characters.
@@ -28,26 +23,26 @@ void ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned
 /// never computed afterwards. Meant for start-up (tests, a command line naming the file): the
 /// path is not locked, so no other thread may use the store meanwhile.
 void SetSettingsPath(const char* path);
-/// The process-wide settings path. Computed once on first use (from the module handed to
-/// SetSettingsModule and string 1006) unless SetSettingsPath came first; safe from any thread.
-const char* GetSettingsPath();
+/// The process-wide settings path. Computed once, on the first call in the process, from the
+/// folders and the module of that call's `services` (string 1006), unless SetSettingsPath came
+/// first; later calls only read it. Safe from any thread. Not at process attach: finding the
+/// application-data folder may load libraries, which the loader lock forbids.
+const char* GetSettingsPath(const Services& services);
 
-/// The file-system path of a special folder (kFolderAppData, kFolderSendTo) into `buffer`
-/// (at least kMaxPath bytes); true when it could be had.
-bool GetSpecialFolderPath(int folder, char* buffer);
-
-/// One settings file and the accessors of its General keys. A default-constructed value names
-/// the process-wide settings file as it is at construction; any other names its own file, so
-/// that a second file (the update file of the set-up) can be read without touching the
-/// process-wide path.
+/// One settings file and the accessors of its General keys, read and written with the profile
+/// calls and text rules of the services it was made with (which must outlive it).
 class SettingsFile {
  public:
-  SettingsFile();
-  /// `path` is copied, cut to 259 characters. `profile` null means the host's profile calls.
-  explicit SettingsFile(const char* path, Profile* profile = nullptr);
+  /// The process-wide settings file, as GetSettingsPath names it at construction.
+  explicit SettingsFile(const Services& services);
+  /// The file at `path` (copied, cut to 259 characters), so that a second file (the update file
+  /// of the set-up, a file named on a command line) is read without touching the process-wide
+  /// path.
+  SettingsFile(const Services& services, const char* path);
 
   const char* Path() const { return path_; }
   Profile& profile() const { return *profile_; }
+  TextRules& text() const { return *text_; }
 
   /// LastUsed into `buffer` (`size` bytes), or `fallback`; returns the characters copied.
   size_t ReadLastUsed(char* buffer, size_t size, const char* fallback) const;
@@ -69,17 +64,7 @@ class SettingsFile {
  private:
   char path_[kMaxPath];
   Profile* profile_;
+  TextRules* text_;
 };
-
-// The accessors on the process-wide settings file (GetSettingsPath at the moment of the call).
-size_t ReadLastUsed(char* buffer, size_t size, const char* fallback);
-bool WriteLastUsed(const char* text);
-bool ReadWindowPos(Rect* rect);
-bool WriteWindowPos(const Rect& rect);
-bool ReadAlwaysShowDialog();
-size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback);
-bool WriteDefaultPattern(const char* text);
-int32_t ReadVersion();
-bool WriteVersion(const char* text);
 
 }  // namespace listcraft

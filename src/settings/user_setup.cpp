@@ -48,18 +48,18 @@ const char* SplitVersionKey(const char* key, int64_t* version) {
   return p;
 }
 
-SetupOutcome::Step CreateSendToEntry(const SetupContext& context, SetupOutcome* outcome) {
+SetupOutcome::Step CreateSendToEntry(const Services& services, SetupOutcome* outcome) {
   char entry[2 * kMaxPath];
-  if (!context.folders->GetSpecialFolderPath(kFolderSendTo, entry))
+  if (!services.folders.GetSpecialFolderPath(kFolderSendTo, entry))
     return SetupOutcome::Step::kSkipped;
   entry[kMaxPath - 1] = '\0';
   char name[kMaxPath];
   size_t length =
-      context.folders->LoadModuleString(context.module, kStringSendToEntry, name, sizeof name);
+      services.folders.LoadModuleString(services.module, kStringSendToEntry, name, sizeof name);
   if (length < 1 || length > 258) return SetupOutcome::Step::kSkipped;
   std::strcat(entry, name);  // at most 259 + 258 characters: fits the 520 bytes
   outcome->sendToEntry = entry;
-  switch (context.files->CreateEmptyFile(entry)) {
+  switch (services.files.CreateEmptyFile(entry)) {
     case FsResult::kDone:
       return SetupOutcome::Step::kCreated;
     case FsResult::kExists:
@@ -80,25 +80,20 @@ bool Join(char* out, size_t size, const char* head, size_t headLength, const cha
 
 }  // namespace
 
-SetupContext HostSetupContext() {
-  return SetupContext{&HostFileSystem(), &HostTextRules(),    HostPathStyle(), &HostModuleFolders(),
-                      &HostProfile(),    GetSettingsModule(), nullptr};
-}
-
-SetupOutcome RunUserSetup(const SetupContext& context) {
+SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   SetupOutcome outcome;
-  const char separator = Separator(context.pathStyle);
-  outcome.sendTo = CreateSendToEntry(context, &outcome);
+  const char separator = Separator(services.pathStyle);
+  outcome.sendTo = CreateSendToEntry(services, &outcome);
 
   char modulePath[kMaxPath];
-  size_t moduleLength = context.folders->GetModulePath(context.module, modulePath, kMaxPath);
+  size_t moduleLength = services.folders.GetModulePath(services.module, modulePath, kMaxPath);
   if (moduleLength == 0 || moduleLength >= kMaxPath - 1) return outcome;
-  const char* moduleCut = FindLastSeparator(modulePath, separator, *context.text);
+  const char* moduleCut = FindLastSeparator(modulePath, separator, services.text);
   if (!moduleCut) return outcome;
   size_t folderLength = static_cast<size_t>(moduleCut - modulePath) + 1;
 
-  const char* settingsPath = context.settingsPath ? context.settingsPath : GetSettingsPath();
-  const char* settingsCut = FindLastSeparator(settingsPath, separator, *context.text);
+  if (!settingsPath) return outcome;
+  const char* settingsCut = FindLastSeparator(settingsPath, separator, services.text);
   if (!settingsCut) return outcome;
 
   // The files beside the module must fit in 260 bytes; a module folder too long for them
@@ -110,7 +105,7 @@ SetupOutcome RunUserSetup(const SetupContext& context) {
   size_t settingsFolderLength = static_cast<size_t>(settingsCut - settingsPath);
   std::memcpy(settings, settingsPath, settingsFolderLength);
   settings[settingsFolderLength] = '\0';
-  if (!CreateDirectoryChain(settings, *context.files, *context.text, context.pathStyle)) {
+  if (!CreateDirectoryChain(services, settings)) {
     outcome.failedFolder = settings;
     outcome.settings = SetupOutcome::Step::kFailed;
     return outcome;
@@ -120,17 +115,17 @@ SetupOutcome RunUserSetup(const SetupContext& context) {
 
   char updatePath[kMaxPath];
   bool haveUpdate = Join(updatePath, kMaxPath, modulePath, folderLength, "newpatterns.ini");
-  switch (context.files->CopyNewFile(samplePath, settings)) {
+  switch (services.files.CopyNewFile(samplePath, settings)) {
     case FsResult::kDone:
       outcome.settings = SetupOutcome::Step::kCreated;
-      if (haveUpdate) MergeNewPatterns(settings, updatePath, *context.profile, *context.text);
+      if (haveUpdate) MergeNewPatterns(services, settings, updatePath);
       break;
     case FsResult::kExists: {
       outcome.settings = SetupOutcome::Step::kExisted;
       if (haveUpdate) {
-        SettingsFile user(settings, context.profile);
+        SettingsFile user(services, settings);
         int32_t before = user.ReadVersion();
-        MergeNewPatterns(settings, updatePath, *context.profile, *context.text);
+        MergeNewPatterns(services, settings, updatePath);
         if (user.ReadVersion() != before) outcome.settings = SetupOutcome::Step::kMerged;
       }
       break;
@@ -140,35 +135,34 @@ SetupOutcome RunUserSetup(const SetupContext& context) {
       break;
   }
 
-  uint32_t attributes = context.files->GetAttributes(settings);
+  uint32_t attributes = services.files.GetAttributes(settings);
   if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeReadOnly)) {
-    context.files->SetAttributes(settings, attributes & ~kFileAttributeReadOnly);
+    services.files.SetAttributes(settings, attributes & ~kFileAttributeReadOnly);
   }
   return outcome;
 }
 
-SetupOutcome RunUserRemoval(const SetupContext& context) {
+SetupOutcome RunUserRemoval(const Services& services) {
   SetupOutcome outcome;
   char entry[2 * kMaxPath];
-  if (!context.folders->GetSpecialFolderPath(kFolderSendTo, entry)) return outcome;
+  if (!services.folders.GetSpecialFolderPath(kFolderSendTo, entry)) return outcome;
   entry[kMaxPath - 1] = '\0';
   char name[kMaxPath];
   size_t length =
-      context.folders->LoadModuleString(context.module, kStringSendToEntry, name, sizeof name);
+      services.folders.LoadModuleString(services.module, kStringSendToEntry, name, sizeof name);
   if (length == 0 || length >= kMaxPath - 1) return outcome;
   std::strcat(entry, name);
   outcome.sendToEntry = entry;
-  outcome.sendTo = context.files->RemoveFile(entry) ? SetupOutcome::Step::kRemoved
+  outcome.sendTo = services.files.RemoveFile(entry) ? SetupOutcome::Step::kRemoved
                                                     : SetupOutcome::Step::kSkipped;
   return outcome;
 }
 
-void CreateUserSettings(void*, void*, const char*, int) { RunUserSetup(HostSetupContext()); }
-
-void RemoveUserSettings(void*, void*, const char*, int) { RunUserRemoval(HostSetupContext()); }
-
-bool CreateDirectoryChain(const char* path, FileSystem& files, TextRules& text, PathStyle style) {
+bool CreateDirectoryChain(const Services& services, const char* path) {
   if (!path || !*path) return true;
+  FileSystem& files = services.files;
+  TextRules& text = services.text;
+  const PathStyle style = services.pathStyle;
   uint32_t attributes = files.GetAttributes(path);
   if (attributes != kInvalidFileAttributes) return (attributes & kFileAttributeDirectory) != 0;
 
@@ -209,19 +203,14 @@ bool CreateDirectoryChain(const char* path, FileSystem& files, TextRules& text, 
   return true;
 }
 
-bool CreateDirectoryChain(const char* path) {
-  return CreateDirectoryChain(path, HostFileSystem(), HostTextRules(), HostPathStyle());
-}
-
-void MergeNewPatterns(const char* userFile, const char* updateFile, Profile& profile,
-                      TextRules& text) {
-  SettingsFile update(updateFile, &profile);
+void MergeNewPatterns(const Services& services, const char* userFile, const char* updateFile) {
+  SettingsFile update(services, updateFile);
   int32_t updateVersion = update.ReadVersion();
   if (updateVersion < 0) return;
   PatternTable table;
-  if (!LoadPatterns(update, table, text)) return;
+  if (!LoadPatterns(update, table)) return;
 
-  SettingsFile user(userFile, &profile);
+  SettingsFile user(services, userFile);
   int32_t userVersion = user.ReadVersion();
   if (updateVersion == userVersion) return;
   char number[16];
@@ -233,10 +222,6 @@ void MergeNewPatterns(const char* userFile, const char* updateFile, Profile& pro
     const char* name = SplitVersionKey(table.GetName(i), &version);
     if (version > userVersion && *name) WritePattern(user, name, table.GetFormat(i));
   }
-}
-
-void MergeNewPatterns(const char* userFile, const char* updateFile) {
-  MergeNewPatterns(userFile, updateFile, HostProfile(), HostTextRules());
 }
 
 }  // namespace listcraft

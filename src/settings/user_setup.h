@@ -4,26 +4,9 @@
 
 #include <string>
 
-#include "platform/file_system.h"
-#include "platform/module_folders.h"
-#include "platform/path_style.h"
-#include "platform/profile.h"
-#include "platform/text_rules.h"
+#include "platform/services.h"
 
 namespace listcraft {
-
-/// The services the set-up reaches; HostSetupContext() gives the platform's own.
-struct SetupContext {
-  FileSystem* files;
-  TextRules* text;
-  PathStyle pathStyle;
-  ModuleFolders* folders;
-  Profile* profile;
-  ModuleHandle module;  ///< whose file name and strings are used
-  /// The user's settings file; null means the process-wide settings path.
-  const char* settingsPath = nullptr;
-};
-SetupContext HostSetupContext();
 
 /// What a set-up or removal did, for a caller that wants to say so (the entry points ignore it).
 struct SetupOutcome {
@@ -44,30 +27,24 @@ struct SetupOutcome {
 /// The set-up for the user who runs it: SendTo entry, folders, sample copy, merge of the update
 /// file (into the fresh copy too, so that a new user gets every pattern at the update's
 /// version), read-only attribute cleared, in that order; every failure only ends the remaining
-/// work. The settings file is the settings path as it stands; that path is read, never changed.
-SetupOutcome RunUserSetup(const SetupContext& context);
+/// work. The settings file is `settingsPath`; the files beside the module and the module's
+/// strings are those of the services' module.
+SetupOutcome RunUserSetup(const Services& services, const char* settingsPath);
 /// Deletes the SendTo entry; the settings file and its folders stay.
-SetupOutcome RunUserRemoval(const SetupContext& context);
-
-/// The rundll32-shaped entry points; their four arguments are ignored, the module is the one
-/// handed to SetSettingsModule.
-void CreateUserSettings(void* window, void* instance, const char* commandLine, int showCommand);
-void RemoveUserSettings(void* window, void* instance, const char* commandLine, int showCommand);
+SetupOutcome RunUserRemoval(const Services& services);
 
 /// Creates `path` with every missing parent, one directory per separator ('\' in the Windows
 /// style, found multibyte-aware; '/' in the POSIX style). True when every creation succeeded or
 /// found the directory there (an empty or null path counts as done); false at the first other
 /// failure, the directories made before it kept, or when `path` is an existing non-directory.
 /// A drive's root, a network server and an empty leading part ("\Rooted", "/home") are never
-/// created: the share of "\\server\share\..." is the first directory tried.
-bool CreateDirectoryChain(const char* path);
-bool CreateDirectoryChain(const char* path, FileSystem& files, TextRules& text, PathStyle style);
+/// created: the share of "\\server\share\..." is the first directory tried. The style is that of
+/// the services.
+bool CreateDirectoryChain(const Services& services, const char* path);
 
 /// Merges the patterns of `updateFile` newer than the user's Version into `userFile`, and sets
 /// the user's Version to the update's when they differ. Works on the two files given; the
 /// process-wide settings path is never touched.
-void MergeNewPatterns(const char* userFile, const char* updateFile);
-void MergeNewPatterns(const char* userFile, const char* updateFile, Profile& profile,
-                      TextRules& text);
+void MergeNewPatterns(const Services& services, const char* userFile, const char* updateFile);
 
 }  // namespace listcraft

@@ -51,13 +51,9 @@ class ListcraftCommandTest : public ::testing::Test {
     context_.in = &in_;
     context_.out = &out_;
     context_.err = &err_;
-    context_.platform = HostPlatform();
-    context_.clipboard = &clipboard_;
     context_.clipboardError = [] { return std::string("the clipboard is busy"); };
     context_.absolutePath = HostAbsolutePath;
     context_.beginBinaryOutput = [this] { ++binarySwitches_; };
-    context_.setup = HostSetupContext();
-    context_.setup.folders = &folders_;
   }
   void TearDown() override {
     fs::current_path(fs::temp_directory_path());
@@ -105,7 +101,10 @@ class ListcraftCommandTest : public ::testing::Test {
   FakeClipboard clipboard_;
   FakeModuleFolders folders_;
   int binarySwitches_ = 0;
-  CliContext context_{};
+  // The host's files, text rules and profile; the test's clipboard and folders.
+  const Services host_ = HostServices(nullptr);
+  CliContext context_{Services{host_.files, host_.text, clipboard_, host_.profile, folders_,
+                               nullptr, host_.pathStyle}};
 };
 
 struct OutputCase {

@@ -120,7 +120,8 @@ DialogThread::DialogThread(const char* settingsPath, const char* initialPattern)
   std::atomic<DWORD> id{0};
   thread_ = std::thread([this, path, initialPattern, &id]() {
     id = GetCurrentThreadId();
-    PatternDialog dialog(GetModuleHandleA(nullptr), initialPattern, SettingsFile(path.c_str()));
+    PatternDialog dialog(GetModuleHandleA(nullptr), initialPattern,
+                         SettingsFile(HostServices(nullptr), path.c_str()));
     result_ = dialog.Run();
     chosen_ = dialog.chosenPattern();
     ended_ = true;

@@ -274,7 +274,7 @@ TEST(DialogWindow, AStoredPositionOutsideTheWorkAreaIsCentredAndOneThatTouchesIt
   {
     TempSettings settings(kSettings);
     const Rect outside{work.right + 100, work.bottom + 100, work.right + 700, work.bottom + 500};
-    ASSERT_TRUE(SettingsFile(settings.path()).WriteWindowPos(outside));
+    ASSERT_TRUE(SettingsFile(HostServices(nullptr), settings.path()).WriteWindowPos(outside));
     DialogThread dialog(settings.path());
     ASSERT_TRUE(dialog.opened());
     const Rect centred = CentreInWorkArea(Rect{work.left, work.top, work.right, work.bottom},
@@ -287,7 +287,7 @@ TEST(DialogWindow, AStoredPositionOutsideTheWorkAreaIsCentredAndOneThatTouchesIt
     TempSettings settings(kSettings);
     // Overlaps the work area by one pixel column at its left edge, larger than the template.
     const Rect touching{work.left - 699, work.top + 10, work.left + 1, work.top + 410};
-    ASSERT_TRUE(SettingsFile(settings.path()).WriteWindowPos(touching));
+    ASSERT_TRUE(SettingsFile(HostServices(nullptr), settings.path()).WriteWindowPos(touching));
     DialogThread dialog(settings.path());
     ASSERT_TRUE(dialog.opened());
     const RECT expected{touching.left, touching.top, touching.right, touching.bottom};
@@ -297,7 +297,7 @@ TEST(DialogWindow, AStoredPositionOutsideTheWorkAreaIsCentredAndOneThatTouchesIt
     dialog.PressKey(dialog.list(), VK_ESCAPE);
     ASSERT_TRUE(dialog.WaitForEnd());
     Rect saved{};
-    ASSERT_TRUE(SettingsFile(settings.path()).ReadWindowPos(&saved));
+    ASSERT_TRUE(SettingsFile(HostServices(nullptr), settings.path()).ReadWindowPos(&saved));
     EXPECT_EQ(saved.left, touching.left);
     EXPECT_EQ(saved.top, touching.top);
     EXPECT_EQ(saved.right, touching.right);

@@ -4,6 +4,7 @@
 
 #include "dialog/win32/in_place_editor.h"
 #include "dialog/win32/pattern_dialog.h"
+#include "platform/fake/fake_services.h"
 
 namespace listcraft {
 namespace {
@@ -38,10 +39,13 @@ TEST(EditInPlaceClass, IsRegisteredOnceAndReplacesAStaleClassOfTheSameName) {
 
 TEST(PatternDialogRun, WithoutTheDialogResourceReturnsMinusOneAndShowsNothing) {
   // A module without the dialog's resources: no template, accelerators or pictures.
-  PatternDialog dialog(GetModuleHandleA("kernel32.dll"));
+  FakeServices fake;
+  PatternDialog dialog(GetModuleHandleA("kernel32.dll"), nullptr,
+                       SettingsFile(fake.services, "C:\\Lstcraft.ini"));
   EXPECT_EQ(dialog.Run(), kDialogNotRun);
   EXPECT_EQ(dialog.window(), nullptr);
   EXPECT_STREQ(dialog.chosenPattern(), "");
+  EXPECT_EQ(fake.profile.writes, 0);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class PatternRulesTest : public ::testing::Test {
     }
   }
 
-  SettingsFile Settings() const { return SettingsFile(path_.c_str()); }
+  SettingsFile Settings() const { return SettingsFile(HostServices(nullptr), path_.c_str()); }
 
   Rows StoredPatterns() const {
     PatternTable table;

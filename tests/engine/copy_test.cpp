@@ -9,8 +9,7 @@
 
 #include "engine/file_entry.h"
 #include "engine/pattern.h"
-#include "fake_platform.h"
-#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_services.h"
 #include "platform/fake/fake_drop_list.h"
 
 namespace listcraft {
@@ -18,17 +17,14 @@ namespace {
 
 class CopyTest : public ::testing::Test {
  protected:
-  CopyTest() { clipboard_.text = "previous"; }
-  bool Copy(const char* pattern) {
-    return CopyFileNames(fake_.platform, drop_, pattern, clipboard_);
-  }
+  CopyTest() { fake_.clipboard.text = "previous"; }
+  bool Copy(const char* pattern) { return CopyFileNames(fake_.services, drop_, pattern); }
   void AddFile(const std::string& path, uint64_t size = 0) {
     fake_.files.AddFile(path, size);
     drop_.Add(path);
   }
-  FakePlatform fake_;
+  FakeServices fake_;
   FakeDropList drop_;
-  FakeClipboard clipboard_;
 };
 
 TEST_F(CopyTest, NullOrEmptyPatternFailsWithoutReadingTheDrop) {
@@ -36,14 +32,14 @@ TEST_F(CopyTest, NullOrEmptyPatternFailsWithoutReadingTheDrop) {
   EXPECT_FALSE(Copy(""));
   EXPECT_FALSE(Copy(nullptr));
   EXPECT_EQ(drop_.countReads + drop_.nameReads, 0);
-  EXPECT_EQ(clipboard_.calls, 0);
-  EXPECT_EQ(clipboard_.text, "previous");
+  EXPECT_EQ(fake_.clipboard.calls, 0);
+  EXPECT_EQ(fake_.clipboard.text, "previous");
 }
 
 TEST_F(CopyTest, OneFileWithTheDefaultPattern) {
   AddFile(R"(C:\Docs\report.txt)");
   EXPECT_TRUE(Copy(kDefaultPattern));
-  EXPECT_EQ(clipboard_.text, "C:\\Docs\\report.txt\r\n");
+  EXPECT_EQ(fake_.clipboard.text, "C:\\Docs\\report.txt\r\n");
 }
 
 TEST_F(CopyTest, TextsAreJoinedInDropOrder) {
@@ -51,9 +47,9 @@ TEST_F(CopyTest, TextsAreJoinedInDropOrder) {
   AddFile(R"(C:\a.txt)");
   AddFile(R"(C:\c.txt)");
   EXPECT_TRUE(Copy(kDefaultPattern));
-  EXPECT_EQ(clipboard_.text, "C:\\b.txt\r\nC:\\a.txt\r\nC:\\c.txt\r\n");
+  EXPECT_EQ(fake_.clipboard.text, "C:\\b.txt\r\nC:\\a.txt\r\nC:\\c.txt\r\n");
   EXPECT_TRUE(Copy("%n"));
-  EXPECT_EQ(clipboard_.text, "bac");
+  EXPECT_EQ(fake_.clipboard.text, "bac");
 }
 
 TEST_F(CopyTest, DirectiveSortsAndIsNotExpanded) {
@@ -61,17 +57,17 @@ TEST_F(CopyTest, DirectiveSortsAndIsNotExpanded) {
   AddFile(R"(C:\a.txt)", 30);
   AddFile(R"(C:\c.txt)", 200);
   EXPECT_TRUE(Copy("%s%n "));
-  EXPECT_EQ(clipboard_.text, "a b c ");
+  EXPECT_EQ(fake_.clipboard.text, "a b c ");
   EXPECT_TRUE(Copy("%Ss%s "));
-  EXPECT_EQ(clipboard_.text, "200 30 1 ");
+  EXPECT_EQ(fake_.clipboard.text, "200 30 1 ");
   EXPECT_TRUE(Copy("%sn"));
-  EXPECT_EQ(clipboard_.text, "");
-  EXPECT_EQ(clipboard_.calls, 3);
+  EXPECT_EQ(fake_.clipboard.text, "");
+  EXPECT_EQ(fake_.clipboard.calls, 3);
 }
 
 TEST_F(CopyTest, EmptySelectionFails) {
   EXPECT_FALSE(Copy(kDefaultPattern));
-  EXPECT_EQ(clipboard_.calls, 0);
+  EXPECT_EQ(fake_.clipboard.calls, 0);
 }
 
 TEST_F(CopyTest, VanishedFileFailsTheWholeCopy) {
@@ -79,8 +75,8 @@ TEST_F(CopyTest, VanishedFileFailsTheWholeCopy) {
   AddFile(R"(C:\b.txt)");
   fake_.files.Remove(R"(C:\b.txt)");
   EXPECT_FALSE(Copy(kDefaultPattern));
-  EXPECT_EQ(clipboard_.calls, 0);
-  EXPECT_EQ(clipboard_.text, "previous");
+  EXPECT_EQ(fake_.clipboard.calls, 0);
+  EXPECT_EQ(fake_.clipboard.text, "previous");
 }
 
 TEST_F(CopyTest, NameTheDropFailedToGiveFailsTheCopy) {
@@ -88,25 +84,25 @@ TEST_F(CopyTest, NameTheDropFailedToGiveFailsTheCopy) {
   AddFile(R"(C:\b.txt)");
   drop_.failingIndex = 1;
   EXPECT_FALSE(Copy(kDefaultPattern));
-  EXPECT_EQ(clipboard_.calls, 0);
+  EXPECT_EQ(fake_.clipboard.calls, 0);
 }
 
 TEST_F(CopyTest, RefusingClipboardFails) {
   AddFile(R"(C:\a.txt)");
-  clipboard_.refuse = true;
+  fake_.clipboard.refuse = true;
   EXPECT_FALSE(Copy(kDefaultPattern));
-  EXPECT_EQ(clipboard_.calls, 1);
-  EXPECT_EQ(clipboard_.text, "previous");
+  EXPECT_EQ(fake_.clipboard.calls, 1);
+  EXPECT_EQ(fake_.clipboard.text, "previous");
 }
 
 // Builds the expected text with one large buffer per entry.
-std::string Reference(FakePlatform& fake, FakeDropList& drop, const char* pattern) {
+std::string Reference(FakeServices& fake, FakeDropList& drop, const char* pattern) {
   FileList list(drop);
   std::string text;
   for (int i = 0; i < list.GetCount(); ++i) {
     char out[8192];
     size_t length = sizeof out;
-    EXPECT_TRUE(ExpandPattern(fake.platform, pattern, list.GetEntries()[i], out, &length));
+    EXPECT_TRUE(ExpandPattern(fake.services, pattern, list.GetEntries()[i], out, &length));
     text.append(out, length);
   }
   return text;
@@ -121,7 +117,7 @@ TEST_F(CopyTest, LongTextsGrowTheBufferAndComeOutWhole) {
   for (const char* pattern : {"%f%f\\n", "%?%f|%p\\r\\n", "%n%e%s"}) {
     SCOPED_TRACE(pattern);
     ASSERT_TRUE(Copy(pattern));
-    EXPECT_EQ(clipboard_.text, Reference(fake_, drop_, pattern));
+    EXPECT_EQ(fake_.clipboard.text, Reference(fake_, drop_, pattern));
   }
 }
 
@@ -133,7 +129,7 @@ TEST_F(CopyTest, TextOfExactlyRemainingMinusOneIsExpandedAgain) {
   AddFile(path);
   int before = fake_.files.attributeQueries;
   EXPECT_TRUE(Copy("%f"));
-  EXPECT_EQ(clipboard_.text, path);
+  EXPECT_EQ(fake_.clipboard.text, path);
   EXPECT_EQ(fake_.files.attributeQueries - before, 2);
 }
 
@@ -150,15 +146,14 @@ TEST_F(CopyTest, EveryDoublingCostsOneMoreExpansion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    FakePlatform fake;
+    FakeServices fake;
     std::string path = "C:\\" + std::string(c.pathLength - 3, 'p');
     fake.files.AddFile(path);
     FakeDropList drop({path});
-    FakeClipboard clipboard;
-    ASSERT_TRUE(CopyFileNames(fake.platform, drop, c.pattern, clipboard));
+    ASSERT_TRUE(CopyFileNames(fake.services, drop, c.pattern));
     std::string expected;
     for (const char* p = c.pattern; *p; p += 2) expected += path;
-    EXPECT_EQ(clipboard.text, expected);
+    EXPECT_EQ(fake.clipboard.text, expected);
     EXPECT_EQ(fake.files.attributeQueries, c.expansions);
   }
 }

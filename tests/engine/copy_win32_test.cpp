@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/copy.h"
 #include "engine/win32/copy_win32.h"
+#include "platform/services.h"
 #include "platform/win32/clipboard_win32.h"
 
 namespace listcraft {
@@ -49,9 +51,16 @@ class DropBlock {
   HGLOBAL block_;
 };
 
+// The copy of the shell extension: the names of the drop handle through the host's services.
+bool CopyDrop(HDROP drop, const char* pattern) {
+  Services host = HostServices(nullptr);
+  HdropList names(drop, host.text);
+  return CopyFileNames(host, names, pattern);
+}
+
 void ExpectSameAsDragQueryFile(HDROP drop) {
   UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  HdropList list(drop);
+  HdropList list(drop, HostServices(nullptr).text);
   ASSERT_EQ(list.GetCount(), count);
   for (UINT i = 0; i < count; ++i) {
     char expected[MAX_PATH] = "", got[MAX_PATH] = "";
@@ -78,9 +87,9 @@ TEST(HdropList, EmptyBlockAndNullHandle) {
   // DragQueryFileA on Wine counts the final empty name of an empty list as one name (and reads
   // the byte behind it); an empty list has no names here.
   DropBlock block(std::vector<std::string>{});
-  HdropList empty(block.get());
+  HdropList empty(block.get(), HostServices(nullptr).text);
   EXPECT_EQ(empty.GetCount(), 0u);
-  HdropList none(nullptr);
+  HdropList none(nullptr, HostServices(nullptr).text);
   EXPECT_EQ(none.GetCount(), 0u);
 }
 
@@ -127,16 +136,16 @@ class ClipboardCopyTest : public ::testing::Test {
 TEST_F(ClipboardCopyTest, DefaultPatternOnTheClipboard) {
   std::string b = MakeFile("b.txt", 3), a = MakeFile("a.log", 12);
   DropBlock block(std::vector<std::string>{b, a});
-  ASSERT_TRUE(CopyFileNames(block.get(), "%f\\r\\n"));
+  ASSERT_TRUE(CopyDrop(block.get(), "%f\\r\\n"));
   EXPECT_EQ(ReadClipboard(), b + "\r\n" + a + "\r\n");
-  ASSERT_TRUE(CopyFileNames(block.get(), "%sn%n%e=%s;"));
+  ASSERT_TRUE(CopyDrop(block.get(), "%sn%n%e=%s;"));
   EXPECT_EQ(ReadClipboard(), "a.log=12;b.txt=3;");
 }
 
 TEST_F(ClipboardCopyTest, WideBlockOnTheClipboard) {
   std::string a = MakeFile("wide.txt", 1);
   DropBlock block(std::vector<std::wstring>{std::wstring(a.begin(), a.end())});
-  ASSERT_TRUE(CopyFileNames(block.get(), "%n|%?%p"));
+  ASSERT_TRUE(CopyDrop(block.get(), "%n|%?%p"));
   std::string dir = folder_.substr(2) + "\\";
   std::string doubled;
   for (char c : dir) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
@@ -146,12 +155,12 @@ TEST_F(ClipboardCopyTest, WideBlockOnTheClipboard) {
 TEST_F(ClipboardCopyTest, FailuresLeaveTheClipboardAsItWas) {
   std::string a = MakeFile("a.txt", 1);
   DropBlock block(std::vector<std::string>{a, folder_ + "\\missing.txt"});
-  EXPECT_FALSE(CopyFileNames(block.get(), "%f"));
-  EXPECT_FALSE(CopyFileNames(block.get(), ""));
-  EXPECT_FALSE(CopyFileNames(block.get(), nullptr));
-  EXPECT_FALSE(CopyFileNames(nullptr, "%f"));
+  EXPECT_FALSE(CopyDrop(block.get(), "%f"));
+  EXPECT_FALSE(CopyDrop(block.get(), ""));
+  EXPECT_FALSE(CopyDrop(block.get(), nullptr));
+  EXPECT_FALSE(CopyDrop(nullptr, "%f"));
   DropBlock empty(std::vector<std::string>{});
-  EXPECT_FALSE(CopyFileNames(empty.get(), "%f"));
+  EXPECT_FALSE(CopyDrop(empty.get(), "%f"));
   EXPECT_FALSE(SetClipboardText(nullptr));
   EXPECT_EQ(ReadClipboard(), "previous");
 }
@@ -172,13 +181,13 @@ TEST_F(ClipboardCopyTest, BusyClipboardFails) {
     DestroyWindow(window);
   });
   WaitForSingleObject(opened, 10000);
-  EXPECT_FALSE(CopyFileNames(block.get(), "%f"));
+  EXPECT_FALSE(CopyDrop(block.get(), "%f"));
   SetEvent(release);
   holder.join();
   CloseHandle(opened);
   CloseHandle(release);
   EXPECT_EQ(ReadClipboard(), "previous");
-  EXPECT_TRUE(CopyFileNames(block.get(), "%f"));
+  EXPECT_TRUE(CopyDrop(block.get(), "%f"));
   EXPECT_EQ(ReadClipboard(), a);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/fake/fake_text_rules.h"
 #include "platform/os_types.h"
+#include "platform/services.h"
 #include "platform/text_rules.h"
 
 namespace listcraft {
@@ -140,9 +141,10 @@ TEST(DropFilesList, LongWideNameKeepsASurrogatePairWhole) {
   ASSERT_EQ(name[259], 0xD83D);
   auto block = WideBlock({name});
   std::vector<char> whole(4 * name.size());
-  size_t n = HostTextRules().WideToAnsi(name.data(), name.size(), whole.data(), whole.size());
+  TextRules& host = HostServices(nullptr).text;
+  size_t n = host.WideToAnsi(name.data(), name.size(), whole.data(), whole.size());
   std::string expected(whole.data(), n < 259 ? n : 259);
-  DropFilesList list(block.data(), block.size(), HostTextRules());
+  DropFilesList list(block.data(), block.size(), host);
   char out[kMaxPath];
   ASSERT_TRUE(list.GetName(0, out, sizeof out));
   EXPECT_EQ(std::string(out), expected);

@@ -7,16 +7,18 @@
 #include <string>
 #include <type_traits>
 
-#include "fake_platform.h"
+#include "platform/fake/fake_services.h"
 #include "platform/fake/fake_drop_list.h"
 
 namespace listcraft {
 namespace {
 
+uint64_t TicksOf(FileTime t) { return (uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; }
+
 static_assert(std::is_trivially_copyable<FileEntry>::value, "the sort moves entries bytewise");
 
 TEST(FileEntry, NewEntryIsReset) {
-  FakePlatform fake;
+  FakeServices fake;
   FileEntry entry;
   EXPECT_STREQ(entry.GetPath(), "");
   EXPECT_STREQ(entry.GetExtension(), "");
@@ -74,7 +76,7 @@ TEST(FileEntry, CachedExtensionSurvivesABytewiseMove) {
 }
 
 TEST(FileEntry, MissingFileIsQueriedAgainAtEveryCall) {
-  FakePlatform fake;
+  FakeServices fake;
   FileEntry entry;
   entry.SetPath(R"(C:\gone.txt)");
   EXPECT_EQ(entry.GetAttributes(fake.files), kInvalidFileAttributes);
@@ -86,7 +88,7 @@ TEST(FileEntry, MissingFileIsQueriedAgainAtEveryCall) {
 }
 
 TEST(FileEntry, LoadsOnceAndKeepsWhatItRead) {
-  FakePlatform fake;
+  FakeServices fake;
   fake.files.AddFile(R"(C:\a.txt)", 5000000000ull, 123456789);
   FileEntry entry;
   entry.SetPath(R"(C:\a.txt)");
@@ -101,7 +103,7 @@ TEST(FileEntry, LoadsOnceAndKeepsWhatItRead) {
 }
 
 TEST(FileEntry, DirectoryAndRootWithoutFindData) {
-  FakePlatform fake;
+  FakeServices fake;
   fake.files.AddDirectory(R"(C:\Docs)");
   fake.files.AddRootDirectory(R"(C:\)");
   FileEntry dir, root;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "fake_platform.h"
+#include "platform/fake/fake_services.h"
 #include "platform/fake/fake_drop_list.h"
 
 namespace listcraft {
@@ -42,11 +42,11 @@ TEST(OrderingDirective, Grammar) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    FakePlatform fake;
+    FakeServices fake;
     FakeDropList drop({"C:\\b", "C:\\a"});
     FileList list(drop);
     const char* pattern = c.pattern;
-    ApplyOrderingDirective(fake.platform, list, &pattern);
+    ApplyOrderingDirective(fake.services, list, &pattern);
     EXPECT_STREQ(pattern, c.rest);
     EXPECT_STREQ(list.GetEntries()[0].GetPath(),
                  c.directive ? (c.descending ? "C:\\b" : "C:\\a") : "C:\\b");
@@ -76,14 +76,14 @@ class SortTest : public ::testing::Test {
     FakeDropList drop(names_);
     FileList list(drop);
     const char* pattern = directive;
-    ApplyOrderingDirective(fake_.platform, list, &pattern);
+    ApplyOrderingDirective(fake_.services, list, &pattern);
     EXPECT_STREQ(pattern, "");
     std::vector<std::string> order;
     for (int i = 0; i < list.GetCount(); ++i) order.push_back(list.GetEntries()[i].GetPath());
     return order;
   }
   using Paths = std::vector<std::string>;
-  FakePlatform fake_;
+  FakeServices fake_;
   Paths names_;
 };
 
@@ -169,7 +169,7 @@ TEST_F(SortTest, ExistingEntriesAreQueriedOnceEach) {
 }
 
 TEST(CompareFileEntries, EqualOnlyForEqualPaths) {
-  FakePlatform fake;
+  FakeServices fake;
   fake.files.AddFile(R"(C:\a)", 1);
   fake.files.AddFile(R"(C:\b)", 1);
   FileEntry a, b, a2;
@@ -182,10 +182,10 @@ TEST(CompareFileEntries, EqualOnlyForEqualPaths) {
       order.key = key;
       order.descending = descending;
       order.grouping = DirectoryGrouping::kFollowDirection;
-      EXPECT_EQ(CompareFileEntries(fake.platform, a, a2, order), 0);
-      int ab = CompareFileEntries(fake.platform, a, b, order);
+      EXPECT_EQ(CompareFileEntries(fake.services, a, a2, order), 0);
+      int ab = CompareFileEntries(fake.services, a, b, order);
       EXPECT_EQ(ab, descending ? 1 : -1);
-      EXPECT_EQ(CompareFileEntries(fake.platform, b, a, order), -ab);
+      EXPECT_EQ(CompareFileEntries(fake.services, b, a, order), -ab);
     }
   }
 }
@@ -194,13 +194,13 @@ TEST(SortFileList, TwoSortsAtOnceKeepTheirOwnSpecs) {
   std::vector<std::string> names;
   for (int i = 0; i < 2000; ++i) names.push_back("C:\\f" + std::to_string((i * 7919) % 2000));
   auto sortMany = [&names](bool descending, bool* ok) {
-    FakePlatform fake;  // one per thread: the fakes count their calls
+    FakeServices fake;  // one per thread: the fakes count their calls
     SortSpec order;
     order.descending = descending;
     for (int round = 0; round < 20; ++round) {
       FakeDropList drop(names);
       FileList list(drop);
-      SortFileList(fake.platform, list, order);
+      SortFileList(fake.services, list, order);
       for (int i = 1; i < list.GetCount(); ++i) {
         int step =
             std::string(list.GetEntries()[i - 1].GetPath()).compare(list.GetEntries()[i].GetPath());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ordering.h"
+#include "platform/services.h"
 
 namespace listcraft {
 namespace {
@@ -40,7 +41,7 @@ TEST(CompareFileEntriesWin32, NameOrderIsLstrcmpAOfTheFullPaths) {
   for (const char* f : folders) {
     for (const char* n : names) paths.push_back(std::string(f) + n);
   }
-  Platform host = HostPlatform();
+  Services host = HostServices(nullptr);
   SortSpec order;  // ascending by name
   for (const std::string& x : paths) {
     for (const std::string& y : paths) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "fake_platform.h"
+#include "platform/fake/fake_services.h"
 
 namespace listcraft {
 namespace {
@@ -67,7 +67,7 @@ const SplitCase kPosixCases[] = {
 };
 
 void CheckCases(PathStyle style, const SplitCase* cases, size_t n) {
-  FakePlatform fake(style);
+  FakeServices fake(style);
   for (size_t i = 0; i < n; ++i) {
     const SplitCase& c = cases[i];
     if (c.directory) {
@@ -80,7 +80,7 @@ void CheckCases(PathStyle style, const SplitCase* cases, size_t n) {
     const SplitCase& c = cases[i];
     SCOPED_TRACE(c.path);
     PathParts parts;
-    ASSERT_TRUE(DecomposePath(fake.platform, c.path, &parts, true));
+    ASSERT_TRUE(DecomposePath(fake.services, c.path, &parts, true));
     EXPECT_STREQ(parts.root, c.root);
     EXPECT_STREQ(parts.directory, c.dir);
     EXPECT_STREQ(parts.name, c.name);
@@ -97,26 +97,26 @@ TEST(DecomposePath, PosixStyle) {
 }
 
 TEST(DecomposePath, WithoutTheCheckADirectoryIsSplitAsAFile) {
-  FakePlatform fake;
+  FakeServices fake;
   fake.files.AddDirectory(R"(C:\Docs\Sub)");
   PathParts parts;
-  ASSERT_TRUE(DecomposePath(fake.platform, R"(C:\Docs\Sub)", &parts, false));
+  ASSERT_TRUE(DecomposePath(fake.services, R"(C:\Docs\Sub)", &parts, false));
   EXPECT_STREQ(parts.directory, R"(\Docs\)");
   EXPECT_STREQ(parts.name, "Sub");
   EXPECT_EQ(fake.files.attributeQueries, 0);
   // Nor does a path that exists nowhere fail then.
-  EXPECT_TRUE(DecomposePath(fake.platform, R"(C:\nowhere\x.y)", &parts, false));
+  EXPECT_TRUE(DecomposePath(fake.services, R"(C:\nowhere\x.y)", &parts, false));
 }
 
 TEST(DecomposePath, UnreadableAttributesFailAndTouchNoOutput) {
-  FakePlatform fake;
+  FakeServices fake;
   fake.files.AddFile(R"(C:\locked.txt)");
   fake.files.FailPath(R"(C:\locked.txt)");
   for (const char* path : {R"(C:\missing.txt)", R"(C:\locked.txt)"}) {
     SCOPED_TRACE(path);
     PathParts parts;
     std::memset(&parts, '#', sizeof parts);
-    EXPECT_FALSE(DecomposePath(fake.platform, path, &parts, true));
+    EXPECT_FALSE(DecomposePath(fake.services, path, &parts, true));
     for (size_t i = 0; i < sizeof parts; ++i) {
       ASSERT_EQ(reinterpret_cast<const char*>(&parts)[i], '#');
     }
@@ -124,22 +124,22 @@ TEST(DecomposePath, UnreadableAttributesFailAndTouchNoOutput) {
 }
 
 TEST(DecomposePath, OnlyThePresentOutputsAreWritten) {
-  FakePlatform fake;
+  FakeServices fake;
   char name[kMaxPath] = "untouched";
   char ext[kMaxPath];
-  ASSERT_TRUE(DecomposePath(fake.platform, R"(C:\a\b.c)", nullptr, nullptr, nullptr, ext, false));
+  ASSERT_TRUE(DecomposePath(fake.services, R"(C:\a\b.c)", nullptr, nullptr, nullptr, ext, false));
   EXPECT_STREQ(ext, ".c");
   EXPECT_STREQ(name, "untouched");
 }
 
 TEST(DecomposePath, LongPartsAreCutTo259) {
-  FakePlatform fake;
+  FakeServices fake;
   std::string root = "\\\\" + std::string(300, 's');  // a network root longer than a buffer
   PathParts parts;
-  ASSERT_TRUE(DecomposePath(fake.platform, root.c_str(), &parts, false));
+  ASSERT_TRUE(DecomposePath(fake.services, root.c_str(), &parts, false));
   EXPECT_EQ(std::string(parts.root), root.substr(0, 259));
   std::string name = "C:\\" + std::string(300, 'n') + ".txt";
-  ASSERT_TRUE(DecomposePath(fake.platform, name.c_str(), &parts, false));
+  ASSERT_TRUE(DecomposePath(fake.services, name.c_str(), &parts, false));
   EXPECT_EQ(std::strlen(parts.name), 259u);
   EXPECT_STREQ(parts.extension, ".txt");
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "fake_platform.h"
+#include "platform/fake/fake_services.h"
 
 namespace listcraft {
 namespace {
@@ -21,12 +21,12 @@ class ExpandPatternTest : public ::testing::Test {
     entry.SetPath(path);
     char out[1024];
     size_t length = sizeof out;
-    if (!ExpandPattern(fake_.platform, pattern, entry, out, &length)) return "<fail>";
+    if (!ExpandPattern(fake_.services, pattern, entry, out, &length)) return "<fail>";
     EXPECT_EQ(length, std::strlen(out));
     return std::string(out, length);
   }
 
-  FakePlatform fake_;
+  FakeServices fake_;
 };
 
 struct WorkedCase {
@@ -107,11 +107,11 @@ TEST_F(ExpandPatternTest, EveryExpansionReadsTheAttributesAfresh) {
   entry.SetPath(kFile);
   char out[64];
   size_t length = sizeof out;
-  ASSERT_TRUE(ExpandPattern(fake_.platform, "%s", entry, out, &length));
+  ASSERT_TRUE(ExpandPattern(fake_.services, "%s", entry, out, &length));
   fake_.files.Remove(kFile);
   std::strcpy(out, "kept");
   length = sizeof out;
-  EXPECT_FALSE(ExpandPattern(fake_.platform, "%s", entry, out, &length));
+  EXPECT_FALSE(ExpandPattern(fake_.services, "%s", entry, out, &length));
   EXPECT_STREQ(out, "kept");
   EXPECT_EQ(length, sizeof out);
   EXPECT_EQ(fake_.files.findDataQueries, 1);
@@ -140,7 +140,7 @@ TEST_F(ExpandPatternTest, BoundedOutput) {
     char out[64];
     std::memset(out, '#', sizeof out);
     size_t length = capacity;
-    ASSERT_TRUE(ExpandPattern(fake_.platform, "%?%f", entry, out, &length));
+    ASSERT_TRUE(ExpandPattern(fake_.services, "%?%f", entry, out, &length));
     size_t expected = std::min(full.size(), capacity - 1);
     EXPECT_EQ(length, expected);
     EXPECT_EQ(std::string(out, length), full.substr(0, expected));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/services.h"
 
 namespace listcraft {
 namespace {
@@ -33,7 +34,7 @@ class HostFileSystemTest : public ::testing::Test {
   void Write(const char* name, const std::string& text) {
     std::ofstream(root_ / name, std::ios::binary) << text;
   }
-  FileSystem& files_ = HostFileSystem();
+  FileSystem& files_ = HostServices(nullptr).files;
   fs::path root_;
 };
 
@@ -44,8 +45,8 @@ TEST_F(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {
   EXPECT_EQ(data.size, 5u);
   EXPECT_EQ(data.attributes & kFileAttributeDirectory, 0u);
   // Last-write time counts 100 ns since 1601: any file written today lies after 2020.
-  uint64_t ticks = (uint64_t{data.lastWriteTime.dwHighDateTime} << 32) |
-                   data.lastWriteTime.dwLowDateTime;
+  uint64_t ticks =
+      (uint64_t{data.lastWriteTime.dwHighDateTime} << 32) | data.lastWriteTime.dwLowDateTime;
   EXPECT_GT(ticks, 132223104000000000ull);
 
   uint32_t dir = files_.GetAttributes(root_.string().c_str());
@@ -85,7 +86,8 @@ TEST_F(HostFileSystemTest, CreationsReportWhatWasThere) {
 
   Write("src.ini", "[General]\n");
   Write("dst.ini", "keep");
-  EXPECT_EQ(files_.CopyNewFile(Path("src.ini").c_str(), Path("dst.ini").c_str()), FsResult::kExists);
+  EXPECT_EQ(files_.CopyNewFile(Path("src.ini").c_str(), Path("dst.ini").c_str()),
+            FsResult::kExists);
   std::ifstream kept(root_ / "dst.ini");
   std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "keep");

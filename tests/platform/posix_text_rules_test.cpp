@@ -7,6 +7,7 @@
 #include <clocale>
 #include <string>
 
+#include "platform/services.h"
 #include "platform/text_rules.h"
 
 namespace listcraft {
@@ -46,7 +47,7 @@ TEST(PosixTextRules, FollowsTheCollationAndBreaksItsTiesByTheBytes) {
       // U+E000 and U+E001 weigh alike in the locale; the bytes decide.
       {"\xEE\x80\x80", "\xEE\x80\x81"},
   };
-  TextRules& rules = HostTextRules();
+  TextRules& rules = HostServices(nullptr).text;
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " / " + c.after);
     EXPECT_EQ(Sign(rules.Compare(c.before, c.after)), -1);
@@ -59,7 +60,7 @@ TEST(PosixTextRules, FollowsTheCollationAndBreaksItsTiesByTheBytes) {
 TEST(PosixTextRules, TheCLocaleIsTheByteOrder) {
   ScopedCollation collation("C");
   ASSERT_TRUE(collation.ok());
-  TextRules& rules = HostTextRules();
+  TextRules& rules = HostServices(nullptr).text;
   EXPECT_EQ(Sign(rules.Compare("Report 2026.csv", "build.sh")), -1);
   EXPECT_EQ(Sign(rules.Compare("zebra",
                                "\xC3\x89"

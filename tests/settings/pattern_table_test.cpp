@@ -28,7 +28,8 @@ Pairs PairsOf(const PatternTable& table) {
 // Every line of the section, read with a buffer large enough for all of it.
 std::vector<std::string> WholeSection(const std::string& file) {
   std::vector<char> buffer(8 << 20);
-  size_t n = HostProfile().GetSection(file.c_str(), "Patterns", buffer.data(), buffer.size());
+  size_t n = HostServices(nullptr).profile.GetSection(file.c_str(), "Patterns", buffer.data(),
+                                                      buffer.size());
   std::vector<std::string> lines;
   for (size_t at = 0; at < n && buffer[at]; at += lines.back().size() + 1)
     lines.emplace_back(&buffer[at]);
@@ -38,7 +39,7 @@ std::vector<std::string> WholeSection(const std::string& file) {
 class PatternTableTest : public ::testing::Test {
  protected:
   std::string File() const { return folder_.Path("Lstcraft.ini"); }
-  SettingsFile Settings() const { return SettingsFile(File().c_str()); }
+  SettingsFile Settings() const { return SettingsFile(HostServices(nullptr), File().c_str()); }
   Pairs Load() const {
     PatternTable table;
     EXPECT_TRUE(LoadPatterns(Settings(), table));
@@ -182,7 +183,7 @@ TEST_F(PatternTableTest, LinesBeyondTheReadSurviveASave) {
   }
   EXPECT_EQ(lines, expected);
   char z[4];
-  HostProfile().GetString(File().c_str(), "Other", "z", "", z, sizeof z);
+  HostServices(nullptr).profile.GetString(File().c_str(), "Other", "z", "", z, sizeof z);
   EXPECT_STREQ(z, "1");
 }
 
@@ -198,7 +199,8 @@ TEST_F(PatternTableTest, BeyondLineNeverOverwritesATableNameWithWhiteSpace) {
   ASSERT_TRUE(table.Add(" Last ", "edited"));
   EXPECT_TRUE(SavePatterns(Settings(), table));
   char value[16];
-  HostProfile().GetString(File().c_str(), "Patterns", "Last", "", value, sizeof value);
+  HostServices(nullptr).profile.GetString(File().c_str(), "Patterns", "Last", "", value,
+                                          sizeof value);
   EXPECT_STREQ(value, "edited");
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/profile.h"
+#include "platform/services.h"
 #include "settings_test_support.h"
 
 namespace listcraft {
@@ -30,7 +31,7 @@ TEST(PosixProfile, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   std::string file = folder.Path(std::string(250, 'n') + ".ini");
   const std::string before = "[General]\r\nVersion=1\r\n; kept\r\n";
   WriteBytes(file, before);
-  EXPECT_FALSE(HostProfile().WriteString(file.c_str(), "General", "Version", "2"));
+  EXPECT_FALSE(HostServices(nullptr).profile.WriteString(file.c_str(), "General", "Version", "2"));
   EXPECT_EQ(ReadBytes(file), before);
   EXPECT_EQ(EntriesIn(folder.root()), 1u);
 }
@@ -40,7 +41,7 @@ TEST(PosixProfile, AWriteKeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
   std::string file = folder.Path("Lstcraft.ini");
   WriteBytes(file, "[General]\r\n");
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-  ASSERT_TRUE(HostProfile().WriteString(file.c_str(), "General", "Version", "2"));
+  ASSERT_TRUE(HostServices(nullptr).profile.WriteString(file.c_str(), "General", "Version", "2"));
   struct stat st;
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -52,7 +53,7 @@ TEST(PosixProfile, AFileWithoutWritePermissionIsReadOnlyEvenForRoot) {
   std::string file = folder.Path("Lstcraft.ini");
   WriteBytes(file, "[General]\r\nVersion=1\r\n");
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-  EXPECT_FALSE(HostProfile().WriteString(file.c_str(), "General", "Version", "2"));
+  EXPECT_FALSE(HostServices(nullptr).profile.WriteString(file.c_str(), "General", "Version", "2"));
   EXPECT_EQ(ReadBytes(file), "[General]\r\nVersion=1\r\n");
 }
 
@@ -63,7 +64,7 @@ TEST(PosixProfile, ASymbolicLinkIsFollowedAndKept) {
   std::string link = folder.Path("Lstcraft.ini");
   WriteBytes(real, "[General]\r\nVersion=1\r\n");
   fs::create_symlink(real, link);
-  ASSERT_TRUE(HostProfile().WriteString(link.c_str(), "General", "Version", "2"));
+  ASSERT_TRUE(HostServices(nullptr).profile.WriteString(link.c_str(), "General", "Version", "2"));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadBytes(real), "[General]\r\nVersion=2\r\n");
   EXPECT_EQ(EntriesIn(folder.root() / "dotfiles"), 1u);
@@ -72,7 +73,8 @@ TEST(PosixProfile, ASymbolicLinkIsFollowedAndKept) {
 TEST(PosixProfile, AFolderInPlaceOfTheFileIsNotWritten) {
   TempFolder folder;
   fs::create_directories(folder.root() / "Lstcraft.ini");
-  EXPECT_FALSE(HostProfile().WriteString(folder.Path("Lstcraft.ini").c_str(), "G", "k", "v"));
+  EXPECT_FALSE(HostServices(nullptr).profile.WriteString(folder.Path("Lstcraft.ini").c_str(), "G",
+                                                         "k", "v"));
   EXPECT_TRUE(fs::is_directory(folder.root() / "Lstcraft.ini"));
 }
 
@@ -100,7 +102,8 @@ TEST(PosixProfile, ReadersNeverSeeAHalfWrittenFile) {
     }
   });
   for (int i = 0; i < 60; ++i) {
-    HostProfile().WriteString(file.c_str(), "Patterns", "Changing", std::to_string(i).c_str());
+    HostServices(nullptr).profile.WriteString(file.c_str(), "Patterns", "Changing",
+                                              std::to_string(i).c_str());
   }
   done.store(true);
   reader.join();

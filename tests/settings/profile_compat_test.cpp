@@ -21,14 +21,14 @@ using namespace testing_support;
 
 std::string DataFile(const char* name) {
   char exe[kMaxPath];
-  HostModuleFolders().GetModulePath(nullptr, exe, sizeof exe);
+  HostServices(nullptr).folders.GetModulePath(nullptr, exe, sizeof exe);
   return (fs::path(exe).parent_path() / "settings-data" / name).string();
 }
 
 TEST(ProfileCompat, WritesGiveTheBytesOfTheFixture) {
   TempFolder folder;
   std::string file = folder.Path("written.ini");
-  Profile& profile = HostProfile();
+  Profile& profile = HostServices(nullptr).profile;
   const char* f = file.c_str();
   Rect first{-5, 0, 100, 200};
   Rect second{10, 20, 426, 320};
@@ -47,7 +47,7 @@ TEST(ProfileCompat, WritesGiveTheBytesOfTheFixture) {
 }
 
 TEST(ProfileCompat, TheWrittenFixtureReadsBack) {
-  SettingsFile settings(DataFile("written_by_profile_calls.ini").c_str());
+  SettingsFile settings(HostServices(nullptr), DataFile("written_by_profile_calls.ini").c_str());
   char text[kPatternBuffer];
   settings.ReadLastUsed(text, sizeof text, "");
   EXPECT_STREQ(text, "Names");
@@ -70,7 +70,7 @@ TEST(ProfileCompat, TheWrittenFixtureReadsBack) {
 }
 
 TEST(ProfileCompat, AHandEditedLfFileReadsTheSame) {
-  SettingsFile settings(DataFile("hand_edited.ini").c_str());
+  SettingsFile settings(HostServices(nullptr), DataFile("hand_edited.ini").c_str());
   char text[kPatternBuffer];
   settings.ReadLastUsed(text, sizeof text, "");
   EXPECT_STREQ(text, "Sorted names");

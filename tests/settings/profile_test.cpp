@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os_types.h"
+#include "platform/services.h"
 #include "platform/profile.h"
 #include "settings_test_support.h"
 
@@ -17,7 +18,7 @@ using namespace testing_support;
 class HostProfileTest : public ::testing::Test {
  protected:
   std::string File() const { return folder_.Path("test.ini"); }
-  Profile& profile_ = HostProfile();
+  Profile& profile_ = HostServices(nullptr).profile;
   TempFolder folder_;
 };
 

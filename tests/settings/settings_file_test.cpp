@@ -20,7 +20,7 @@ using namespace testing_support;
 class SettingsFileTest : public ::testing::Test {
  protected:
   std::string File() const { return folder_.Path("Lstcraft.ini"); }
-  SettingsFile Settings() const { return SettingsFile(File().c_str()); }
+  SettingsFile Settings() const { return SettingsFile(HostServices(nullptr), File().c_str()); }
   TempFolder folder_;
 };
 
@@ -102,31 +102,31 @@ TEST_F(SettingsFileTest, WrongWindowPosIsRefused) {
 TEST_F(SettingsFileTest, AnExplicitFileLeavesTheProcessPathAlone) {
   SetSettingsPath(File().c_str());
   std::string other = folder_.Path("other.ini");
-  ASSERT_TRUE(SettingsFile(other.c_str()).WriteVersion("5"));
-  EXPECT_STREQ(GetSettingsPath(), File().c_str());
-  EXPECT_EQ(ReadVersion(), -1);
-  ASSERT_TRUE(WriteVersion("2"));
-  EXPECT_EQ(SettingsFile().ReadVersion(), 2);
-  EXPECT_EQ(SettingsFile(other.c_str()).ReadVersion(), 5);
+  ASSERT_TRUE(SettingsFile(HostServices(nullptr), other.c_str()).WriteVersion("5"));
+  EXPECT_STREQ(GetSettingsPath(HostServices(nullptr)), File().c_str());
+  EXPECT_EQ(SettingsFile(HostServices(nullptr)).ReadVersion(), -1);
+  ASSERT_TRUE(SettingsFile(HostServices(nullptr)).WriteVersion("2"));
+  EXPECT_EQ(SettingsFile(HostServices(nullptr)).ReadVersion(), 2);
+  EXPECT_EQ(SettingsFile(HostServices(nullptr), other.c_str()).ReadVersion(), 5);
 }
 
 TEST(SettingsPath, SetCopiesAndCutsTo259Characters) {
   std::string longPath(300, 'p');
   SetSettingsPath(longPath.c_str());
-  EXPECT_EQ(std::string(GetSettingsPath()), longPath.substr(0, 259));
+  EXPECT_EQ(std::string(GetSettingsPath(HostServices(nullptr))), longPath.substr(0, 259));
   SetSettingsPath("C:\\x.ini");
-  EXPECT_STREQ(GetSettingsPath(), "C:\\x.ini");
+  EXPECT_STREQ(GetSettingsPath(HostServices(nullptr)), "C:\\x.ini");
 }
 
 // The process-wide path is computed on first use, once, whichever thread comes first; a path
 // set before that use is kept. Each case runs in a fresh process of its own.
 void FirstUseFromThreads() {
   char expected[kMaxPath];
-  ComputeSettingsPath(HostModuleFolders(), nullptr, kStringSettingsFile, expected);
+  ComputeSettingsPath(HostServices(nullptr).folders, nullptr, kStringSettingsFile, expected);
   std::vector<const char*> seen(8);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < seen.size(); ++i) {
-    threads.emplace_back([&seen, i] { seen[i] = GetSettingsPath(); });
+    threads.emplace_back([&seen, i] { seen[i] = GetSettingsPath(HostServices(nullptr)); });
   }
   for (std::thread& t : threads) t.join();
   for (const char* path : seen) {
@@ -137,7 +137,7 @@ void FirstUseFromThreads() {
 
 void SetBeforeFirstUse() {
   SetSettingsPath("chosen.ini");
-  std::exit(std::strcmp(GetSettingsPath(), "chosen.ini") == 0 ? 0 : 1);
+  std::exit(std::strcmp(GetSettingsPath(HostServices(nullptr)), "chosen.ini") == 0 ? 0 : 1);
 }
 
 TEST(SettingsPathDeathTest, ComputedOnceOnFirstUseUnlessSetBefore) {
@@ -207,24 +207,24 @@ TEST(SettingsPath, HostFoldersGiveTheSettingsFileBelowAppData) {
   fs::create_directories(home.root() / "config");
 #endif
   char appData[kMaxPath];
-  ASSERT_TRUE(GetSpecialFolderPath(kFolderAppData, appData));
+  ASSERT_TRUE(HostServices(nullptr).folders.GetSpecialFolderPath(kFolderAppData, appData));
   EXPECT_TRUE(fs::is_directory(appData));
   char path[kMaxPath];
-  ComputeSettingsPath(HostModuleFolders(), nullptr, kStringSettingsFile, path);
+  ComputeSettingsPath(HostServices(nullptr).folders, nullptr, kStringSettingsFile, path);
 #ifdef _WIN32
   EXPECT_EQ(std::string(path), std::string(appData) + "\\Morvalin\\Lstcraft\\Lstcraft.ini");
 #else
   EXPECT_EQ(std::string(path), home.Path("config") + "/Morvalin/Lstcraft/Lstcraft.ini");
 #endif
   char sendTo[kMaxPath];
-  ASSERT_TRUE(GetSpecialFolderPath(kFolderSendTo, sendTo));
+  ASSERT_TRUE(HostServices(nullptr).folders.GetSpecialFolderPath(kFolderSendTo, sendTo));
   EXPECT_TRUE(fs::is_directory(sendTo));
 #ifndef _WIN32
   EXPECT_EQ(std::string(sendTo), home.Path("data") + "/listcraft/sendto");
   // Relative XDG values do not count: the folder below HOME is used instead.
   ScopedEnv relative("XDG_CONFIG_HOME", "relative/path");
   ScopedEnv homeVar("HOME", home.Path("h"));
-  ASSERT_TRUE(GetSpecialFolderPath(kFolderAppData, appData));
+  ASSERT_TRUE(HostServices(nullptr).folders.GetSpecialFolderPath(kFolderAppData, appData));
   EXPECT_EQ(std::string(appData), home.Path("h") + "/.config");
 #endif
 }

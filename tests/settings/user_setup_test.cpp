@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_file_system.h"
-#include "platform/fake/fake_module_folders.h"
-#include "platform/fake/fake_profile.h"
-#include "platform/fake/fake_text_rules.h"
+#include "platform/fake/fake_services.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
 #include "settings/user_setup.h"
@@ -31,7 +28,7 @@ const char kUpdate[] =
 
 class UserSetupTest : public ::testing::Test {
  protected:
-  UserSetupTest() : profile_(files_) {
+  UserSetupTest() {
     for (const char* dir : {"C:", "C:\\Users", "C:\\Users\\ann", "C:\\Users\\ann\\AppData",
                             kAppData, kSendTo, "C:\\Program Files", kModuleFolder}) {
       files_.AddDirectory(dir);
@@ -52,25 +49,22 @@ class UserSetupTest : public ::testing::Test {
     const FakeFileSystem::Node* node = files_.Find(path);
     return node ? node->content : "(missing)";
   }
-  SetupContext Context() {
-    return SetupContext{&files_,   &text_,  PathStyle::kWindows, &folders_,
-                        &profile_, nullptr, settingsPath_};
-  }
+  SetupOutcome RunSetup() { return RunUserSetup(fake_.services, settingsPath_); }
   void Merge(const std::string& user) {
     AddFile(kUserFile, user);
-    MergeNewPatterns(kUserFile, (std::string(kModuleFolder) + "\\newpatterns.ini").c_str(),
-                     profile_, text_);
+    MergeNewPatterns(fake_.services, kUserFile,
+                     (std::string(kModuleFolder) + "\\newpatterns.ini").c_str());
   }
 
-  FakeFileSystem files_;
-  FakeTextRules text_;
-  FakeModuleFolders folders_;
-  FakeProfile profile_;
+  FakeServices fake_;
+  FakeFileSystem& files_ = fake_.files;
+  FakeModuleFolders& folders_ = fake_.folders;
+  FakeProfile& profile_ = fake_.profile;
   char settingsPath_[kMaxPath];
 };
 
 TEST_F(UserSetupTest, FirstSetUpCreatesTheEntryFoldersAndTheSampleCopy) {
-  SetupOutcome outcome = RunUserSetup(Context());
+  SetupOutcome outcome = RunSetup();
   EXPECT_EQ(outcome.sendTo, SetupOutcome::Step::kCreated);
   EXPECT_EQ(outcome.sendToEntry, kSendToEntry);
   ASSERT_TRUE(files_.Exists(kSendToEntry));
@@ -88,10 +82,10 @@ TEST_F(UserSetupTest, FirstSetUpCreatesTheEntryFoldersAndTheSampleCopy) {
 }
 
 TEST_F(UserSetupTest, SecondSetUpMergesOnlyWhenTheVersionsDiffer) {
-  RunUserSetup(Context());
+  RunSetup();
   AddFile(kSendToEntry, "changed by the user");
   std::string first = Content(kUserFile);
-  SetupOutcome second = RunUserSetup(Context());
+  SetupOutcome second = RunSetup();
   EXPECT_EQ(second.sendTo, SetupOutcome::Step::kExisted);
   EXPECT_EQ(Content(kSendToEntry), "changed by the user");
   EXPECT_EQ(second.settings, SetupOutcome::Step::kExisted);
@@ -100,21 +94,19 @@ TEST_F(UserSetupTest, SecondSetUpMergesOnlyWhenTheVersionsDiffer) {
   AddFile(std::string(kModuleFolder) + "\\newpatterns.ini",
           std::string(kUpdate).replace(std::string(kUpdate).find("Version=3"), 9, "Version=4") +
               "4Delta=d\r\n");
-  SetupOutcome third = RunUserSetup(Context());
+  SetupOutcome third = RunSetup();
   EXPECT_EQ(third.settings, SetupOutcome::Step::kMerged);
   std::string merged = Content(kUserFile);
   EXPECT_EQ(merged,
             "[General]\r\nVersion=4\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n"
             "Alpha=a\r\nBeta=b\r\nDelta=d\r\n");
-  EXPECT_EQ(RunUserSetup(Context()).settings, SetupOutcome::Step::kExisted);
+  EXPECT_EQ(RunSetup().settings, SetupOutcome::Step::kExisted);
   EXPECT_EQ(Content(kUserFile), merged);
 }
 
 TEST_F(UserSetupTest, TheSettingsFileIsTheSettingsPathAsNamed) {
   const std::string named = std::string(kAppData) + "\\Elsewhere\\mine.ini";
-  SetupContext context = Context();
-  context.settingsPath = named.c_str();
-  SetupOutcome outcome = RunUserSetup(context);
+  SetupOutcome outcome = RunUserSetup(fake_.services, named.c_str());
   EXPECT_EQ(outcome.settings, SetupOutcome::Step::kCreated);
   EXPECT_EQ(outcome.settingsFile, named);
   EXPECT_TRUE(files_.Exists(named));
@@ -123,7 +115,7 @@ TEST_F(UserSetupTest, TheSettingsFileIsTheSettingsPathAsNamed) {
 
 TEST_F(UserSetupTest, AFolderThatCannotBeMadeIsReportedAsSuch) {
   files_.FailPath(std::string(kAppData) + "\\Morvalin");
-  SetupOutcome outcome = RunUserSetup(Context());
+  SetupOutcome outcome = RunSetup();
   EXPECT_EQ(outcome.settings, SetupOutcome::Step::kFailed);
   EXPECT_EQ(outcome.failedFolder, std::string(kAppData) + "\\Morvalin\\Lstcraft");
   EXPECT_EQ(outcome.settingsFile, "");
@@ -175,16 +167,16 @@ class WatchingProfile : public FakeProfile {
   using FakeProfile::FakeProfile;
   int32_t GetInt(const char* file, const char* section, const char* key,
                  int32_t fallback) override {
-    seen.push_back(GetSettingsPath());
+    seen.push_back(GetSettingsPath(HostServices(nullptr)));
     return FakeProfile::GetInt(file, section, key, fallback);
   }
   size_t GetSection(const char* file, const char* section, char* out, size_t size) override {
-    seen.push_back(GetSettingsPath());
+    seen.push_back(GetSettingsPath(HostServices(nullptr)));
     return FakeProfile::GetSection(file, section, out, size);
   }
   bool WriteString(const char* file, const char* section, const char* key,
                    const char* value) override {
-    seen.push_back(GetSettingsPath());
+    seen.push_back(GetSettingsPath(HostServices(nullptr)));
     return FakeProfile::WriteString(file, section, key, value);
   }
   std::vector<std::string> seen;
@@ -195,8 +187,9 @@ TEST_F(UserSetupTest, TheProcessWidePathNamesTheUsersFileThroughoutTheMerge) {
   SetSettingsPath(kUserFile);
   AddFile(kUserFile, "[General]\r\nVersion=1\r\n");
   WatchingProfile watching(files_);
-  MergeNewPatterns(kUserFile, (std::string(kModuleFolder) + "\\newpatterns.ini").c_str(), watching,
-                   text_);
+  Services watched{files_,   fake_.text, fake_.clipboard,    watching,
+                   folders_, nullptr,    PathStyle::kWindows};
+  MergeNewPatterns(watched, kUserFile, (std::string(kModuleFolder) + "\\newpatterns.ini").c_str());
   EXPECT_NE(Content(kUserFile).find("Beta=b"), std::string::npos);
   ASSERT_GE(watching.seen.size(), 4u);  // both versions, the update's patterns, the writes
   for (const std::string& path : watching.seen) EXPECT_EQ(path, kUserFile);
@@ -214,25 +207,25 @@ TEST_F(UserSetupTest, VersionKeysReadAsStringToLongReadsThem) {
 }
 
 TEST_F(UserSetupTest, ReadOnlyUserFileIsNotMergedButLosesTheAttribute) {
-  RunUserSetup(Context());
+  RunSetup();
   const std::string before = Content(kUserFile);
   files_.SetAttributes(kUserFile, kFileAttributeReadOnly);
-  RunUserSetup(Context());
+  RunSetup();
   EXPECT_EQ(Content(kUserFile), before);
   EXPECT_EQ(files_.GetAttributes(kUserFile), 0u);
-  RunUserSetup(Context());  // a later set-up can merge
+  RunSetup();  // a later set-up can merge
   EXPECT_NE(Content(kUserFile).find("Version=3"), std::string::npos);
 }
 
 TEST_F(UserSetupTest, SendToFailuresOnlySkipThatStep) {
   folders_.strings[kStringSendToEntry] = "";
-  SetupOutcome outcome = RunUserSetup(Context());
+  SetupOutcome outcome = RunSetup();
   EXPECT_EQ(outcome.sendTo, SetupOutcome::Step::kSkipped);
   EXPECT_EQ(outcome.settings, SetupOutcome::Step::kCreated);
   folders_.strings[kStringSendToEntry] = "\\" + std::string(258, 'n');
-  EXPECT_EQ(RunUserSetup(Context()).sendTo, SetupOutcome::Step::kSkipped);
+  EXPECT_EQ(RunSetup().sendTo, SetupOutcome::Step::kSkipped);
   folders_.specialFolders.erase(kFolderSendTo);
-  EXPECT_EQ(RunUserSetup(Context()).sendTo, SetupOutcome::Step::kSkipped);
+  EXPECT_EQ(RunSetup().sendTo, SetupOutcome::Step::kSkipped);
 }
 
 TEST_F(UserSetupTest, SetUpStopsBeforeTheUsersFilesWhenTheModuleOrSettingsPathIsUnusable) {
@@ -250,10 +243,8 @@ TEST_F(UserSetupTest, SetUpStopsBeforeTheUsersFilesWhenTheModuleOrSettingsPathIs
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modulePath + " | " + c.settingsPath);
     folders_.modulePath = c.modulePath;
-    SetupContext context = Context();
-    context.settingsPath = c.settingsPath.c_str();
     files_.madeDirectories.clear();
-    SetupOutcome outcome = RunUserSetup(context);
+    SetupOutcome outcome = RunUserSetup(fake_.services, c.settingsPath.c_str());
     EXPECT_EQ(outcome.sendTo, SetupOutcome::Step::kCreated);
     files_.Remove(kSendToEntry);
     EXPECT_TRUE(files_.madeDirectories.empty());
@@ -263,19 +254,19 @@ TEST_F(UserSetupTest, SetUpStopsBeforeTheUsersFilesWhenTheModuleOrSettingsPathIs
 
 TEST_F(UserSetupTest, MissingSampleMakesNoFileButKeepsTheFolders) {
   files_.Remove(std::string(kModuleFolder) + "\\sample.ini");
-  SetupOutcome outcome = RunUserSetup(Context());
+  SetupOutcome outcome = RunSetup();
   EXPECT_EQ(outcome.settings, SetupOutcome::Step::kFailed);
   EXPECT_FALSE(files_.Exists(kUserFile));
   EXPECT_TRUE(files_.Exists(std::string(kAppData) + "\\Morvalin\\Lstcraft"));
 }
 
 TEST_F(UserSetupTest, RemovalDeletesOnlyTheSendToEntry) {
-  RunUserSetup(Context());
-  SetupOutcome removed = RunUserRemoval(Context());
+  RunSetup();
+  SetupOutcome removed = RunUserRemoval(fake_.services);
   EXPECT_EQ(removed.sendTo, SetupOutcome::Step::kRemoved);
   EXPECT_FALSE(files_.Exists(kSendToEntry));
   EXPECT_TRUE(files_.Exists(kUserFile));
-  EXPECT_EQ(RunUserRemoval(Context()).sendTo, SetupOutcome::Step::kSkipped);
+  EXPECT_EQ(RunUserRemoval(fake_.services).sendTo, SetupOutcome::Step::kSkipped);
   EXPECT_TRUE(files_.Exists(kUserFile));
 }
 
@@ -300,47 +291,44 @@ TEST(CreateDirectoryChain, WindowsPaths) {
   };
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.path);
-    FakeFileSystem files;
-    for (const std::string& dir : c.existing) files.AddDirectory(dir);
-    FakeTextRules text;
-    EXPECT_EQ(CreateDirectoryChain(c.path, files, text, PathStyle::kWindows), c.result);
-    EXPECT_EQ(files.madeDirectories, c.expectedTries);
+    FakeServices fake(PathStyle::kWindows);
+    for (const std::string& dir : c.existing) fake.files.AddDirectory(dir);
+    EXPECT_EQ(CreateDirectoryChain(fake.services, c.path), c.result);
+    EXPECT_EQ(fake.files.madeDirectories, c.expectedTries);
   }
-  FakeTextRules text;
-  FakeFileSystem files;
-  files.AddFile("C:\\File");
-  EXPECT_FALSE(CreateDirectoryChain("C:\\File", files, text, PathStyle::kWindows));
-  EXPECT_TRUE(files.madeDirectories.empty());
-  EXPECT_TRUE(CreateDirectoryChain(nullptr, files, text, PathStyle::kWindows));
+  FakeServices fake(PathStyle::kWindows);
+  fake.files.AddFile("C:\\File");
+  EXPECT_FALSE(CreateDirectoryChain(fake.services, "C:\\File"));
+  EXPECT_TRUE(fake.files.madeDirectories.empty());
+  EXPECT_TRUE(CreateDirectoryChain(fake.services, nullptr));
 }
 
 TEST(CreateDirectoryChain, AFailureOtherThanExistingEndsTheChain) {
-  FakeFileSystem files;
+  FakeServices fake(PathStyle::kWindows);
+  FakeFileSystem& files = fake.files;
   files.FailPath("\\\\server\\share");
-  FakeTextRules text;
-  EXPECT_FALSE(CreateDirectoryChain("\\\\server\\share\\A\\B", files, text, PathStyle::kWindows));
+  EXPECT_FALSE(CreateDirectoryChain(fake.services, "\\\\server\\share\\A\\B"));
   EXPECT_EQ(files.madeDirectories, std::vector<std::string>{"\\\\server\\share"});
   files.madeDirectories.clear();
   files.FailPath("C:\\A\\B");
-  EXPECT_FALSE(CreateDirectoryChain("C:\\A\\B\\C", files, text, PathStyle::kWindows));
+  EXPECT_FALSE(CreateDirectoryChain(fake.services, "C:\\A\\B\\C"));
   EXPECT_EQ(files.madeDirectories, (std::vector<std::string>{"C:\\A", "C:\\A\\B"}));
   EXPECT_TRUE(files.Exists("C:\\A"));  // what was made before stays
 }
 
 TEST(CreateDirectoryChain, BackslashSearchStepsOverDoubleByteCharacters) {
-  FakeFileSystem files;
-  FakeTextRules text;
-  text.SetLeadBytes(0x81, 0x9F);
+  FakeServices fake(PathStyle::kWindows);
+  fake.text.SetLeadBytes(0x81, 0x9F);
   // "\x81\\" is one character whose trail byte is a backslash: not a separator.
-  EXPECT_TRUE(CreateDirectoryChain("C:\\A\x81\\B\\C", files, text, PathStyle::kWindows));
-  EXPECT_EQ(files.madeDirectories, (std::vector<std::string>{"C:\\A\x81\\B", "C:\\A\x81\\B\\C"}));
+  EXPECT_TRUE(CreateDirectoryChain(fake.services, "C:\\A\x81\\B\\C"));
+  EXPECT_EQ(fake.files.madeDirectories,
+            (std::vector<std::string>{"C:\\A\x81\\B", "C:\\A\x81\\B\\C"}));
 }
 
 TEST(CreateDirectoryChain, PosixPathsOnTheFake) {
-  FakeFileSystem files;
-  FakeTextRules text;
-  EXPECT_TRUE(CreateDirectoryChain("/home/ann/.config/Morvalin", files, text, PathStyle::kPosix));
-  EXPECT_EQ(files.madeDirectories,
+  FakeServices fake(PathStyle::kPosix);
+  EXPECT_TRUE(CreateDirectoryChain(fake.services, "/home/ann/.config/Morvalin"));
+  EXPECT_EQ(fake.files.madeDirectories,
             (std::vector<std::string>{"/home", "/home/ann", "/home/ann/.config",
                                       "/home/ann/.config/Morvalin"}));
 }
@@ -374,11 +362,12 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   folders.strings[kStringSettingsFile] = settingsName;
   char settingsPath[kMaxPath];
   ComputeSettingsPath(folders, nullptr, kStringSettingsFile, settingsPath);
-  SetupContext context{&HostFileSystem(), &HostTextRules(), HostPathStyle(), &folders,
-                       &HostProfile(),    nullptr,          settingsPath};
+  Services host = HostServices(nullptr);
+  Services services{host.files, host.text, host.clipboard, host.profile,
+                    folders,    nullptr,   host.pathStyle};
 
   SetSettingsPath(settingsPath);
-  SetupOutcome first = RunUserSetup(context);
+  SetupOutcome first = RunUserSetup(services, settingsPath);
   EXPECT_EQ(first.sendTo, SetupOutcome::Step::kCreated);
   EXPECT_TRUE(fs::is_regular_file(path("sendto/Copy Names to clip.Listcraft")));
   EXPECT_EQ(first.settingsFile, path("appdata/Morvalin/Lstcraft/Lstcraft.ini"));
@@ -389,18 +378,17 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
              "[General]\r\nVersion=4\r\n[Patterns]\r\n2Alpha=a\r\n4Delta=d\r\n");
   MakeReadOnly(first.settingsFile);
   fs::permissions(first.settingsFile, fs::perms::owner_write, fs::perm_options::add);
-  SetupOutcome second = RunUserSetup(context);
+  SetupOutcome second = RunUserSetup(services, settingsPath);
   EXPECT_EQ(second.settings, SetupOutcome::Step::kMerged);
-  EXPECT_STREQ(GetSettingsPath(), settingsPath);  // never pointed at the update file
+  EXPECT_STREQ(GetSettingsPath(services), settingsPath);  // never pointed at the update file
   EXPECT_EQ(ReadBytes(first.settingsFile),
             "[General]\r\nVersion=4\r\n[Patterns]\r\nA=%f\r\nAlpha=a\r\nBeta=b\r\nDelta=d\r\n");
 
   MakeReadOnly(first.settingsFile);
-  RunUserSetup(context);
-  EXPECT_EQ(HostFileSystem().GetAttributes(first.settingsFile.c_str()) & kFileAttributeReadOnly,
-            0u);
+  RunUserSetup(services, settingsPath);
+  EXPECT_EQ(host.files.GetAttributes(first.settingsFile.c_str()) & kFileAttributeReadOnly, 0u);
 
-  EXPECT_EQ(RunUserRemoval(context).sendTo, SetupOutcome::Step::kRemoved);
+  EXPECT_EQ(RunUserRemoval(services).sendTo, SetupOutcome::Step::kRemoved);
   EXPECT_FALSE(fs::exists(path("sendto/Copy Names to clip.Listcraft")));
   EXPECT_TRUE(fs::exists(first.settingsFile));
 }

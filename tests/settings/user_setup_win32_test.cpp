@@ -1,4 +1,4 @@
-// The set-up entry points for the user who runs the tests, with the platform's real folders,
+// The set-up for the user who runs the tests, with the platform's real folders,
 // profile calls and files: the settings path computed on first use from CSIDL_APPDATA, the
 // SendTo entry in the real SendTo folder, the sample copied from beside the program.
 #include <windows.h>
@@ -20,19 +20,21 @@ namespace {
 
 using namespace testing_support;
 
+// The host's services for this program, whose resources hold strings 1005 and 1006.
+Services Host() { return HostServices(GetModuleHandleA(nullptr)); }
+
 std::string AppData() {
   char path[MAX_PATH];
-  return GetSpecialFolderPath(kFolderAppData, path) ? path : "";
+  return Host().folders.GetSpecialFolderPath(kFolderAppData, path) ? path : "";
 }
 
 // Must run before anything in this program sets the path: the first use computes it, once,
 // whichever thread comes first.
 TEST(SettingsPathWin32, ComputedOnceOnFirstUseFromTheApplicationDataFolder) {
-  SetSettingsModule(GetModuleHandleA(nullptr));
   std::vector<const char*> seen(8);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < seen.size(); ++i) {
-    threads.emplace_back([&seen, i] { seen[i] = GetSettingsPath(); });
+    threads.emplace_back([&seen, i] { seen[i] = GetSettingsPath(Host()); });
   }
   for (std::thread& t : threads) t.join();
   const std::string expected = AppData() + "\\Morvalin\\Lstcraft\\Lstcraft.ini";
@@ -43,7 +45,7 @@ class RealUserSetup : public ::testing::Test {
  protected:
   void SetUp() override {
     char sendTo[MAX_PATH];
-    ASSERT_TRUE(GetSpecialFolderPath(kFolderSendTo, sendTo));
+    ASSERT_TRUE(Host().folders.GetSpecialFolderPath(kFolderSendTo, sendTo));
     entry_ = std::string(sendTo) + "\\Copy Names to clip.Listcraft";
     settings_ = AppData() + "\\Morvalin\\Lstcraft\\Lstcraft.ini";
     SetSettingsPath(settings_.c_str());
@@ -71,18 +73,20 @@ class RealUserSetup : public ::testing::Test {
 };
 
 TEST_F(RealUserSetup, CreateMergeAndRemoveForTheRealUser) {
-  CreateUserSettings(nullptr, nullptr, "", SW_SHOW);
+  const Services host = Host();
+  const SettingsFile user(host);
+  RunUserSetup(host, GetSettingsPath(host));
   EXPECT_TRUE(fs::is_regular_file(entry_));
   ASSERT_TRUE(fs::is_regular_file(settings_));
-  int32_t sampleVersion = SettingsFile(Beside("sample.ini").c_str()).ReadVersion();
-  int32_t updateVersion = SettingsFile(Beside("newpatterns.ini").c_str()).ReadVersion();
+  int32_t sampleVersion = SettingsFile(host, Beside("sample.ini").c_str()).ReadVersion();
+  int32_t updateVersion = SettingsFile(host, Beside("newpatterns.ini").c_str()).ReadVersion();
   ASSERT_GT(updateVersion, sampleVersion);
   // A new user gets the sample's patterns, in its order, and then the update's new ones.
-  EXPECT_EQ(ReadVersion(), updateVersion);
+  EXPECT_EQ(user.ReadVersion(), updateVersion);
   PatternTable sample;
-  ASSERT_TRUE(LoadPatterns(SettingsFile(Beside("sample.ini").c_str()), sample));
+  ASSERT_TRUE(LoadPatterns(SettingsFile(host, Beside("sample.ini").c_str()), sample));
   PatternTable first;
-  ASSERT_TRUE(LoadPatterns(first));
+  ASSERT_TRUE(LoadPatterns(user, first));
   EXPECT_GT(first.GetCount(), sample.GetCount());
   for (int32_t i = 0; i < sample.GetCount(); ++i) {
     EXPECT_STREQ(first.GetName(i), sample.GetName(i));
@@ -90,11 +94,11 @@ TEST_F(RealUserSetup, CreateMergeAndRemoveForTheRealUser) {
   }
 
   std::string before = ReadBytes(settings_);
-  CreateUserSettings(nullptr, nullptr, "", SW_SHOW);
-  EXPECT_STREQ(GetSettingsPath(), settings_.c_str());
+  RunUserSetup(host, GetSettingsPath(host));
+  EXPECT_STREQ(GetSettingsPath(host), settings_.c_str());
   EXPECT_EQ(ReadBytes(settings_), before);
 
-  RemoveUserSettings(nullptr, nullptr, "", SW_SHOW);
+  RunUserRemoval(host);
   EXPECT_FALSE(fs::exists(entry_));
   EXPECT_TRUE(fs::exists(settings_));
 }

@@ -10,6 +10,7 @@
 
 #include "engine/win32/copy_win32.h"
 #include "platform/text.h"
+#include "platform/services.h"
 #include "shell/win32/com_support.h"
 #include "shell/win32/shell_extension.h"
 #include "fake_data_object_win32.h"
@@ -40,65 +41,69 @@ struct Stage {
   DWORD dialogThread = 0;
   HANDLE dialogOpen = nullptr;  ///< when set, the dialog stays open until it is signalled
 };
-Stage* g_stage = nullptr;
 
-bool FakeCopy(HDROP drop, const char* pattern) {
-  HdropList names(drop);
-  std::vector<std::string> list;
-  char name[MAX_PATH];
-  for (uint32_t i = 0; i < names.GetCount(); ++i) {
-    names.GetName(i, name, sizeof(name));
-    list.push_back(name);
+// The stand-in handler: records what the dispatcher asked of it in its stage.
+class StageHandler final : public RequestHandler {
+ public:
+  explicit StageHandler(Stage& stage) : stage_(stage) {}
+
+  bool CopyFileNames(HDROP drop, const char* pattern) override {
+    HdropList names(drop, text_);
+    std::vector<std::string> list;
+    char name[MAX_PATH];
+    for (uint32_t i = 0; i < names.GetCount(); ++i) {
+      names.GetName(i, name, sizeof(name));
+      list.push_back(name);
+    }
+    std::lock_guard<std::mutex> lock(stage_.mutex);
+    stage_.copiedPatterns.push_back(pattern);
+    stage_.copiedNames.push_back(list);
+    return stage_.copySucceeds;
   }
-  std::lock_guard<std::mutex> lock(g_stage->mutex);
-  g_stage->copiedPatterns.push_back(pattern);
-  g_stage->copiedNames.push_back(list);
-  return g_stage->copySucceeds;
-}
 
-bool FakeAlwaysShow() {
-  ++g_stage->alwaysShowReads;
-  return g_stage->alwaysShowDialog;
-}
-
-size_t FakeDefaultPattern(char* buffer, size_t size, const char* fallback) {
-  const std::string& value =
-      g_stage->defaultPattern.empty() ? std::string(fallback) : g_stage->defaultPattern;
-  return CopyBounded(buffer, size, value);
-}
-
-int FakeDialog(char* chosen, size_t size) {
-  ++g_stage->dialogRuns;
-  g_stage->dialogThread = GetCurrentThreadId();
-  if (g_stage->dialogOpen) WaitForSingleObject(g_stage->dialogOpen, 10000);
-  if (g_stage->dialogResult == 1) {
-    CopyBounded(chosen, size, g_stage->chosenPattern);
+  bool ReadAlwaysShowDialog() override {
+    ++stage_.alwaysShowReads;
+    return stage_.alwaysShowDialog;
   }
-  return g_stage->dialogResult;
-}
 
-HANDLE FakeStartThread(LPTHREAD_START_ROUTINE routine, void* argument) {
-  g_stage->lockCountAtStart = LockCount();
-  if (g_stage->watched) g_stage->referencesAtStart = g_stage->watched->references();
-  if (g_stage->threadFails) return nullptr;
-  HANDLE thread = CreateThread(nullptr, 0, routine, argument, 0, nullptr);
-  if (thread) {
-    DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &g_stage->lastThread, 0,
-                    FALSE, DUPLICATE_SAME_ACCESS);
+  size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) override {
+    const std::string& value =
+        stage_.defaultPattern.empty() ? std::string(fallback) : stage_.defaultPattern;
+    return CopyBounded(buffer, size, value);
   }
-  return thread;
-}
 
-const RequestServices kFakes = {&FakeCopy, &FakeAlwaysShow, &FakeDefaultPattern, &FakeDialog,
-                                &FakeStartThread};
+  int RunDialog(char* chosen, size_t size) override {
+    ++stage_.dialogRuns;
+    stage_.dialogThread = GetCurrentThreadId();
+    if (stage_.dialogOpen) WaitForSingleObject(stage_.dialogOpen, 10000);
+    if (stage_.dialogResult == 1) {
+      CopyBounded(chosen, size, stage_.chosenPattern);
+    }
+    return stage_.dialogResult;
+  }
+
+  HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) override {
+    stage_.lockCountAtStart = LockCount();
+    if (stage_.watched) stage_.referencesAtStart = stage_.watched->references();
+    if (stage_.threadFails) return nullptr;
+    HANDLE thread = CreateThread(nullptr, 0, routine, argument, 0, nullptr);
+    if (thread) {
+      DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &stage_.lastThread, 0,
+                      FALSE, DUPLICATE_SAME_ACCESS);
+    }
+    return thread;
+  }
+
+ private:
+  Stage& stage_;
+  TextRules& text_ = HostServices(nullptr).text;
+};
 
 class Dispatch : public ::testing::Test {
  protected:
-  void SetUp() override { g_stage = &stage_; }
   void TearDown() override {
     EXPECT_EQ(WaitForLockCount(0), 0);
     if (stage_.lastThread) CloseHandle(stage_.lastThread);
-    g_stage = nullptr;
   }
   // The exit code of the last worker, once it has ended.
   DWORD WorkerExitCode() {
@@ -109,11 +114,12 @@ class Dispatch : public ::testing::Test {
     return code;
   }
   Stage stage_;
+  StageHandler fakes_{stage_};
 };
 
 TEST_F(Dispatch, NoDataObject) {
-  EXPECT_EQ(DispatchRequest(nullptr, true, kFakes), E_INVALIDARG);
-  EXPECT_EQ(DispatchRequest(nullptr, false, kFakes), E_INVALIDARG);
+  EXPECT_EQ(DispatchRequest(nullptr, true, fakes_), E_INVALIDARG);
+  EXPECT_EQ(DispatchRequest(nullptr, false, fakes_), E_INVALIDARG);
   EXPECT_EQ(stage_.alwaysShowReads, 0);
   EXPECT_EQ(LockCount(), 0);
 }
@@ -131,7 +137,7 @@ TEST_F(Dispatch, ImmediateCopyWithTheDefaultPattern) {
   FakeDataObject data({"C:\\a.txt", "C:\\dir"});
   for (const Case& c : cases) {
     stage_.defaultPattern = c.stored;
-    EXPECT_EQ(DispatchRequest(&data, false, kFakes), S_OK);
+    EXPECT_EQ(DispatchRequest(&data, false, fakes_), S_OK);
     ASSERT_FALSE(stage_.copiedPatterns.empty());
     EXPECT_EQ(stage_.copiedPatterns.back(), c.used);
     EXPECT_EQ(stage_.copiedNames.back(), (std::vector<std::string>{"C:\\a.txt", "C:\\dir"}));
@@ -143,11 +149,11 @@ TEST_F(Dispatch, ImmediateCopyWithTheDefaultPattern) {
 
 TEST_F(Dispatch, ImmediateFailures) {
   FakeDataObject noDrop({}, false);
-  EXPECT_EQ(DispatchRequest(&noDrop, false, kFakes), E_FAIL);
+  EXPECT_EQ(DispatchRequest(&noDrop, false, fakes_), E_FAIL);
   EXPECT_TRUE(stage_.copiedPatterns.empty());
   FakeDataObject data({"C:\\a.txt"});
   stage_.copySucceeds = false;
-  EXPECT_EQ(DispatchRequest(&data, false, kFakes), E_FAIL);
+  EXPECT_EQ(DispatchRequest(&data, false, fakes_), E_FAIL);
   EXPECT_EQ(data.mediaOut(), 0);  // given back although the copy failed
   EXPECT_EQ(LockCount(), 0);
 }
@@ -156,8 +162,8 @@ TEST_F(Dispatch, ImmediateFailures) {
 TEST_F(Dispatch, AMediumOtherThanGlobalMemoryIsNoSelection) {
   FakeDataObject data({"C:\\a.txt"});
   data.AnswerWithStream();
-  EXPECT_EQ(DispatchRequest(&data, false, kFakes), E_FAIL);
-  EXPECT_EQ(DispatchRequest(&data, true, kFakes), S_OK);
+  EXPECT_EQ(DispatchRequest(&data, false, fakes_), E_FAIL);
+  EXPECT_EQ(DispatchRequest(&data, true, fakes_), S_OK);
   EXPECT_EQ(WorkerExitCode(), 0xFFFFFFFFu);
   EXPECT_EQ(data.getDataCalls(), 2);
   EXPECT_TRUE(stage_.copiedPatterns.empty());
@@ -170,7 +176,7 @@ TEST_F(Dispatch, ControlOpensTheDialogWithoutReadingTheSetting) {
   FakeDataObject data({"C:\\a.txt"});
   stage_.watched = &data;
   stage_.chosenPattern = "%n";
-  EXPECT_EQ(DispatchRequest(&data, true, kFakes), S_OK);
+  EXPECT_EQ(DispatchRequest(&data, true, fakes_), S_OK);
   EXPECT_EQ(stage_.alwaysShowReads, 0);
   EXPECT_EQ(WorkerExitCode(), 0u);
   EXPECT_EQ(stage_.lockCountAtStart, 2);   // the dispatch's and the worker's, before it starts
@@ -186,7 +192,7 @@ TEST_F(Dispatch, AlwaysShowDialogDecidesWithoutControl) {
   FakeDataObject data({"C:\\a.txt"});
   stage_.alwaysShowDialog = true;
   stage_.dialogResult = 2;  // Close
-  EXPECT_EQ(DispatchRequest(&data, false, kFakes), S_OK);
+  EXPECT_EQ(DispatchRequest(&data, false, fakes_), S_OK);
   EXPECT_EQ(stage_.alwaysShowReads, 1);
   EXPECT_EQ(WorkerExitCode(), 0u);
   EXPECT_EQ(stage_.dialogRuns, 1);
@@ -198,7 +204,7 @@ TEST_F(Dispatch, EmptyChosenPatternCopiesWithTheDefaultPattern) {
   FakeDataObject data({"C:\\a.txt"});
   stage_.chosenPattern = "";
   stage_.defaultPattern = "%f;";
-  EXPECT_EQ(DispatchRequest(&data, true, kFakes), S_OK);
+  EXPECT_EQ(DispatchRequest(&data, true, fakes_), S_OK);
   EXPECT_EQ(WorkerExitCode(), 0u);
   ASSERT_EQ(stage_.copiedPatterns.size(), 1u);
   EXPECT_EQ(stage_.copiedPatterns[0], "%f;");
@@ -206,7 +212,7 @@ TEST_F(Dispatch, EmptyChosenPatternCopiesWithTheDefaultPattern) {
 
 TEST_F(Dispatch, NoSelectionOnTheDialogRoadShowsNoDialog) {
   FakeDataObject noDrop({}, false);
-  EXPECT_EQ(DispatchRequest(&noDrop, true, kFakes), S_OK);
+  EXPECT_EQ(DispatchRequest(&noDrop, true, fakes_), S_OK);
   EXPECT_EQ(WorkerExitCode(), 0xFFFFFFFFu);
   EXPECT_EQ(stage_.dialogRuns, 0);
   EXPECT_EQ(noDrop.references(), 0);
@@ -218,8 +224,8 @@ TEST_F(Dispatch, OpenDialogKeepsTheModuleAfterTheShellLetGo) {
   stage_.dialogResult = 2;
   {
     ComPtr<IContextMenu> menu;
-    ASSERT_EQ(ShellExtension::Create(IID_IContextMenu, menu.ReceiveVoid()), S_OK);
-    EXPECT_EQ(DispatchRequest(&data, true, kFakes), S_OK);
+    ASSERT_EQ(ShellExtension::Create(fakes_, IID_IContextMenu, menu.ReceiveVoid()), S_OK);
+    EXPECT_EQ(DispatchRequest(&data, true, fakes_), S_OK);
   }
   EXPECT_EQ(DllCanUnloadNow(), S_FALSE);  // the worker's lock: its dialog is still open
   EXPECT_EQ(LockCount(), 1);
@@ -233,7 +239,7 @@ TEST_F(Dispatch, OpenDialogKeepsTheModuleAfterTheShellLetGo) {
 TEST_F(Dispatch, ThreadThatCannotStartGivesEverythingBack) {
   FakeDataObject data({"C:\\a.txt"});
   stage_.threadFails = true;
-  EXPECT_EQ(DispatchRequest(&data, true, kFakes), E_FAIL);
+  EXPECT_EQ(DispatchRequest(&data, true, fakes_), E_FAIL);
   EXPECT_EQ(LockCount(), 0);
   EXPECT_EQ(data.references(), 0);
   EXPECT_EQ(data.getDataCalls(), 0);

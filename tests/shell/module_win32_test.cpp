@@ -11,7 +11,8 @@
 #include "dialog/win32/in_place_editor.h"
 #include "shell/win32/class_id_win32.h"
 #include "shell/win32/class_object.h"
-#include "shell/win32/module_state.h"
+#include "shell/win32/class_table.h"
+#include "shell/win32/module_lock.h"
 #include "shell_fixture_win32.h"
 
 STDAPI DllCanUnloadNow();

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "shell/win32/com_support.h"
-#include "shell/win32/module_state.h"
+#include "shell/win32/class_table.h"
+#include "shell/win32/module_lock.h"
 #include "fake_data_object_win32.h"
 #include "shell_fixture_win32.h"
 
@@ -19,7 +20,7 @@ const char kHelpText[] =
 template <class T>
 ComPtr<T> MakeExtension(REFIID iid) {
   ComPtr<T> object;
-  EXPECT_EQ(ShellExtension::Create(iid, object.ReceiveVoid()), S_OK);
+  EXPECT_EQ(ShellExtension::Create(ModuleRequestHandler(), iid, object.ReceiveVoid()), S_OK);
   return object;
 }
 

@@ -7,7 +7,8 @@
 #include <fstream>
 
 #include "settings/settings_file.h"
-#include "shell/win32/module_state.h"
+#include "shell/win32/class_table.h"
+#include "shell/win32/module_lock.h"
 
 namespace listcraft {
 

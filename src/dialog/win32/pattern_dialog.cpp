@@ -7,6 +7,7 @@
 #include "dialog/commands.h"
 #include "dialog/layout.h"
 #include "dialog/win32/help_file.h"
+#include "dialog/win32/in_place_editor.h"
 #include "dialog/win32/size_grip.h"
 #include "resources/resource.h"
 
@@ -18,6 +19,8 @@ constexpr int kToolbarImageSize = 16;
 constexpr int kLabelBuffer = 40;  // 39 characters and the second NUL of the toolbar's list
 
 }  // namespace
+
+void UnregisterDialogClasses() { UnregisterEditInPlaceClass(); }
 
 size_t WindowPrompts::LoadText(unsigned id, char* out, size_t size) {
   const int copied = LoadStringA(instance_, id, out, static_cast<int>(size));

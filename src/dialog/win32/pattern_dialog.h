@@ -35,15 +35,19 @@ class WindowPrompts : public DialogPrompts {
   HWND owner_ = nullptr;
 };
 
+/// Removes the window classes that dialogs of this module registered ("EditInPlace"), for the
+/// module's process detach: the platform keeps a module's classes after the module is gone.
+void UnregisterDialogClasses();
+
 class PatternDialog {
  public:
   /// `instance` holds the resources (dialog 138, accelerators 114, bitmaps, strings); it is the
   /// module's instance in the shell extension and the program's in a test or the demo.
   /// `initialPattern` (null: "%f\r\n" as written) is the format of every inserted pattern and
-  /// must outlive the dialog. `settings` names the settings file (default: the process-wide
-  /// one as it is now). Loads the accelerators and the state images; creates no window.
-  explicit PatternDialog(HINSTANCE instance, const char* initialPattern = nullptr,
-                         const SettingsFile& settings = SettingsFile());
+  /// must outlive the dialog. `settings` names the settings file (the process-wide one in the
+  /// shell extension) and is copied. Loads the accelerators and the state images; creates no
+  /// window.
+  PatternDialog(HINSTANCE instance, const char* initialPattern, const SettingsFile& settings);
   ~PatternDialog();
   PatternDialog(const PatternDialog&) = delete;
   PatternDialog& operator=(const PatternDialog&) = delete;

@@ -1,8 +1,5 @@
 #include "engine/win32/copy_win32.h"
 
-#include "engine/copy.h"
-#include "platform/platform.h"
-
 namespace listcraft {
 namespace {
 
@@ -12,23 +9,13 @@ size_t BlockSize(HGLOBAL block, const void* data) { return data ? GlobalSize(blo
 
 }  // namespace
 
-HdropList::HdropList(HDROP drop)
+HdropList::HdropList(HDROP drop, TextRules& text)
     : block_(reinterpret_cast<HGLOBAL>(drop)),
       data_(LockBlock(block_)),
-      names_(data_, BlockSize(block_, data_), HostTextRules()) {}
+      names_(data_, BlockSize(block_, data_), text) {}
 
 HdropList::~HdropList() {
   if (data_) GlobalUnlock(block_);
-}
-
-bool CopyFileNames(HDROP drop, const char* pattern, Clipboard& clipboard) {
-  if (!drop || !pattern || !*pattern) return false;
-  HdropList names(drop);
-  return CopyFileNames(HostPlatform(), names, pattern, clipboard);
-}
-
-bool CopyFileNames(HDROP drop, const char* pattern) {
-  return CopyFileNames(drop, pattern, HostClipboard());
 }
 
 }  // namespace listcraft

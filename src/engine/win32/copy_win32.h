@@ -1,4 +1,4 @@
-// The copy operation over the shell's drop handle, onto the Windows clipboard.
+// The names of the shell's drop handle, as the copy operation reads them.
 #pragma once
 
 #include <windows.h>
@@ -6,15 +6,16 @@
 #include <shellapi.h>
 
 #include "engine/drop_files.h"
-#include "platform/clipboard.h"
+#include "platform/text_rules.h"
 
 namespace listcraft {
 
 /// The names of a drop handle: the DROPFILES block locked for this object's life, read within
-/// GlobalSize. An invalid handle gives no names.
+/// GlobalSize, wide names converted by `text`. A null or invalid handle gives no names, so a
+/// copy over it fails.
 class HdropList : public DropList {
  public:
-  explicit HdropList(HDROP drop);
+  HdropList(HDROP drop, TextRules& text);
   ~HdropList() override;
   HdropList(const HdropList&) = delete;
   HdropList& operator=(const HdropList&) = delete;
@@ -29,13 +30,5 @@ class HdropList : public DropList {
   const void* data_;
   DropFilesList names_;
 };
-
-/// Puts the pattern's text for every file of `drop` on the clipboard as CF_TEXT (see the
-/// portable CopyFileNames). False at once, `drop` not read, for a null handle or a null or
-/// empty pattern. The caller keeps `drop` and `pattern`.
-bool CopyFileNames(HDROP drop, const char* pattern);
-
-/// Same, with the text handed to `clipboard` instead (benchmarks, tests).
-bool CopyFileNames(HDROP drop, const char* pattern, Clipboard& clipboard);
 
 }  // namespace listcraft

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host.h"
 #include "platform/clipboard.h"
 #include "platform/posix/clipboard_posix.h"
 

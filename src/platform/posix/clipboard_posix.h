@@ -42,7 +42,7 @@ class PosixClipboard : public Clipboard {
   std::string error_;
 };
 
-/// HostClipboard() as its POSIX type, for the reason of a failure.
+/// The host's clipboard as its POSIX type, for the reason of a failure.
 PosixClipboard& HostPosixClipboard();
 
 }  // namespace listcraft

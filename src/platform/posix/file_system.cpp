@@ -1,4 +1,5 @@
 // POSIX file system, mapped to the attribute bits and find data of the Windows calls.
+#include "platform/host.h"
 #include "platform/file_system.h"
 
 #include <fcntl.h>

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/module_folders.h"
 #include "platform/text.h"
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/ini_text.h"
 #include "platform/profile.h"
 

@@ -1,4 +1,5 @@
 // POSIX text rules: the user's collation for the order, bytes for everything else.
+#include "platform/host.h"
 #include "platform/text_rules.h"
 
 #include <cstring>

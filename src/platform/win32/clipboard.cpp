@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/host.h"
 #include "platform/clipboard.h"
 #include "platform/win32/clipboard_win32.h"
 
@@ -44,7 +45,8 @@ bool SetClipboardText(const char* text) {
   }
   std::memcpy(data, text, bytes);
   GlobalUnlock(block);
-  if (EmptyClipboard() && SetClipboardData(CF_TEXT, block)) return true;  // the block is the system's now
+  if (EmptyClipboard() && SetClipboardData(CF_TEXT, block))
+    return true;  // the block is the system's now
   GlobalFree(block);
   return false;
 }

@@ -1,6 +1,7 @@
 // The Windows file system through the ANSI calls.
 #include <windows.h>
 
+#include "platform/host.h"
 #include "platform/file_system.h"
 
 namespace listcraft {
@@ -35,8 +36,8 @@ class Win32FileSystem : public FileSystem {
   }
 
   FsResult CreateEmptyFile(const char* path) override {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       return GetLastError() == ERROR_FILE_EXISTS ? FsResult::kExists : FsResult::kFailed;
     }

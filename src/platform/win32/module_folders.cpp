@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/host.h"
 #include "platform/module_folders.h"
 #include "platform/text.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/profile.h"
 
 namespace listcraft {

@@ -1,6 +1,7 @@
 // The user's text rules on Windows: language settings, the ANSI code page and its locale.
 #include <windows.h>
 
+#include "platform/host.h"
 #include "platform/text_rules.h"
 
 namespace listcraft {

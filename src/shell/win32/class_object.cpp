@@ -1,6 +1,6 @@
 #include "shell/win32/class_object.h"
 
-#include "shell/win32/module_state.h"
+#include "shell/win32/module_lock.h"
 
 namespace listcraft {
 
@@ -33,7 +33,7 @@ STDMETHODIMP ClassObject::CreateInstance(IUnknown* outer, REFIID riid, void** pp
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  return maker_(riid, ppv);
+  return maker_.MakeObject(riid, ppv);
 }
 
 STDMETHODIMP ClassObject::LockServer(BOOL lock) {

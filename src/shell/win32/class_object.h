@@ -10,12 +10,20 @@
 
 namespace listcraft {
 
+/// Makes the objects of one class.
+class ObjectMaker {
+ public:
+  /// A new object queried for `riid` (no aggregation); the caller holds the only reference.
+  virtual HRESULT MakeObject(REFIID riid, void** ppv) = 0;
+
+ protected:
+  ~ObjectMaker() = default;
+};
+
 class ClassObject final : public IClassFactory {
  public:
-  using ObjectMaker = HRESULT (*)(REFIID riid, void** ppv);
-
-  /// Starts with one reference, the module's.
-  explicit ClassObject(ObjectMaker maker) : maker_(maker) {}
+  /// Starts with one reference, the module's. `maker` outlives the object.
+  explicit ClassObject(ObjectMaker& maker) : maker_(maker) {}
 
   // IUnknown: IClassFactory and IUnknown.
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
@@ -36,7 +44,7 @@ class ClassObject final : public IClassFactory {
 
   volatile LONG refCount_ = 1;
   CriticalSection lock_;
-  ObjectMaker maker_;
+  ObjectMaker& maker_;
 };
 
 }  // namespace listcraft

@@ -5,7 +5,7 @@
 
 #include "platform/os_types.h"
 #include "shell/win32/com_support.h"
-#include "shell/win32/module_state.h"
+#include "shell/win32/module_lock.h"
 
 namespace listcraft {
 namespace {
@@ -19,7 +19,7 @@ FORMATETC FileDropFormat() {
 // that an unload at lock count 0 has already taken away.
 struct WorkerStart {
   IDataObject* data;
-  const RequestServices* services;
+  RequestHandler* handler;
   HMODULE module;
 };
 
@@ -30,9 +30,9 @@ HMODULE ReferenceThisModule() {
   return module;
 }
 
-void ReadPattern(const RequestServices& services, char* pattern) {
+void ReadPattern(RequestHandler& handler, char* pattern) {
   pattern[0] = 0;
-  services.readDefaultPattern(pattern, kPatternBuffer, kDefaultPattern);
+  handler.ReadDefaultPattern(pattern, kPatternBuffer, kDefaultPattern);
   pattern[kPatternBuffer - 1] = 0;
 }
 
@@ -42,7 +42,7 @@ void ReadPattern(const RequestServices& services, char* pattern) {
 DWORD WINAPI DialogWorker(void* argument) {
   WorkerStart start = *static_cast<WorkerStart*>(argument);
   delete static_cast<WorkerStart*>(argument);
-  const RequestServices& services = *start.services;
+  RequestHandler& handler = *start.handler;
   DWORD exitCode = 0xFFFFFFFF;
   {
     // For the dialog: its Help opens a page with ShellExecute, which may hand the work to shell
@@ -53,10 +53,10 @@ DWORD WINAPI DialogWorker(void* argument) {
     FORMATETC format = FileDropFormat();
     if (medium.Get(data.get(), &format)) {
       char pattern[kPatternBuffer] = {};
-      if (services.runDialog(pattern, sizeof(pattern)) == 1) {
+      if (handler.RunDialog(pattern, sizeof(pattern)) == 1) {
         pattern[kPatternBuffer - 1] = 0;
-        if (!pattern[0]) ReadPattern(services, pattern);
-        services.copyFileNames(static_cast<HDROP>(medium.global()), pattern);
+        if (!pattern[0]) ReadPattern(handler, pattern);
+        handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern);
       }
       exitCode = 0;
     }
@@ -66,13 +66,13 @@ DWORD WINAPI DialogWorker(void* argument) {
   return exitCode;
 }
 
-HRESULT StartWorker(IDataObject* data, const RequestServices& services) {
-  WorkerStart* start = new (std::nothrow) WorkerStart{data, &services, nullptr};
+HRESULT StartWorker(IDataObject* data, RequestHandler& handler) {
+  WorkerStart* start = new (std::nothrow) WorkerStart{data, &handler, nullptr};
   if (!start) return E_FAIL;
   data->AddRef();
   LockModule();
   start->module = ReferenceThisModule();
-  HANDLE thread = services.startThread(&DialogWorker, start);
+  HANDLE thread = handler.StartThread(&DialogWorker, start);
   if (!thread) {
     if (start->module) FreeLibrary(start->module);
     delete start;
@@ -84,26 +84,22 @@ HRESULT StartWorker(IDataObject* data, const RequestServices& services) {
   return S_OK;
 }
 
-HRESULT CopyAtOnce(IDataObject* data, const RequestServices& services) {
+HRESULT CopyAtOnce(IDataObject* data, RequestHandler& handler) {
   ScopedMedium medium;
   FORMATETC format = FileDropFormat();
   if (!medium.Get(data, &format)) return E_FAIL;
   char pattern[kPatternBuffer];
-  ReadPattern(services, pattern);
-  return services.copyFileNames(static_cast<HDROP>(medium.global()), pattern) ? S_OK : E_FAIL;
+  ReadPattern(handler, pattern);
+  return handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern) ? S_OK : E_FAIL;
 }
 
 }  // namespace
 
-HRESULT DispatchRequest(IDataObject* data, bool controlHeld, const RequestServices& services) {
+HRESULT DispatchRequest(IDataObject* data, bool controlHeld, RequestHandler& handler) {
   if (!data) return E_INVALIDARG;
   ScopedModuleLock lock;
-  bool dialogWanted = controlHeld || services.readAlwaysShowDialog();
-  return dialogWanted ? StartWorker(data, services) : CopyAtOnce(data, services);
-}
-
-HRESULT DispatchRequest(IDataObject* data, bool controlHeld) {
-  return DispatchRequest(data, controlHeld, HostRequestServices());
+  bool dialogWanted = controlHeld || handler.ReadAlwaysShowDialog();
+  return dialogWanted ? StartWorker(data, handler) : CopyAtOnce(data, handler);
 }
 
 }  // namespace listcraft

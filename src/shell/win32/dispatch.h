@@ -11,22 +11,26 @@
 
 namespace listcraft {
 
-/// What a request reaches outside this room. The host's are the engine, the settings store, the
-/// pattern dialog and CreateThread; tests put stand-ins in their place. A table handed to
-/// DispatchRequest must outlive every worker it starts.
-struct RequestServices {
-  bool (*copyFileNames)(HDROP drop, const char* pattern);
-  bool (*readAlwaysShowDialog)();
+/// What a request does beyond taking the selection: the module's handler copies with the engine,
+/// reads the settings, runs the pattern dialog and starts threads with CreateThread; tests put
+/// stand-ins in its place. A handler handed to DispatchRequest must outlive every worker it
+/// starts; workers call it from their own threads.
+class RequestHandler {
+ public:
+  /// Puts the pattern's text for every name of `drop` on the clipboard (the engine's copy).
+  virtual bool CopyFileNames(HDROP drop, const char* pattern) = 0;
+  virtual bool ReadAlwaysShowDialog() = 0;
   /// Into `buffer` (`size` bytes), `fallback` when the key is missing; the characters copied.
-  size_t (*readDefaultPattern)(char* buffer, size_t size, const char* fallback);
+  virtual size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) = 0;
   /// Runs the pattern dialog modally, with no owner, on the calling thread; returns its result
   /// (1 for Copy) and, after Copy, the chosen format in `chosen` cut to `size` - 1 characters.
-  int (*runDialog)(char* chosen, size_t size);
+  virtual int RunDialog(char* chosen, size_t size) = 0;
   /// Starts `routine(argument)` on a new thread at once; its handle, or null.
-  HANDLE (*startThread)(LPTHREAD_START_ROUTINE routine, void* argument);
-};
+  virtual HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) = 0;
 
-const RequestServices& HostRequestServices();
+ protected:
+  ~RequestHandler() = default;
+};
 
 /// Serves one request for the selection in `data` (kept by the caller). The dialog is wanted
 /// when `controlHeld`, else when AlwaysShowDialog is on; then a DialogWorker is started with a
@@ -34,7 +38,6 @@ const RequestServices& HostRequestServices();
 /// Otherwise the selection is copied at once with DefaultPattern. E_INVALIDARG for a null
 /// `data` (nothing read, no lock taken); E_FAIL when the selection cannot be had, the copy
 /// fails or no thread can be started.
-HRESULT DispatchRequest(IDataObject* data, bool controlHeld);
-HRESULT DispatchRequest(IDataObject* data, bool controlHeld, const RequestServices& services);
+HRESULT DispatchRequest(IDataObject* data, bool controlHeld, RequestHandler& handler);
 
 }  // namespace listcraft

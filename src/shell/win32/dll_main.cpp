@@ -2,7 +2,7 @@
 // and everything else that may load a library or take a lock is done on first need.
 #include <windows.h>
 
-#include "shell/win32/module_state.h"
+#include "shell/win32/class_table.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {

@@ -3,9 +3,11 @@
 
 #include <objbase.h>
 
+#include "settings/settings_file.h"
 #include "settings/user_setup.h"
 #include "shell/win32/class_object.h"
-#include "shell/win32/module_state.h"
+#include "shell/win32/class_table.h"
+#include "shell/win32/module_lock.h"
 
 using listcraft::ClassEntry;
 using listcraft::ClassObject;
@@ -30,7 +32,7 @@ STDAPI DllRegisterServer() {
   size_t count = 0;
   ClassEntry* classes = listcraft::ClassTable(&count);
   for (size_t i = 0; i < count; ++i) {
-    HRESULT hr = classes[i].updateRegistration(true);
+    HRESULT hr = classes[i].served->UpdateRegistration(true);
     if (FAILED(hr)) return hr;
   }
   return S_OK;
@@ -39,17 +41,17 @@ STDAPI DllRegisterServer() {
 STDAPI DllUnregisterServer() {
   size_t count = 0;
   ClassEntry* classes = listcraft::ClassTable(&count);
-  for (size_t i = 0; i < count; ++i) classes[i].updateRegistration(false);
+  for (size_t i = 0; i < count; ++i) classes[i].served->UpdateRegistration(false);
   return S_OK;
 }
 
-// The per-user set-up and removal with the signature rundll32 calls; the arguments are ignored.
-extern "C" void CALLBACK CreateUserSettings(HWND window, HINSTANCE instance, LPSTR commandLine,
-                                            int show) {
-  listcraft::CreateUserSettings(window, instance, commandLine, show);
+// The per-user set-up and removal with the signature rundll32 calls; the arguments are ignored:
+// the module is this one, the settings file the process-wide one.
+extern "C" void CALLBACK CreateUserSettings(HWND, HINSTANCE, LPSTR, int) {
+  const listcraft::Services& services = listcraft::ModuleServices();
+  listcraft::RunUserSetup(services, listcraft::GetSettingsPath(services));
 }
 
-extern "C" void CALLBACK RemoveUserSettings(HWND window, HINSTANCE instance, LPSTR commandLine,
-                                            int show) {
-  listcraft::RemoveUserSettings(window, instance, commandLine, show);
+extern "C" void CALLBACK RemoveUserSettings(HWND, HINSTANCE, LPSTR, int) {
+  listcraft::RunUserRemoval(listcraft::ModuleServices());
 }

@@ -6,9 +6,9 @@
 
 #include "platform/os_types.h"
 #include "resources/resource.h"
+#include "settings/settings_file.h"
 #include "settings/user_setup.h"
 #include "shell/registrar/registration_script.h"
-#include "shell/win32/module_state.h"
 #include "shell/win32/registry_win32.h"
 
 namespace listcraft {
@@ -45,8 +45,8 @@ HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarM
   return registry.LastError() ? HRESULT_FROM_WIN32(registry.LastError()) : E_FAIL;
 }
 
-HRESULT UpdateRegistration(bool registering) {
-  HINSTANCE instance = Module().instance;
+HRESULT UpdateRegistration(const Services& services, bool registering) {
+  HINSTANCE instance = static_cast<HINSTANCE>(services.module);
   char modulePath[kMaxPath];
   DWORD length = GetModuleFileNameA(instance, modulePath, sizeof(modulePath));
   if (length == 0) return HRESULT_FROM_WIN32(GetLastError());
@@ -57,9 +57,9 @@ HRESULT UpdateRegistration(bool registering) {
       registry);
   if (FAILED(hr)) return hr;
   if (registering) {
-    CreateUserSettings(nullptr, instance, "", SW_SHOW);
+    RunUserSetup(services, GetSettingsPath(services));
   } else {
-    RemoveUserSettings(nullptr, instance, "", SW_SHOW);
+    RunUserRemoval(services);
   }
   return hr;
 }

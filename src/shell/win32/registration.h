@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/services.h"
 #include "shell/registrar/registrar.h"
 
 namespace listcraft {
@@ -16,10 +17,10 @@ namespace listcraft {
 HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarMode mode,
                           Registry& registry);
 
-/// The class table's registration: the module's own script on the platform's registry, with the
-/// module's full path; after success, CreateUserSettings (registering) or RemoveUserSettings
-/// (unregistering), whose outcome is not reported. A module path that fills its 260-byte buffer
-/// is refused rather than registered cut.
-HRESULT UpdateRegistration(bool registering);
+/// The class table's registration: the script of the services' module on the platform's
+/// registry, with the module's full path; after success, the per-user set-up on the process-wide
+/// settings file (registering) or the removal (unregistering), whose outcome is not reported. A
+/// module path that fills its 260-byte buffer is refused rather than registered cut.
+HRESULT UpdateRegistration(const Services& services, bool registering);
 
 }  // namespace listcraft

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <new>
 
+#include "dialog/win32/gdi.h"
 #include "resources/resource.h"
-#include "shell/win32/dispatch.h"
-#include "shell/win32/module_state.h"
+#include "shell/win32/module_lock.h"
 
 namespace listcraft {
 namespace {
@@ -18,10 +18,36 @@ int BufferChars(UINT size) { return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast
 // 32-bit Windows). Its size follows the pointer width: a 64-bit menu refuses the 32-bit size.
 constexpr UINT kMenuItemInfoSize = offsetof(MENUITEMINFOA, hbmpItem);
 
+// The menu bitmap, made on the first menu and given back at process detach, and its lock.
+struct MenuPicture {
+  CriticalSection lock;
+  ScopedGdiObject<HBITMAP> bitmap;
+};
+
+MenuPicture& Picture() {
+  static MenuPicture picture;
+  return picture;
+}
+
 }  // namespace
 
-HRESULT ShellExtension::Create(REFIID riid, void** ppv) {
-  ShellExtension* object = new (std::nothrow) ShellExtension();
+HBITMAP MenuBitmap() {
+  MenuPicture& picture = Picture();
+  ScopedLock lock(picture.lock);
+  if (!picture.bitmap.get()) {
+    picture.bitmap.Reset(LoadBitmapA(Module().instance, MAKEINTRESOURCEA(IDB_MENU_ITEM)));
+  }
+  return picture.bitmap.get();
+}
+
+void ReleaseMenuBitmap() {
+  MenuPicture& picture = Picture();
+  ScopedLock lock(picture.lock);
+  picture.bitmap.Reset();
+}
+
+HRESULT ShellExtension::Create(RequestHandler& requests, REFIID riid, void** ppv) {
+  ShellExtension* object = new (std::nothrow) ShellExtension(requests);
   if (!object) return E_OUTOFMEMORY;
   object->AddRef();
   HRESULT hr = object->QueryInterface(riid, ppv);
@@ -29,7 +55,7 @@ HRESULT ShellExtension::Create(REFIID riid, void** ppv) {
   return hr;
 }
 
-ShellExtension::ShellExtension() { LockModule(); }
+ShellExtension::ShellExtension(RequestHandler& requests) : requests_(requests) { LockModule(); }
 
 ShellExtension::~ShellExtension() {
   dataObject_.Reset();
@@ -66,7 +92,7 @@ STDMETHODIMP ShellExtension::DragOver(DWORD, POINTL, DWORD*) { return S_OK; }
 STDMETHODIMP ShellExtension::DragLeave() { return S_OK; }
 
 STDMETHODIMP ShellExtension::Drop(IDataObject* data, DWORD, POINTL, DWORD*) {
-  return DispatchRequest(data, ControlHeld());
+  return DispatchRequest(data, ControlHeld(), requests_);
 }
 
 STDMETHODIMP ShellExtension::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) {
@@ -92,7 +118,7 @@ STDMETHODIMP ShellExtension::QueryContextMenu(HMENU menu, UINT index, UINT idCmd
 STDMETHODIMP ShellExtension::InvokeCommand(CMINVOKECOMMANDINFO* info) {
   // Offset 0 is the null pointer: a verb string and every other offset are not ours.
   if (!info || info->lpVerb != nullptr) return E_INVALIDARG;
-  return DispatchRequest(dataObject_.get(), ControlHeld());
+  return DispatchRequest(dataObject_.get(), ControlHeld(), requests_);
 }
 
 STDMETHODIMP ShellExtension::GetCommandString(UINT_PTR idCmd, UINT kind, UINT*, CHAR* name,

@@ -12,6 +12,7 @@
 #include <shlobj.h>
 
 #include "shell/win32/com_support.h"
+#include "shell/win32/dispatch.h"
 
 namespace listcraft {
 
@@ -23,12 +24,13 @@ class ShellExtension final : public IPersistFile,
                              public IShellExtInit,
                              public IContextMenu {
  public:
-  /// The object maker of the class table: a new object queried for `riid`; the caller holds
-  /// the only reference. E_OUTOFMEMORY, or the query's failure (the object destroyed again).
-  static HRESULT Create(REFIID riid, void** ppv);
+  /// The object maker of the class table: a new object queried for `riid`, whose requests go to
+  /// `requests` (which outlives it); the caller holds the only reference. E_OUTOFMEMORY, or the
+  /// query's failure (the object destroyed again).
+  static HRESULT Create(RequestHandler& requests, REFIID riid, void** ppv);
 
-  // IUnknown, shared by the four faces. The table is searched in the order IPersistFile,
-  // IDropTarget, IShellExtInit, IContextMenu; IUnknown is the IPersistFile face.
+  // IUnknown, shared by the four interfaces. The table is searched in the order IPersistFile,
+  // IDropTarget, IShellExtInit, IContextMenu; IUnknown is answered with the IPersistFile pointer.
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
   STDMETHODIMP_(ULONG) AddRef() override;
   STDMETHODIMP_(ULONG) Release() override;
@@ -64,13 +66,21 @@ class ShellExtension final : public IPersistFile,
                                 UINT size) override;
 
  private:
-  ShellExtension();
+  explicit ShellExtension(RequestHandler& requests);
   ~ShellExtension();
   ShellExtension(const ShellExtension&) = delete;
   ShellExtension& operator=(const ShellExtension&) = delete;
 
   ULONG refCount_ = 0;
+  RequestHandler& requests_;
   ComPtr<IDataObject> dataObject_;
 };
+
+/// Bitmap 105, the menu item's picture: loaded on the first call in the process (the shell asks
+/// for a menu at every right-click, so loading it per menu would leak a GDI object each time).
+/// Null when it cannot be loaded.
+HBITMAP MenuBitmap();
+/// Deletes the menu bitmap; for the module's process detach.
+void ReleaseMenuBitmap();
 
 }  // namespace listcraft

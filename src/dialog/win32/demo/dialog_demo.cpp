@@ -18,6 +18,7 @@
 
 #include "dialog/win32/pattern_dialog.h"
 #include "engine/drop_files.h"
+#include "platform/services.h"
 #include "platform/text_rules.h"
 #include "settings/settings_file.h"
 
@@ -51,10 +52,10 @@ class DropBlock {
   HDROP handle() const { return static_cast<HDROP>(memory_); }
 
   /// The number of names in the block, read as the shell extension reads a drop.
-  uint32_t CountNames() const {
+  uint32_t CountNames(listcraft::TextRules& text) const {
     if (memory_ == nullptr) return 0;
     const void* block = GlobalLock(memory_);
-    listcraft::DropFilesList names(block, GlobalSize(memory_), listcraft::HostTextRules());
+    listcraft::DropFilesList names(block, GlobalSize(memory_), text);
     const uint32_t count = names.GetCount();
     GlobalUnlock(memory_);
     return count;
@@ -96,13 +97,13 @@ int main(int argc, char** argv) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  listcraft::SetSettingsModule(instance);
+  const listcraft::Services services = listcraft::HostServices(instance);
   if (settingsPath != nullptr) listcraft::SetSettingsPath(settingsPath);
 
   DropBlock drop(paths);
-  const uint32_t names = drop.CountNames();
+  const uint32_t names = drop.CountNames(services.text);
 
-  listcraft::PatternDialog dialog(instance, pattern);
+  listcraft::PatternDialog dialog(instance, pattern, listcraft::SettingsFile(services));
   const int32_t result = dialog.Run();
   printf("result %d\n", static_cast<int>(result));
   printf("chosenPattern %s\n", dialog.chosenPattern());

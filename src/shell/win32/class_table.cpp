@@ -1,0 +1,84 @@
+#include "shell/win32/class_table.h"
+
+#include <commctrl.h>
+
+#include <new>
+
+#include "dialog/win32/pattern_dialog.h"
+#include "shell/win32/class_id_win32.h"
+#include "shell/win32/com_support.h"
+#include "shell/win32/module_lock.h"
+#include "shell/win32/module_requests.h"
+#include "shell/win32/registration.h"
+#include "shell/win32/shell_extension.h"
+
+namespace listcraft {
+namespace {
+
+// Guards the making of class objects.
+CriticalSection& ModuleWideLock() {
+  static CriticalSection section;
+  return section;
+}
+
+class ShellExtensionClass final : public ServedClass {
+ public:
+  HRESULT MakeObject(REFIID riid, void** ppv) override {
+    return ShellExtension::Create(ModuleRequestHandler(), riid, ppv);
+  }
+  HRESULT UpdateRegistration(bool registering) override {
+    return listcraft::UpdateRegistration(ModuleServices(), registering);
+  }
+};
+
+ShellExtensionClass g_shellExtensionClass;
+
+ClassEntry g_classes[] = {
+    {&kListcraftClsid, &g_shellExtensionClass, nullptr},
+};
+
+}  // namespace
+
+void InitializeModule(HINSTANCE instance) {
+  InitCommonControls();
+  Module().instance = instance;
+  Module().lockCount = 0;
+  ModuleWideLock();
+  for (ClassEntry& entry : g_classes) entry.classObject = nullptr;
+  DisableThreadLibraryCalls(instance);
+}
+
+void ShutdownModule() {
+  ScopedLock lock(ModuleWideLock());
+  for (ClassEntry& entry : g_classes) {
+    ClassObject* object = entry.classObject;
+    entry.classObject = nullptr;
+    if (object) object->Release();
+  }
+  ReleaseMenuBitmap();
+  // The platform keeps a module's window classes after the module is gone.
+  UnregisterDialogClasses();
+}
+
+const Services& ModuleServices() {
+  static const Services services = HostServices(Module().instance);
+  return services;
+}
+
+RequestHandler& ModuleRequestHandler() {
+  static ModuleRequests requests(ModuleServices(), Module().instance);
+  return requests;
+}
+
+ClassEntry* ClassTable(size_t* count) {
+  *count = sizeof(g_classes) / sizeof(g_classes[0]);
+  return g_classes;
+}
+
+ClassObject* GetClassObject(ClassEntry& entry) {
+  ScopedLock lock(ModuleWideLock());
+  if (!entry.classObject) entry.classObject = new (std::nothrow) ClassObject(*entry.served);
+  return entry.classObject;
+}
+
+}  // namespace listcraft

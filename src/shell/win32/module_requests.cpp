@@ -1,0 +1,36 @@
+#include "shell/win32/module_requests.h"
+
+#include "dialog/win32/pattern_dialog.h"
+#include "engine/copy.h"
+#include "engine/win32/copy_win32.h"
+#include "platform/text.h"
+#include "settings/settings_file.h"
+
+namespace listcraft {
+
+bool ModuleRequests::CopyFileNames(HDROP drop, const char* pattern) {
+  HdropList names(drop, services_.text);
+  return listcraft::CopyFileNames(services_, names, pattern);
+}
+
+bool ModuleRequests::ReadAlwaysShowDialog() {
+  return SettingsFile(services_).ReadAlwaysShowDialog();
+}
+
+size_t ModuleRequests::ReadDefaultPattern(char* buffer, size_t size, const char* fallback) {
+  return SettingsFile(services_).ReadDefaultPattern(buffer, size, fallback);
+}
+
+int ModuleRequests::RunDialog(char* chosen, size_t size) {
+  PatternDialog dialog(instance_, nullptr, SettingsFile(services_));
+  int result = dialog.Run();
+  if (result == kDialogCopy) CopyBounded(chosen, size, dialog.chosenPattern());
+  return result;
+}
+
+HANDLE ModuleRequests::StartThread(LPTHREAD_START_ROUTINE routine, void* argument) {
+  DWORD id = 0;
+  return CreateThread(nullptr, 0, routine, argument, 0, &id);
+}
+
+}  // namespace listcraft

@@ -1,0 +1,30 @@
+// The module's own request handler: the engine, the settings store and the pattern dialog.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/services.h"
+#include "shell/win32/dispatch.h"
+
+namespace listcraft {
+
+/// Copies with the engine onto the clipboard of `services`, reads the process-wide settings file
+/// with its profile, runs the pattern dialog with the resources of `instance`, and starts
+/// threads with CreateThread. Safe to use from several threads at once.
+class ModuleRequests final : public RequestHandler {
+ public:
+  ModuleRequests(const Services& services, HINSTANCE instance)
+      : services_(services), instance_(instance) {}
+
+  bool CopyFileNames(HDROP drop, const char* pattern) override;
+  bool ReadAlwaysShowDialog() override;
+  size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) override;
+  int RunDialog(char* chosen, size_t size) override;
+  HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) override;
+
+ private:
+  const Services services_;
+  const HINSTANCE instance_;
+};
+
+}  // namespace listcraft

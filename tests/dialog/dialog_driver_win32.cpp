@@ -121,7 +121,7 @@ DialogThread::DialogThread(const char* settingsPath, const char* initialPattern)
   thread_ = std::thread([this, path, initialPattern, &id]() {
     id = GetCurrentThreadId();
     PatternDialog dialog(GetModuleHandleA(nullptr), initialPattern,
-                         SettingsFile(HostServices(nullptr), path.c_str()));
+                         SettingsFile(HostServices(nullptr), path.c_str()), HostHelpActions());
     result_ = dialog.Run();
     chosen_ = dialog.chosenPattern();
     ended_ = true;

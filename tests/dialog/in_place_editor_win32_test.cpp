@@ -41,7 +41,7 @@ TEST(PatternDialogRun, WithoutTheDialogResourceReturnsMinusOneAndShowsNothing) {
   // A module without the dialog's resources: no template, accelerators or pictures.
   FakeServices fake;
   PatternDialog dialog(GetModuleHandleA("kernel32.dll"), nullptr,
-                       SettingsFile(fake.services, "C:\\Lstcraft.ini"));
+                       SettingsFile(fake.services, "C:\\Lstcraft.ini"), HostHelpActions());
   EXPECT_EQ(dialog.Run(), kDialogNotRun);
   EXPECT_EQ(dialog.window(), nullptr);
   EXPECT_STREQ(dialog.chosenPattern(), "");

@@ -10,6 +10,7 @@
 #include "engine/file_entry.h"
 #include "engine/pattern.h"
 #include "platform/fake/fake_services.h"
+#include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_drop_list.h"
 
 namespace listcraft {
@@ -92,6 +93,16 @@ TEST_F(CopyTest, RefusingClipboardFails) {
   fake_.clipboard.refuse = true;
   EXPECT_FALSE(Copy(kDefaultPattern));
   EXPECT_EQ(fake_.clipboard.calls, 1);
+  EXPECT_EQ(fake_.clipboard.text, "previous");
+}
+
+TEST_F(CopyTest, TheTextGoesToTheClipboardOfTheBundleItIsGiven) {
+  AddFile(R"(C:\a.txt)");
+  FakeClipboard other;
+  EXPECT_TRUE(CopyFileNames(fake_.services.WithClipboard(other), drop_, "%n%e"));
+  EXPECT_EQ(other.text, "a.txt");
+  EXPECT_EQ(other.calls, 1);
+  EXPECT_EQ(fake_.clipboard.calls, 0);
   EXPECT_EQ(fake_.clipboard.text, "previous");
 }
 

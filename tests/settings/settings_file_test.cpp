@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fake/fake_module_folders.h"
+#include "platform/fake/fake_services.h"
 #include "platform/os_types.h"
 #include "settings/settings_file.h"
 #include "settings_test_support.h"
@@ -140,10 +141,40 @@ void SetBeforeFirstUse() {
   std::exit(std::strcmp(GetSettingsPath(HostServices(nullptr)), "chosen.ini") == 0 ? 0 : 1);
 }
 
+// The first use computes the path from the folders and module of the services it is given; a
+// later use with other services reads the same path.
+void FirstUseWithFakeFolders() {
+  FakeServices first;
+  first.folders.specialFolders[kFolderAppData] = "C:\\Users\\bo\\AppData\\Roaming";
+  const char* path = GetSettingsPath(first.services);
+  FakeServices later;
+  later.folders.specialFolders[kFolderAppData] = "D:\\Other";
+  const bool same = GetSettingsPath(later.services) == path;
+  const bool expected =
+      std::strcmp(path, "C:\\Users\\bo\\AppData\\Roaming\\Morvalin\\Lstcraft\\Lstcraft.ini") == 0;
+  std::exit(same && expected ? 0 : 1);
+}
+
 TEST(SettingsPathDeathTest, ComputedOnceOnFirstUseUnlessSetBefore) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(FirstUseFromThreads(), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(SetBeforeFirstUse(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(FirstUseWithFakeFolders(), ::testing::ExitedWithCode(0), "");
+}
+
+// A file made from a bundle is read and written with that bundle's profile, nothing else.
+TEST(SettingsFileServices, TheProfileOfTheBundleIsTheOneUsed) {
+  FakeServices fake;
+  fake.files.AddDirectory("C:\\cfg");
+  SettingsFile file(fake.services, "C:\\cfg\\Lstcraft.ini");
+  EXPECT_STREQ(file.Path(), "C:\\cfg\\Lstcraft.ini");
+  EXPECT_EQ(&file.profile(), &fake.profile);
+  EXPECT_EQ(&file.text(), &fake.text);
+  ASSERT_TRUE(file.WriteDefaultPattern("%n"));
+  EXPECT_EQ(fake.profile.writes, 1);
+  ASSERT_NE(fake.files.Find("C:\\cfg\\Lstcraft.ini"), nullptr);
+  EXPECT_EQ(fake.files.Find("C:\\cfg\\Lstcraft.ini")->content,
+            "[General]\r\nDefaultPattern=%n\r\n");
 }
 
 TEST(SettingsPath, AppDataFolderFollowedByTheModuleString) {

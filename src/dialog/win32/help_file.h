@@ -28,7 +28,8 @@ bool BuildHelpPath(HMODULE module, char* out, size_t size);
 /// "X.hlp" and "X.html". False when `helpPath` is not of that form.
 bool HelpFilesFromPath(const char* helpPath, char* hlpFile, char* htmlPage, size_t size);
 
-/// What the Help command needs of the platform; replaced in tests.
+/// What the Help command needs of the platform: the dialog's creator hands it in (the host's, or
+/// a stand-in in tests).
 class HelpActions {
  public:
   virtual ~HelpActions() = default;
@@ -38,13 +39,14 @@ class HelpActions {
   virtual bool ShellOpen(HWND owner, const char* path) = 0;
   virtual void Beep() = 0;
 };
+/// The platform's: file attributes, WinHelpA, ShellExecuteA, MessageBeep.
 HelpActions& HostHelpActions();
 
 /// The Help command: the .hlp file at context 40004 when it exists, else the HTML page with the
 /// shell, else a beep. An empty or malformed help path goes to the help engine as it is.
-void ShowHelp(HWND owner, const char* helpPath, HelpActions& actions = HostHelpActions());
+void ShowHelp(HWND owner, const char* helpPath, HelpActions& actions);
 
 /// Closes a help window that Help opened (HELP_QUIT).
-void QuitHelp(HWND owner, HelpActions& actions = HostHelpActions());
+void QuitHelp(HWND owner, HelpActions& actions);
 
 }  // namespace listcraft

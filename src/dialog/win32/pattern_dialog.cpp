@@ -45,10 +45,11 @@ const MessageEntry<PatternDialog> PatternDialog::kMessages[] = {
 };
 
 PatternDialog::PatternDialog(HINSTANCE instance, const char* initialPattern,
-                             const SettingsFile& settings)
+                             const SettingsFile& settings, HelpActions& help)
     : instance_(instance),
       accelerators_(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_PATTERN_DIALOG))),
       settings_(settings),
+      help_(help),
       prompts_(instance),
       list_(instance),
       rules_(list_.rows(), settings_, prompts_, initialPattern),

@@ -9,6 +9,7 @@
 
 #include "dialog/pattern_rules.h"
 #include "dialog/win32/gdi.h"
+#include "dialog/win32/help_file.h"
 #include "dialog/win32/layout_resizer.h"
 #include "dialog/win32/link_label.h"
 #include "dialog/win32/message_map.h"
@@ -45,9 +46,10 @@ class PatternDialog {
   /// module's instance in the shell extension and the program's in a test or the demo.
   /// `initialPattern` (null: "%f\r\n" as written) is the format of every inserted pattern and
   /// must outlive the dialog. `settings` names the settings file (the process-wide one in the
-  /// shell extension) and is copied. Loads the accelerators and the state images; creates no
-  /// window.
-  PatternDialog(HINSTANCE instance, const char* initialPattern, const SettingsFile& settings);
+  /// shell extension) and is copied. The Help command opens the help through `help`, which
+  /// outlives the dialog. Loads the accelerators and the state images; creates no window.
+  PatternDialog(HINSTANCE instance, const char* initialPattern, const SettingsFile& settings,
+                HelpActions& help);
   ~PatternDialog();
   PatternDialog(const PatternDialog&) = delete;
   PatternDialog& operator=(const PatternDialog&) = delete;
@@ -97,6 +99,7 @@ class PatternDialog {
   int32_t result_ = kDialogNotRun;
   bool running_ = true;
   SettingsFile settings_;
+  HelpActions& help_;
   WindowPrompts prompts_;
   PatternListView list_;
   PatternRules rules_;

@@ -32,7 +32,7 @@ bool PatternDialog::OnCommand(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
       SetFocus(list_.window());
       return true;
     case DialogCommand::kHelp:
-      ShowHelp(window_, helpPath_);
+      ShowHelp(window_, helpPath_, help_);
       return true;
     case DialogCommand::kDefault:
       list_.ToggleDefault(list_.rows().GetFocusedRow());
@@ -99,12 +99,12 @@ void PatternDialog::UpdateToolbarState(bool itemDeleted) {
 void PatternDialog::Copy() {
   rules_.TakeChosenPattern();
   rules_.SavePatternList();
-  QuitHelp(window_);
+  QuitHelp(window_, help_);
   EndRun(kDialogCopy);
 }
 
 void PatternDialog::Close() {
-  QuitHelp(window_);
+  QuitHelp(window_, help_);
   EndRun(kDialogClose);
 }
 

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "dialog/win32/help_file.h"
 #include "dialog/win32/pattern_dialog.h"
 #include "shell/win32/class_id_win32.h"
 #include "shell/win32/com_support.h"
@@ -66,7 +67,7 @@ const Services& ModuleServices() {
 }
 
 RequestHandler& ModuleRequestHandler() {
-  static ModuleRequests requests(ModuleServices(), Module().instance);
+  static ModuleRequests requests(ModuleServices(), Module().instance, HostHelpActions());
   return requests;
 }
 

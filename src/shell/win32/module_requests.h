@@ -3,18 +3,20 @@
 
 #include <windows.h>
 
+#include "dialog/win32/help_file.h"
 #include "platform/services.h"
 #include "shell/win32/dispatch.h"
 
 namespace listcraft {
 
 /// Copies with the engine onto the clipboard of `services`, reads the process-wide settings file
-/// with its profile, runs the pattern dialog with the resources of `instance`, and starts
-/// threads with CreateThread. Safe to use from several threads at once.
+/// with its profile, runs the pattern dialog with the resources of `instance` and the help
+/// through `help` (which outlives this object), and starts threads with CreateThread. Safe to
+/// use from several threads at once.
 class ModuleRequests final : public RequestHandler {
  public:
-  ModuleRequests(const Services& services, HINSTANCE instance)
-      : services_(services), instance_(instance) {}
+  ModuleRequests(const Services& services, HINSTANCE instance, HelpActions& help)
+      : services_(services), instance_(instance), help_(help) {}
 
   bool CopyFileNames(HDROP drop, const char* pattern) override;
   bool ReadAlwaysShowDialog() override;
@@ -25,6 +27,7 @@ class ModuleRequests final : public RequestHandler {
  private:
   const Services services_;
   const HINSTANCE instance_;
+  HelpActions& help_;
 };
 
 }  // namespace listcraft

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/win32/help_file.h"
 #include "dialog/win32/pattern_dialog.h"
 #include "engine/drop_files.h"
 #include "platform/services.h"
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
   DropBlock drop(paths);
   const uint32_t names = drop.CountNames(services.text);
 
-  listcraft::PatternDialog dialog(instance, pattern, listcraft::SettingsFile(services));
+  listcraft::PatternDialog dialog(instance, pattern, listcraft::SettingsFile(services),
+                                  listcraft::HostHelpActions());
   const int32_t result = dialog.Run();
   printf("result %d\n", static_cast<int>(result));
   printf("chosenPattern %s\n", dialog.chosenPattern());

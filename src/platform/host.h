@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
 #include "platform/module_folders.h"
+#include "platform/path_style.h"
 #include "platform/profile.h"
 #include "platform/text_rules.h"
 
@@ -27,5 +28,14 @@ Profile& HostProfile();
 
 /// The platform's folders and module.
 ModuleFolders& HostModuleFolders();
+
+/// The style of the platform this is built for.
+constexpr PathStyle HostPathStyle() {
+#ifdef _WIN32
+  return PathStyle::kWindows;
+#else
+  return PathStyle::kPosix;
+#endif
+}
 
 }  // namespace listcraft

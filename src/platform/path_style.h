@@ -11,13 +11,4 @@ enum class PathStyle {
   kPosix,
 };
 
-/// The style of the platform this is built for.
-constexpr PathStyle HostPathStyle() {
-#ifdef _WIN32
-  return PathStyle::kWindows;
-#else
-  return PathStyle::kPosix;
-#endif
-}
-
 }  // namespace listcraft

@@ -155,7 +155,7 @@ TEST_F(ListcraftCommandTest, StandardOutputIsTheClipboardTextByteForByte) {
 TEST_F(ListcraftCommandTest, DefaultPatternWithoutSettingsIsFullPathWithTheSystemsLineEnd) {
   std::vector<std::string> args = {"-o", "--settings", "{root}{sep}none.ini", "{root}{sep}a.txt"};
   EXPECT_EQ(Run(args), kExitOk) << err_.str();
-  EXPECT_EQ(out_.str(), Path("a.txt") + (HostPathStyle() == PathStyle::kPosix ? "\n" : "\r\n"));
+  EXPECT_EQ(out_.str(), Path("a.txt") + (host_.pathStyle == PathStyle::kPosix ? "\n" : "\r\n"));
   // A file carried over from Windows, with CR LF patterns, works unchanged.
   EXPECT_EQ(
       Run({"-o", "--settings", "{root}{sep}settings.ini", "-n", "full paths", "{root}{sep}a.txt"}),
@@ -200,7 +200,7 @@ TEST_F(ListcraftCommandTest, WithoutAUserFileThePatternsComeFromTheSample) {
   EXPECT_EQ(out_.str(), "Mine\t%E\n");
   EXPECT_EQ(err_.str(), "");
   EXPECT_EQ(Run({"-o", "{root}{sep}a.txt"}), kExitOk);
-  EXPECT_EQ(out_.str(), Path("a.txt") + (HostPathStyle() == PathStyle::kPosix ? "\n" : "\r\n"));
+  EXPECT_EQ(out_.str(), Path("a.txt") + (host_.pathStyle == PathStyle::kPosix ? "\n" : "\r\n"));
 }
 
 TEST_F(ListcraftCommandTest, RelativeNamesAndSettingsFileAreTakenFromTheCurrentFolder) {

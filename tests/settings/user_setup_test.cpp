@@ -337,7 +337,7 @@ TEST(CreateDirectoryChain, PosixPathsOnTheFake) {
 // style; only the folders are the test's.
 TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   TempFolder tree;
-  const char sep = HostPathStyle() == PathStyle::kWindows ? '\\' : '/';
+  const char sep = HostServices(nullptr).pathStyle == PathStyle::kWindows ? '\\' : '/';
   auto path = [&](const std::string& relative) {
     std::string p = tree.root().string() + sep + relative;
     for (char& c : p) {

@@ -67,7 +67,7 @@ const Services& ModuleServices() {
 }
 
 RequestHandler& ModuleRequestHandler() {
-  static ModuleRequests requests(ModuleServices(), Module().instance, HostHelpActions());
+  static ModuleRequests requests(ModuleServices(), HostHelpActions());
   return requests;
 }
 

@@ -22,7 +22,8 @@ size_t ModuleRequests::ReadDefaultPattern(char* buffer, size_t size, const char*
 }
 
 int ModuleRequests::RunDialog(char* chosen, size_t size) {
-  PatternDialog dialog(instance_, nullptr, SettingsFile(services_), help_);
+  PatternDialog dialog(static_cast<HINSTANCE>(services_.module), nullptr, SettingsFile(services_),
+                       help_);
   int result = dialog.Run();
   if (result == kDialogCopy) CopyBounded(chosen, size, dialog.chosenPattern());
   return result;

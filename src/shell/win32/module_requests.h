@@ -10,13 +10,12 @@
 namespace listcraft {
 
 /// Copies with the engine onto the clipboard of `services`, reads the process-wide settings file
-/// with its profile, runs the pattern dialog with the resources of `instance` and the help
-/// through `help` (which outlives this object), and starts threads with CreateThread. Safe to
-/// use from several threads at once.
+/// with its profile, runs the pattern dialog with the resources of the services' module and the
+/// help through `help` (which outlives this object), and starts threads with CreateThread. Safe
+/// to use from several threads at once.
 class ModuleRequests final : public RequestHandler {
  public:
-  ModuleRequests(const Services& services, HINSTANCE instance, HelpActions& help)
-      : services_(services), instance_(instance), help_(help) {}
+  ModuleRequests(const Services& services, HelpActions& help) : services_(services), help_(help) {}
 
   bool CopyFileNames(HDROP drop, const char* pattern) override;
   bool ReadAlwaysShowDialog() override;
@@ -26,7 +25,6 @@ class ModuleRequests final : public RequestHandler {
 
  private:
   const Services services_;
-  const HINSTANCE instance_;
   HelpActions& help_;
 };
 

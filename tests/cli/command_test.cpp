@@ -2,10 +2,8 @@
 // string streams for the console and a fake clipboard, on every platform.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_module_folders.h"
 #include "settings/settings_file.h"
+#include "support/temp_folder.h"
 
 namespace listcraft {
 namespace {
@@ -33,16 +32,8 @@ const char kSettings[] =
 class ListcraftCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Unique per run: other builds of this tree may run the same test at the same time.
-    std::string unique =
-        std::to_string(std::random_device()()) + "-" +
-        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    fs::path base = fs::temp_directory_path() /
-                    ("listcraft-cli-" + unique + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(base);
-    fs::create_directories(base / "sub");
-    ASSERT_TRUE(HostAbsolutePath(base.string(), &root_));
+    fs::create_directories(folder_.root() / "sub");
+    ASSERT_TRUE(HostAbsolutePath(folder_.root().string(), &root_));
     Write("a.txt", "12345");
     Write("b.log", "1");
     Write("settings.ini", kSettings);
@@ -55,10 +46,8 @@ class ListcraftCommandTest : public ::testing::Test {
     context_.absolutePath = HostAbsolutePath;
     context_.beginBinaryOutput = [this] { ++binarySwitches_; };
   }
-  void TearDown() override {
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(root_);
-  }
+  // A test may have entered the folder; it cannot be removed while it is the current one.
+  void TearDown() override { fs::current_path(fs::temp_directory_path()); }
 
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(fs::path(Path(name)), std::ios::binary) << text;
@@ -94,7 +83,8 @@ class ListcraftCommandTest : public ::testing::Test {
     return text;
   }
 
-  std::string root_;
+  testing_support::TempFolder folder_{"cli"};
+  std::string root_;  ///< the folder's path as the command line makes it absolute
   std::istringstream in_;
   std::ostringstream out_;
   std::ostringstream err_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix/clipboard_posix.h"
+#include "support/temp_folder.h"
 
 namespace listcraft {
 namespace {
@@ -21,14 +22,7 @@ namespace fs = std::filesystem;
 
 class PosixClipboardTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("listcraft-clip-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "bin");
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(root_ / "bin"); }
 
   // A fake tool that records "name args" and its input, writes `complaint` to its standard
   // error and ends with `status`. With `reads` false it ends without reading its input.
@@ -60,7 +54,8 @@ class PosixClipboardTest : public ::testing::Test {
     return clipboard_->SetText(text);
   }
 
-  fs::path root_;
+  testing_support::TempFolder folder_{"clip"};
+  const fs::path& root_ = folder_.root();
   std::unique_ptr<PosixClipboard> clipboard_;
 };
 

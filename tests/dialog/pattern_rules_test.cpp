@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "resources/resource.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
+#include "support/temp_folder.h"
 
 namespace listcraft {
 namespace {
@@ -23,18 +23,6 @@ using Rows = std::vector<std::pair<std::string, std::string>>;
 
 class PatternRulesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name =
-        std::string("listcraft-rules-") + info->test_suite_name() + "-" + info->name() + ".ini";
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path_ = (std::filesystem::temp_directory_path() / name).string();
-    std::remove(path_.c_str());
-  }
-  void TearDown() override { std::remove(path_.c_str()); }
-
   // Writes the settings file: the General lines, then the Patterns section (none if null).
   void WriteSettings(const std::vector<std::string>& general, const Rows* patterns) {
     std::ofstream out(path_, std::ios::binary);
@@ -84,7 +72,8 @@ class PatternRulesTest : public ::testing::Test {
     }
   }
 
-  std::string path_;
+  testing_support::TempFolder folder_{"rules"};
+  const std::string path_ = folder_.Path("Lstcraft.ini");
   MemoryPatternList list_;
   BuiltInPrompts prompts_;
 };

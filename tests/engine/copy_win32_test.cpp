@@ -15,6 +15,7 @@
 #include "engine/win32/copy_win32.h"
 #include "platform/services.h"
 #include "platform/win32/clipboard_win32.h"
+#include "support/temp_folder.h"
 
 namespace listcraft {
 namespace {
@@ -108,17 +109,7 @@ std::string ReadClipboard() {
 
 class ClipboardCopyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    folder_ = std::string(temp) + "listcraft-copy-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder_.c_str(), nullptr);
-    ASSERT_TRUE(SetClipboardText("previous"));
-  }
-  void TearDown() override {
-    for (const std::string& f : files_) DeleteFileA(f.c_str());
-    RemoveDirectoryA(folder_.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(SetClipboardText("previous")); }
   std::string MakeFile(const char* name, size_t size) {
     std::string path = folder_ + "\\" + name;
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -126,11 +117,10 @@ class ClipboardCopyTest : public ::testing::Test {
     DWORD done = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(size), &done, nullptr);
     CloseHandle(h);
-    files_.push_back(path);
     return path;
   }
-  std::string folder_;
-  std::vector<std::string> files_;
+  testing_support::TempFolder temp_{"copy"};
+  const std::string folder_ = temp_.root().string();
 };
 
 TEST_F(ClipboardCopyTest, DefaultPatternOnTheClipboard) {

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "platform/file_system.h"
 #include "platform/services.h"
+#include "support/temp_folder.h"
 
 namespace listcraft {
 namespace {
@@ -16,26 +16,13 @@ namespace fs = std::filesystem;
 
 class HostFileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // ctest runs each test in a process of its own, in parallel: the folder is named by the test
-    // and a random number, never by an address that two processes may share.
-    const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = fs::temp_directory_path() /
-            ("listcraft-fs-" + std::string(test) + "-" + std::to_string(std::random_device{}()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(root_ / "ro.txt", fs::perms::owner_write, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
-  }
-  std::string Path(const char* name) const { return (root_ / name).string(); }
+  std::string Path(const char* name) const { return folder_.Path(name); }
   void Write(const char* name, const std::string& text) {
     std::ofstream(root_ / name, std::ios::binary) << text;
   }
   FileSystem& files_ = HostServices(nullptr).files;
-  fs::path root_;
+  testing_support::TempFolder folder_{"fs"};
+  const fs::path& root_ = folder_.root();
 };
 
 TEST_F(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {

@@ -1,12 +1,14 @@
-// Shared helpers of the settings tests: a temporary folder of the test's own, whole-file reads
-// and writes, and the folder of the test program (where its data files are copied).
+// Shared helpers of the settings tests: whole-file reads and writes, read-only files, and the
+// folder of the test program (where its data files are copied). The temporary folder comes from
+// the tests' support library.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace listcraft {
 namespace testing_support {
@@ -21,30 +23,6 @@ inline std::string ReadBytes(const fs::path& path) {
 inline void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
-
-/// A fresh folder below the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device seed;
-    root_ = fs::temp_directory_path() / ("listcraft-settings-" + std::to_string(seed()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    for (auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
-  }
-  const fs::path& root() const { return root_; }
-  std::string Path(const std::string& name) const { return (root_ / name).string(); }
-
- private:
-  fs::path root_;
-};
 
 /// Makes a file read-only (the attribute on Windows, no write bits on POSIX).
 inline void MakeReadOnly(const fs::path& path) {

@@ -9,18 +9,14 @@
 #include "settings/settings_file.h"
 #include "shell/win32/class_table.h"
 #include "shell/win32/module_lock.h"
+#include "support/temp_folder.h"
 
 namespace listcraft {
 
 const std::string& TestSettingsPath() {
-  static const std::string path = [] {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string folder =
-        std::string(temp) + "listcraft-shell-tests-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\Lstcraft.ini";
-  }();
+  // One folder for the whole test program, removed when the program ends.
+  static const testing_support::TempFolder folder("shell-tests");
+  static const std::string path = folder.Path("Lstcraft.ini");
   return path;
 }
 

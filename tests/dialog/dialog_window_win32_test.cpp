@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "dialog/window_pos.h"
-#include "dialog_driver_win32.h"
+#include "dialog_thread_win32.h"
 #include "settings/settings_file.h"
 
 namespace listcraft {
 namespace {
 
-using testing_dialog::DialogThread;
-using testing_dialog::TempSettings;
-using testing_dialog::WaitUntil;
-using testing_dialog::WindowText;
+using testing_support::DialogThread;
+using testing_support::TempSettings;
+using testing_support::WaitUntil;
+using testing_support::WindowText;
 
 // Rows in the list: Alpha (0), beta (1), Names (2, the default), zeta (3); beta selected.
 const char kSettings[] =

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "dialog/win32/link_label.h"
-#include "dialog_driver_win32.h"
+#include "dialog_thread_win32.h"
 
 namespace listcraft {
 namespace {
 
-using testing_dialog::DialogThread;
-using testing_dialog::TempSettings;
+using testing_support::DialogThread;
+using testing_support::TempSettings;
 
 struct Paint {
   COLORREF text;

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver_win32.h"
+#include "dialog_thread_win32.h"
 
 namespace listcraft {
 namespace {
 
-using testing_dialog::DialogThread;
-using testing_dialog::MessageBoxText;
-using testing_dialog::TempSettings;
-using testing_dialog::WaitUntil;
-using testing_dialog::WindowText;
+using testing_support::DialogThread;
+using testing_support::MessageBoxText;
+using testing_support::TempSettings;
+using testing_support::WaitUntil;
+using testing_support::WindowText;
 
 // Stored out of order; "Names" and "Alpha" share the default format, and Names comes first in
 // the file, so it carries the marker although Alpha sorts first.

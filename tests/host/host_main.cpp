@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver.h"
+#include "dialog_session.h"
 #include "gui_objects.h"
 #include "shell_host.h"
 
@@ -293,7 +293,7 @@ int RequestCommand(const Options& options) {
         return 1;
       }
     }
-    DialogDriver driver(options.drive);
+    DialogSession driver(options.drive);
     if (options.driving) driver.Start();
     for (size_t i = 0; i < options.groups.size(); ++i) {
       ok = RunRequests(options, options.groups[i], selections[i].get()) && ok;

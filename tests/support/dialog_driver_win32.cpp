@@ -1,18 +1,13 @@
-#include "dialog_driver_win32.h"
+#include "support/dialog_driver_win32.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-
-#include "dialog/win32/pattern_dialog.h"
-#include "settings/settings_file.h"
 
 namespace listcraft {
-namespace testing_dialog {
+namespace testing_support {
 namespace {
 
-std::atomic<unsigned> folderCounter{0};
+constexpr char kDialogClass[] = "#32770";
 
 struct FindState {
   HWND exclude;
@@ -31,6 +26,26 @@ BOOL CALLBACK FindThreadWindow(HWND window, LPARAM lParam) {
   return TRUE;
 }
 
+struct NewDialogSearch {
+  const std::vector<HWND>* seen;
+  HWND found;
+};
+
+BOOL CALLBACK FindNewProcessDialog(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<NewDialogSearch*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+      strcmp(name, kDialogClass) == 0 &&
+      std::find(search->seen->begin(), search->seen->end(), window) == search->seen->end()) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindChildOfClass(HWND parent, const char* className) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
@@ -39,6 +54,14 @@ HWND FindChildOfClass(HWND parent, const char* className) {
     if (_stricmp(name, className) == 0 && IsWindowVisible(child)) return child;
   }
   return nullptr;
+}
+
+BOOL CALLBACK NoteUnpainted(HWND window, LPARAM lParam) {
+  if (IsWindowVisible(window) && GetUpdateRect(window, nullptr, FALSE)) {
+    *reinterpret_cast<bool*>(lParam) = true;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 LPARAM KeyLParam(UINT key, bool up) {
@@ -66,98 +89,26 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   }
 }
 
-TempSettings::TempSettings(const char* content) {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  char folder[MAX_PATH];
-  snprintf(folder, sizeof folder, "%slistcraft-dialog-%lu-%u", temp, GetCurrentProcessId(),
-           folderCounter.fetch_add(1));
-  CreateDirectoryA(folder, nullptr);
-  folder_ = folder;
-  path_ = folder_ + "\\Lstcraft.ini";
-  DeleteFileA(path_.c_str());
-  if (content != nullptr) {
-    std::ofstream out(path_, std::ios::binary);
-    out << content;
-  }
+HWND FindNewDialog(const std::vector<HWND>& seen) {
+  NewDialogSearch search{&seen, nullptr};
+  EnumWindows(&FindNewProcessDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
-TempSettings::~TempSettings() {
-  DeleteFileA(path_.c_str());
-  RemoveDirectoryA(folder_.c_str());
+HWND FindThreadDialog(DWORD threadId, HWND except) {
+  FindState state{except, kDialogClass, nullptr};
+  EnumThreadWindows(threadId, &FindThreadWindow, reinterpret_cast<LPARAM>(&state));
+  return state.found;
 }
 
-std::string TempSettings::Read(const char* section, const char* key) const {
-  char value[1024];
-  GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, path_.c_str());
-  return value;
+void DialogDriver::Attach(HWND window) {
+  window_ = window;
+  threadId_ = window != nullptr ? GetWindowThreadProcessId(window, nullptr) : 0;
 }
 
-std::vector<std::string> TempSettings::Section(const char* section) const {
-  std::vector<char> buffer(32768);
-  GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()),
-                            path_.c_str());
-  std::vector<std::string> lines;
-  for (const char* p = buffer.data(); *p != '\0'; p += strlen(p) + 1) lines.emplace_back(p);
-  return lines;
-}
+int DialogDriver::RowCount() const { return ListView_GetItemCount(list()); }
 
-std::string TempSettings::Text() const {
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-DialogThread::DialogThread(const char* settingsPath, const char* initialPattern) {
-  static const bool initialised = []() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
-    return InitCommonControlsEx(&controls) != FALSE;
-  }();
-  (void)initialised;
-  std::string path = settingsPath;
-  std::atomic<HWND> shown{nullptr};
-  std::atomic<DWORD> id{0};
-  thread_ = std::thread([this, path, initialPattern, &id]() {
-    id = GetCurrentThreadId();
-    PatternDialog dialog(GetModuleHandleA(nullptr), initialPattern,
-                         SettingsFile(HostServices(nullptr), path.c_str()), HostHelpActions());
-    result_ = dialog.Run();
-    chosen_ = dialog.chosenPattern();
-    ended_ = true;
-  });
-  WaitUntil([&]() { return id.load() != 0; });
-  threadId_ = id.load();
-  WaitUntil([&]() {
-    FindState state{nullptr, "#32770", nullptr};
-    EnumThreadWindows(threadId_, &FindThreadWindow, reinterpret_cast<LPARAM>(&state));
-    if (state.found != nullptr) shown = state.found;
-    return shown.load() != nullptr || ended_.load();
-  });
-  window_ = shown.load();
-}
-
-DialogThread::~DialogThread() {
-  if (!ended_.load() && window_ != nullptr) {
-    // A message box may be up; close it first, then the dialog.
-    for (int i = 0; i < 5 && !ended_.load(); ++i) {
-      if (HWND box = MessageBoxWindow()) PostMessageA(box, WM_COMMAND, IDOK, 0);
-      PostMessageA(window_, WM_COMMAND, 40001, 0);
-      WaitUntil([&]() { return ended_.load(); }, 1000);
-    }
-  }
-  if (!ended_.load()) PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-  WaitUntil([&]() { return ended_.load(); }, 10000);
-  if (thread_.joinable()) thread_.join();
-}
-
-bool DialogThread::WaitForEnd(int timeoutMs) {
-  return WaitUntil([&]() { return ended_.load(); }, timeoutMs);
-}
-
-int DialogThread::RowCount() const { return ListView_GetItemCount(list()); }
-
-std::string DialogThread::Cell(int row, int column) const {
+std::string DialogDriver::Cell(int row, int column) const {
   char text[512] = {};
   LVITEMA item{};
   item.iSubItem = column;
@@ -167,44 +118,40 @@ std::string DialogThread::Cell(int row, int column) const {
   return text;
 }
 
-std::vector<std::string> DialogThread::Names() const {
+std::vector<std::string> DialogDriver::Names() const {
   std::vector<std::string> names;
   for (int row = 0; row < RowCount(); ++row) names.push_back(Cell(row, 0));
   return names;
 }
 
-int DialogThread::StateImage(int row) const {
+int DialogDriver::StateImage(int row) const {
   return static_cast<int>((ListView_GetItemState(list(), row, LVIS_STATEIMAGEMASK)) >> 12);
 }
 
-bool DialogThread::Selected(int row) const {
+bool DialogDriver::Selected(int row) const {
   return (ListView_GetItemState(list(), row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
-int DialogThread::FocusedRow() const { return ListView_GetNextItem(list(), -1, LVNI_FOCUSED); }
+int DialogDriver::FocusedRow() const { return ListView_GetNextItem(list(), -1, LVNI_FOCUSED); }
 
-bool DialogThread::ButtonEnabled(int command) const {
+bool DialogDriver::ButtonEnabled(int command) const {
   return SendMessageA(toolbar(), TB_ISBUTTONENABLED, command, 0) != 0;
 }
 
-HWND DialogThread::CellEditor() const { return FindChildOfClass(list(), "EditInPlace"); }
+HWND DialogDriver::CellEditor() const { return FindChildOfClass(list(), "EditInPlace"); }
 
-HWND DialogThread::NameEditor() const { return ListView_GetEditControl(list()); }
+HWND DialogDriver::NameEditor() const { return ListView_GetEditControl(list()); }
 
-HWND DialogThread::MessageBoxWindow() const {
-  FindState state{window_, "#32770", nullptr};
-  EnumThreadWindows(threadId_, &FindThreadWindow, reinterpret_cast<LPARAM>(&state));
-  return state.found;
-}
+HWND DialogDriver::MessageBoxWindow() const { return FindThreadDialog(threadId_, window_); }
 
-RECT DialogThread::ControlRect(int id) const {
+RECT DialogDriver::ControlRect(int id) const {
   RECT rect{};
   GetWindowRect(GetDlgItem(window_, id), &rect);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
 }
 
-POINT DialogThread::CellPoint(int row, int column, int x) const {
+POINT DialogDriver::CellPoint(int row, int column, int x) const {
   RECT bounds{};
   ListView_GetItemRect(list(), row, &bounds, LVIR_BOUNDS);
   int left = bounds.left;
@@ -215,35 +162,35 @@ POINT DialogThread::CellPoint(int row, int column, int x) const {
   return point;
 }
 
-void DialogThread::PressKey(HWND target, UINT key) const {
+void DialogDriver::PressKey(HWND target, UINT key) const {
   PostMessageA(target, WM_KEYDOWN, key, KeyLParam(key, false));
   PostMessageA(target, WM_KEYUP, key, KeyLParam(key, true));
 }
 
-void DialogThread::TypeText(HWND target, const char* text) const {
+void DialogDriver::TypeText(HWND target, const char* text) const {
   for (const char* p = text; *p != '\0'; ++p) {
     PostMessageA(target, WM_CHAR, static_cast<unsigned char>(*p), 1);
   }
 }
 
-void DialogThread::Click(POINT at) const {
+void DialogDriver::Click(POINT at) const {
   const LPARAM where = MAKELPARAM(at.x, at.y);
   PostMessageA(list(), WM_LBUTTONDOWN, MK_LBUTTON, where);
   PostMessageA(list(), WM_LBUTTONUP, 0, where);
 }
 
-void DialogThread::DoubleClick(POINT at) const {
+void DialogDriver::DoubleClick(POINT at) const {
   const LPARAM where = MAKELPARAM(at.x, at.y);
   Click(at);
   PostMessageA(list(), WM_LBUTTONDBLCLK, MK_LBUTTON, where);
   PostMessageA(list(), WM_LBUTTONUP, 0, where);
 }
 
-void DialogThread::Command(int id) const {
+void DialogDriver::Command(int id) const {
   PostMessageA(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
-void DialogThread::Flush() const {
+void DialogDriver::Flush() const {
   // The hidden toolbar placeholder keeps the font it is given; posting one behind the input and
   // waiting until it is set orders the wait after everything posted before it.
   HWND place = GetDlgItem(window_, 1006);
@@ -256,7 +203,7 @@ void DialogThread::Flush() const {
   }
 }
 
-bool DialogThread::Chord(UINT modifier, UINT key) const {
+bool DialogDriver::Chord(UINT modifier, UINT key) const {
   SetForegroundWindow(window_);
   if (!WaitUntil([&]() { return GetForegroundWindow() == window_; }, 2000)) return false;
   INPUT inputs[4] = {};
@@ -268,6 +215,29 @@ bool DialogThread::Chord(UINT modifier, UINT key) const {
     inputs[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
   }
   return SendInput(4, inputs, sizeof(INPUT)) == 4;
+}
+
+bool DialogDriver::SelectRowNamed(const std::string& name) const {
+  const int count = RowCount();
+  for (int row = 0; row < count; ++row) {
+    if (lstrcmpiA(Cell(row, 0).c_str(), name.c_str()) != 0) continue;
+    ListView_SetItemState(list(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(list(), row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    return true;
+  }
+  return false;
+}
+
+bool DialogDriver::WaitUntilPainted(int timeoutMs) const {
+  return WaitUntil(
+      [&]() {
+        if (!IsWindowVisible(window_)) return false;
+        bool unpainted = GetUpdateRect(window_, nullptr, FALSE) != FALSE;
+        if (!unpainted)
+          EnumChildWindows(window_, &NoteUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+        return !unpainted;
+      },
+      timeoutMs);
 }
 
 std::string WindowText(HWND window) {
@@ -289,5 +259,5 @@ std::string MessageBoxText(HWND box) {
   return "";
 }
 
-}  // namespace testing_dialog
+}  // namespace testing_support
 }  // namespace listcraft

@@ -1,5 +1,6 @@
-// Drives pattern dialogs that workers of this process open: finds each new dialog window,
-// optionally selects a named pattern, saves a picture of it, and presses Copy or Close.
+// Plays the user for the pattern dialogs that workers of this process open: finds each new
+// dialog window, optionally selects a named pattern, saves a picture of it, and presses Copy or
+// Close, all through the tests' shared dialog driver.
 #pragma once
 
 #include <windows.h>
@@ -29,12 +30,12 @@ struct DriveReport {
 
 /// Runs on a thread of its own from Start to Join. Waits until `dialogs` dialogs are open, then
 /// drives them one after the other, each to its end.
-class DialogDriver {
+class DialogSession {
  public:
-  explicit DialogDriver(const DriveOptions& options) : options_(options) {}
-  ~DialogDriver() { Join(); }
-  DialogDriver(const DialogDriver&) = delete;
-  DialogDriver& operator=(const DialogDriver&) = delete;
+  explicit DialogSession(const DriveOptions& options) : options_(options) {}
+  ~DialogSession() { Join(); }
+  DialogSession(const DialogSession&) = delete;
+  DialogSession& operator=(const DialogSession&) = delete;
 
   void Start();
   /// Waits for the thread; the report is complete afterwards.

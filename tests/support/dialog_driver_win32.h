@@ -1,48 +1,33 @@
-// Drives a real pattern dialog from a test: the dialog runs on a thread of its own with its own
-// message loop, and the test finds its windows and sends it keys, clicks and commands.
+// Drives a pattern dialog of this process from another thread: finds the dialog, reads its list
+// and toolbar, and posts keys, clicks and commands to it. Every wait polls a condition with a
+// bounded timeout; nothing waits a fixed time and hopes.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace listcraft {
-namespace testing_dialog {
+namespace testing_support {
 
-/// Polls `done` every 10 ms until it holds or `timeoutMs` passed. True when it held.
+/// Polls `done` every 10 ms, answering the messages sent to this thread meanwhile, until it
+/// holds or `timeoutMs` passed. True when it held.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
-/// A settings file of its own in a fresh temporary folder, removed with the object.
-class TempSettings {
- public:
-  /// Writes `content` as the file's text (nothing written for null).
-  explicit TempSettings(const char* content);
-  ~TempSettings();
-  const char* path() const { return path_.c_str(); }
-  /// The key's value in the file now ("<missing>" when it is not there).
-  std::string Read(const char* section, const char* key) const;
-  /// Every line of a section in file order, as "key=value".
-  std::vector<std::string> Section(const char* section) const;
-  /// The whole file's text.
-  std::string Text() const;
+/// A visible top-level dialog window ("#32770") of this process that is not in `seen`, or null.
+HWND FindNewDialog(const std::vector<HWND>& seen);
 
- private:
-  std::string folder_;
-  std::string path_;
-};
+/// A visible top-level dialog window of thread `threadId` other than `except`, or null.
+HWND FindThreadDialog(DWORD threadId, HWND except = nullptr);
 
-/// One pattern dialog on its own thread.
-class DialogThread {
+/// The pattern dialog whose window is `window` (null for none yet). The list answers on the
+/// dialog's thread, so every read works from any thread.
+class DialogDriver {
  public:
-  /// Starts the thread and waits until the dialog's window is visible.
-  explicit DialogThread(const char* settingsPath, const char* initialPattern = nullptr);
-  /// Closes the dialog if it still runs (Esc) and joins the thread.
-  ~DialogThread();
+  explicit DialogDriver(HWND window = nullptr) { Attach(window); }
 
   bool opened() const { return window_ != nullptr; }
   HWND window() const { return window_; }
@@ -50,13 +35,7 @@ class DialogThread {
   HWND toolbar() const { return GetDlgItem(window_, 1050); }
   DWORD threadId() const { return threadId_; }
 
-  /// Waits for Run to return; false when it did not within the timeout.
-  bool WaitForEnd(int timeoutMs = 5000);
-  bool ended() const { return ended_.load(); }
-  int result() const { return result_; }
-  const std::string& chosenPattern() const { return chosen_; }
-
-  // Reading the list (from any thread; the list answers on the dialog's thread).
+  // Reading the list and the toolbar.
   int RowCount() const;
   std::string Cell(int row, int column) const;
   std::vector<std::string> Names() const;
@@ -89,18 +68,25 @@ class DialogThread {
   /// VK_CONTROL) held around `key`.
   bool Chord(UINT modifier, UINT key) const;
 
+  /// Selects and focuses the first row named `name` (in any letter case) and no other row, as
+  /// a click on it would. False when no row has that name.
+  bool SelectRowNamed(const std::string& name) const;
+  /// Waits until the dialog and every window inside it have painted what is due (no update
+  /// region left). False when that did not happen within the timeout.
+  bool WaitUntilPainted(int timeoutMs = 5000) const;
+
+ protected:
+  void Attach(HWND window);
+
  private:
-  std::thread thread_;
-  std::atomic<bool> ended_{false};
   HWND window_ = nullptr;
   DWORD threadId_ = 0;
-  int result_ = -100;
-  std::string chosen_;
 };
 
-/// Text of a message box's message and caption.
+/// A window's text.
 std::string WindowText(HWND window);
+/// Text of a message box's message.
 std::string MessageBoxText(HWND box);
 
-}  // namespace testing_dialog
+}  // namespace testing_support
 }  // namespace listcraft

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "dialog_session.h"
+#include "support/registry_dump_win32.h"
 #include "gui_objects.h"
 #include "shell_host.h"
 
@@ -160,33 +161,6 @@ const char* UnloadText(HRESULT hr) {
   return hr == S_OK ? "S_OK" : hr == S_FALSE ? "S_FALSE" : "not loaded";
 }
 
-void DumpKey(HKEY key, const std::string& path, std::vector<std::string>* lines) {
-  lines->push_back(path);
-  char name[256], data[2048];
-  for (DWORD i = 0;; ++i) {
-    DWORD nameSize = sizeof(name), dataSize = sizeof(data) - 1, type = 0;
-    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data),
-                      &dataSize) != ERROR_SUCCESS) {
-      break;
-    }
-    data[dataSize] = 0;
-    lines->push_back(path + " [" + (name[0] ? name : "@") +
-                     "] = " + (type == REG_SZ ? data : "(not a string)"));
-  }
-  for (DWORD i = 0;; ++i) {
-    DWORD nameSize = sizeof(name);
-    if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
-        ERROR_SUCCESS) {
-      break;
-    }
-    HKEY sub;
-    if (RegOpenKeyExA(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
-      DumpKey(sub, path + "\\" + name, lines);
-      RegCloseKey(sub);
-    }
-  }
-}
-
 // One line per key and value, sorted; a missing key prints "KEY (missing)".
 int RegdumpCommand(const Options& options) {
   std::vector<std::string> lines;
@@ -205,7 +179,8 @@ int RegdumpCommand(const Options& options) {
       lines.push_back(path + " (missing)");
       continue;
     }
-    DumpKey(key, path, &lines);
+    lines.push_back(path);
+    testing_support::DumpRegistryTree(key, path, &lines);
     RegCloseKey(key);
   }
   std::sort(lines.begin(), lines.end());

@@ -9,6 +9,7 @@
 #include "shell/class_id.h"
 #include "shell/win32/registry_win32.h"
 #include "registered_entries.h"
+#include "support/registry_dump_win32.h"
 
 namespace listcraft {
 namespace {
@@ -42,37 +43,10 @@ class ScratchRegistry : public ::testing::Test {
     return RegOverridePredefKey(predefined, *key) == ERROR_SUCCESS;
   }
 
-  // Every key and value below `key`, in enumeration order: "path" and "path [name] = data".
-  static void Dump(HKEY key, const std::string& path, std::vector<std::string>* lines) {
-    char name[256], data[1024];
-    for (DWORD i = 0;; ++i) {
-      DWORD nameSize = sizeof(name), dataSize = sizeof(data), type = 0;
-      if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data),
-                        &dataSize) != ERROR_SUCCESS) {
-        break;
-      }
-      lines->push_back(path + " [" + (name[0] ? name : "@") +
-                       "] = " + (type == REG_SZ ? data : "(not a string)"));
-    }
-    for (DWORD i = 0;; ++i) {
-      DWORD nameSize = sizeof(name);
-      if (RegEnumKeyExA(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
-          ERROR_SUCCESS) {
-        break;
-      }
-      std::string child = path + "\\" + name;
-      lines->push_back(child);
-      HKEY sub;
-      if (RegOpenKeyExA(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
-        Dump(sub, child, lines);
-        RegCloseKey(sub);
-      }
-    }
-  }
   std::vector<std::string> DumpAll() {
     std::vector<std::string> lines;
-    Dump(classes_, "HKCR", &lines);
-    Dump(machine_, "HKLM", &lines);
+    testing_support::DumpRegistryTree(classes_, "HKCR", &lines);
+    testing_support::DumpRegistryTree(machine_, "HKLM", &lines);
     std::sort(lines.begin(), lines.end());
     return lines;
   }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/wait_win32.h"
+
 namespace listcraft {
 namespace host {
 namespace {
@@ -257,17 +259,8 @@ HRESULT ModuleCanUnloadNow(const char* module) {
 }
 
 bool WaitForModuleIdle(const char* module, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  for (;;) {
-    if (ModuleCanUnloadNow(module) == S_OK) return true;
-    if (GetTickCount() - start > timeoutMs) return false;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    Sleep(20);
-  }
+  return testing_support::WaitUntil([&] { return ModuleCanUnloadNow(module) == S_OK; },
+                                    static_cast<int>(timeoutMs));
 }
 
 bool ReadClipboardText(std::string* text) {

@@ -10,6 +10,7 @@
 #include "shell/win32/class_table.h"
 #include "shell/win32/module_lock.h"
 #include "support/temp_folder.h"
+#include "support/wait_win32.h"
 
 namespace listcraft {
 
@@ -30,7 +31,7 @@ void WriteTestSettings(const std::string& text) {
 LONG LockCount() { return Module().lockCount; }
 
 LONG WaitForLockCount(LONG count) {
-  for (int i = 0; i < 1000 && LockCount() != count; ++i) Sleep(10);
+  testing_support::WaitUntil([&] { return LockCount() == count; }, 10000);
   return LockCount();
 }
 

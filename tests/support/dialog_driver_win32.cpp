@@ -73,22 +73,6 @@ LPARAM KeyLParam(UINT key, bool up) {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (done()) return true;
-    if (static_cast<int>(GetTickCount() - start) > timeoutMs) return done();
-    // Waiting must answer messages sent to this thread: the dialog's activation talks to every
-    // thread of the process that has a window (the input method's windows among them).
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
-
 HWND FindNewDialog(const std::vector<HWND>& seen) {
   NewDialogSearch search{&seen, nullptr};
   EnumWindows(&FindNewProcessDialog, reinterpret_cast<LPARAM>(&search));

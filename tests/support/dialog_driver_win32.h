@@ -6,16 +6,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/wait_win32.h"
+
 namespace listcraft {
 namespace testing_support {
-
-/// Polls `done` every 10 ms, answering the messages sent to this thread meanwhile, until it
-/// holds or `timeoutMs` passed. True when it held.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 /// A visible top-level dialog window ("#32770") of this process that is not in `seen`, or null.
 HWND FindNewDialog(const std::vector<HWND>& seen);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/os_types.h"
+#include "platform/text.h"
 
 namespace listcraft {
 namespace {
@@ -70,27 +71,26 @@ bool DropFilesList::GetName(uint32_t index, char* out, size_t capacity) {
     ++cursorIndex_;
   }
   NameEnd(cursorOffset_, &next);
-  size_t n;
-  if (wide_) {
-    // Converted in pieces, so a long name needs no buffer of its own size.
-    size_t units = (next - cursorOffset_) / 2 - 1;
-    char16_t piece[kMaxPath];
-    n = 0;
-    for (size_t done = 0; done < units && n < capacity - 1;) {
-      size_t take = units - done < kMaxPath ? units - done : kMaxPath;
-      // A surrogate pair is one character: it is never split between two pieces.
-      char16_t last = ReadU16(bytes_ + cursorOffset_ + 2 * (done + take - 1));
-      if (done + take < units && take > 1 && last >= 0xD800 && last <= 0xDBFF) --take;
-      for (size_t i = 0; i < take; ++i) piece[i] = ReadU16(bytes_ + cursorOffset_ + 2 * (done + i));
-      size_t got = text_.WideToAnsi(piece, take, out + n, capacity - 1 - n);
-      if (got == 0) break;
-      n += got;
-      done += take;
-    }
-  } else {
-    n = next - cursorOffset_ - 1;
-    if (n > capacity - 1) n = capacity - 1;
-    std::memcpy(out, bytes_ + cursorOffset_, n);
+  if (!wide_) {
+    CopyBounded(out, capacity,
+                std::string_view(reinterpret_cast<const char*>(bytes_ + cursorOffset_),
+                                 next - cursorOffset_ - 1));
+    return true;
+  }
+  // Converted in pieces, so a long name needs no buffer of its own size.
+  const size_t units = (next - cursorOffset_) / 2 - 1;
+  char16_t piece[kMaxPath];
+  size_t n = 0;
+  for (size_t done = 0; done < units && n < capacity - 1;) {
+    size_t take = units - done < kMaxPath ? units - done : kMaxPath;
+    // A surrogate pair is one character: it is never split between two pieces.
+    char16_t last = ReadU16(bytes_ + cursorOffset_ + 2 * (done + take - 1));
+    if (done + take < units && take > 1 && last >= 0xD800 && last <= 0xDBFF) --take;
+    for (size_t i = 0; i < take; ++i) piece[i] = ReadU16(bytes_ + cursorOffset_ + 2 * (done + i));
+    size_t got = text_.WideToAnsi(piece, take, out + n, capacity - 1 - n);
+    if (got == 0) break;
+    n += got;
+    done += take;
   }
   out[n] = '\0';
   return true;

@@ -202,9 +202,7 @@ size_t GetSection(std::string_view text, const char* section, char* out, size_t 
         entry += '=';
         entry.append(p.value.data(), p.value.size());
       }
-      size_t n = entry.size() < left - 2 ? entry.size() : left - 2;
-      std::memcpy(out + used, entry.data(), n);
-      out[used + n] = '\0';
+      const size_t n = CopyBounded(out + used, left - 1, entry);
       used += n + 1;
       left -= n + 1;
     }

@@ -21,6 +21,24 @@
 #define LISTCRAFT_TEXT_CMD_HELP "&Help"
 #define LISTCRAFT_TEXT_CMD_DEFAULT "Default"
 
+/* The string table, each id (resource.h) with its text, in one list that the resource script
+   and the tests' built-in strings both expand: ENTRY(id, text) once per string. */
+#define LISTCRAFT_STRING_TABLE(ENTRY)                          \
+  ENTRY(IDS_NAME_EXISTS, LISTCRAFT_TEXT_NAME_EXISTS)           \
+  ENTRY(IDS_NAME_INVALID, LISTCRAFT_TEXT_NAME_INVALID)         \
+  ENTRY(IDS_NO_MEMORY, LISTCRAFT_TEXT_NO_MEMORY)               \
+  ENTRY(IDS_LINK_URL, LISTCRAFT_TEXT_LINK_URL)                 \
+  ENTRY(IDS_NEW_NAME_FORM, LISTCRAFT_TEXT_NEW_NAME_FORM)       \
+  ENTRY(IDS_SENDTO_ENTRY, LISTCRAFT_TEXT_SENDTO_ENTRY)         \
+  ENTRY(IDS_SETTINGS_FILE, LISTCRAFT_TEXT_SETTINGS_FILE)       \
+  ENTRY(IDS_MENU_HELP, LISTCRAFT_TEXT_MENU_HELP)               \
+  ENTRY(ID_CMD_COPY, LISTCRAFT_TEXT_CMD_COPY)                  \
+  ENTRY(ID_CMD_CLOSE, LISTCRAFT_TEXT_CMD_CLOSE)                \
+  ENTRY(ID_CMD_INSERT, LISTCRAFT_TEXT_CMD_INSERT)              \
+  ENTRY(ID_CMD_DELETE, LISTCRAFT_TEXT_CMD_DELETE)              \
+  ENTRY(ID_CMD_HELP, LISTCRAFT_TEXT_CMD_HELP)                  \
+  ENTRY(ID_CMD_DEFAULT, LISTCRAFT_TEXT_CMD_DEFAULT)
+
 /* Dialog texts that are not in the string table. */
 #define LISTCRAFT_TEXT_CAPTION "Listcraft"
 #define LISTCRAFT_TEXT_CREDIT "Listcraft by Morvalin"

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/guarded.h"
+
 namespace listcraft {
 namespace {
 
@@ -81,7 +83,8 @@ bool InPlaceEditor::Open(HWND list, HINSTANCE instance, int row, int column, con
   return created != nullptr && window_ == created;
 }
 
-LRESULT CALLBACK InPlaceEditor::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK InPlaceEditor::Procedure(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     auto* self = static_cast<InPlaceEditor*>(create->lpCreateParams);
@@ -90,7 +93,10 @@ LRESULT CALLBACK InPlaceEditor::Procedure(HWND window, UINT message, WPARAM wPar
   }
   auto* self = reinterpret_cast<InPlaceEditor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   LRESULT answer = 0;
-  if (self != nullptr && self->OnMessage(message, wParam, lParam, &answer)) return answer;
+  const bool consumed =
+      self != nullptr &&
+      Guarded([&] { return self->OnMessage(message, wParam, lParam, &answer); }, false);
+  if (consumed) return answer;
   if (message == WM_NCDESTROY && self != nullptr) {
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     if (self->window_ == window) self->window_ = nullptr;

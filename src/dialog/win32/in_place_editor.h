@@ -29,8 +29,11 @@ class InPlaceEditor {
   int row() const { return row_; }
   int column() const { return column_; }
 
-  /// The class procedure of "EditInPlace": offers each message to the window's editor.
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  /// The class procedure of "EditInPlace": offers each message to the window's editor. Enters
+  /// through the exception barrier: a message whose handler throws goes on to the edit control's
+  /// own procedure as if the editor had not consumed it.
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam,
+                                    LPARAM lParam) noexcept;
 
  private:
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer);

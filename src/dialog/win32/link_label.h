@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "dialog/win32/gdi.h"
+#include "platform/win32/scoped_win32.h"
 #include "dialog/win32/message_map.h"
 #include "dialog/win32/subclass.h"
 

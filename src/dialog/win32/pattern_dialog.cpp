@@ -9,6 +9,7 @@
 #include "dialog/win32/help_file.h"
 #include "dialog/win32/in_place_editor.h"
 #include "dialog/win32/size_grip.h"
+#include "platform/guarded.h"
 #include "resources/resource.h"
 
 namespace listcraft {
@@ -86,7 +87,7 @@ int32_t PatternDialog::Run() {
 }
 
 INT_PTR CALLBACK PatternDialog::DialogProcedure(HWND window, UINT message, WPARAM wParam,
-                                                LPARAM lParam) {
+                                                LPARAM lParam) noexcept {
   if (message == WM_INITDIALOG) {
     auto* self = reinterpret_cast<PatternDialog*>(lParam);
     SetWindowLongPtrA(window, DWLP_USER, lParam);
@@ -95,7 +96,8 @@ INT_PTR CALLBACK PatternDialog::DialogProcedure(HWND window, UINT message, WPARA
   }
   auto* self = reinterpret_cast<PatternDialog*>(GetWindowLongPtrA(window, DWLP_USER));
   if (self == nullptr) return FALSE;
-  const INT_PTR handled = self->OnDialogMessage(message, wParam, lParam);
+  const INT_PTR handled =
+      Guarded([&] { return self->OnDialogMessage(message, wParam, lParam); }, INT_PTR{FALSE});
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrA(window, DWLP_USER, 0);
     self->window_ = nullptr;

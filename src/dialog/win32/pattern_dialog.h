@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "dialog/pattern_rules.h"
-#include "dialog/win32/gdi.h"
 #include "dialog/win32/help_file.h"
+#include "platform/win32/scoped_win32.h"
 #include "dialog/win32/layout_resizer.h"
 #include "dialog/win32/link_label.h"
 #include "dialog/win32/message_map.h"
@@ -66,7 +66,10 @@ class PatternDialog {
   const char* helpPath() const { return helpPath_; }
 
  private:
-  static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  /// Enters through the exception barrier: a message whose handler throws is left unhandled
+  /// (FALSE) to the dialog manager.
+  static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) noexcept;
   INT_PTR OnDialogMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   bool OnInitDialog(WPARAM wParam, LPARAM lParam, LRESULT* answer);

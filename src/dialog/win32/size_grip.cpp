@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#include "dialog/win32/gdi.h"
+#include "platform/guarded.h"
+#include "platform/win32/scoped_win32.h"
 
 namespace listcraft {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // Every grip is a window of the "SCROLLBAR" class, so every grip puts the same procedure here.
 std::atomic<WNDPROC> scrollBarProcedure{nullptr};
 
-LRESULT CALLBACK SizeGripProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleSizeGripMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC previous = scrollBarProcedure.load();
   switch (message) {
     case WM_PAINT: {
@@ -29,6 +30,12 @@ LRESULT CALLBACK SizeGripProcedure(HWND window, UINT message, WPARAM wParam, LPA
     default:
       return CallWindowProcA(previous, window, message, wParam, lParam);
   }
+}
+
+LRESULT CALLBACK SizeGripProcedure(HWND window, UINT message, WPARAM wParam,
+                                   LPARAM lParam) noexcept {
+  return Guarded([&] { return HandleSizeGripMessage(window, message, wParam, lParam); },
+                 LRESULT{0});
 }
 
 }  // namespace

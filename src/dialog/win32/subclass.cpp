@@ -1,5 +1,7 @@
 #include "dialog/win32/subclass.h"
 
+#include "platform/guarded.h"
+
 namespace listcraft {
 namespace {
 
@@ -36,11 +38,14 @@ LRESULT SubclassedWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK SubclassedWindow::Procedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
+                                             LPARAM lParam) noexcept {
   auto* self = static_cast<SubclassedWindow*>(GetPropA(window, kObjectProperty));
   if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   LRESULT answer = 0;
-  if (message != WM_NCDESTROY && self->OnMessage(message, wParam, lParam, &answer)) return answer;
+  const bool consumed =
+      message != WM_NCDESTROY &&
+      Guarded([&] { return self->OnMessage(message, wParam, lParam, &answer); }, false);
+  if (consumed) return answer;
   WNDPROC previous = self->previous_;
   if (message == WM_NCDESTROY) self->Uninstall();
   return CallWindowProcA(previous, window, message, wParam, lParam);

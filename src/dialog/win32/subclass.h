@@ -28,7 +28,10 @@ class SubclassedWindow {
   LRESULT CallPrevious(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  /// Enters through the exception barrier: a message whose handler throws goes on to the
+  /// previous procedure as if it had not been consumed.
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam,
+                                    LPARAM lParam) noexcept;
 
   HWND window_ = nullptr;
   WNDPROC previous_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "engine/drop_files.h"
 #include "platform/text_rules.h"
+#include "platform/win32/scoped_win32.h"
 
 namespace listcraft {
 
@@ -16,7 +17,6 @@ namespace listcraft {
 class HdropList : public DropList {
  public:
   HdropList(HDROP drop, TextRules& text);
-  ~HdropList() override;
   HdropList(const HdropList&) = delete;
   HdropList& operator=(const HdropList&) = delete;
 
@@ -26,8 +26,7 @@ class HdropList : public DropList {
   }
 
  private:
-  HGLOBAL block_;
-  const void* data_;
+  ScopedGlobalLock lock_;  // before names_, which reads the locked block
   DropFilesList names_;
 };
 

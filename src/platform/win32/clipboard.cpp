@@ -5,24 +5,10 @@
 #include "platform/host.h"
 #include "platform/clipboard.h"
 #include "platform/win32/clipboard_win32.h"
+#include "platform/win32/scoped_win32.h"
 
 namespace listcraft {
 namespace {
-
-// Closes the clipboard on every way out once it was opened.
-class ClipboardOpen {
- public:
-  ClipboardOpen() : open_(OpenClipboard(nullptr) != FALSE) {}
-  ~ClipboardOpen() {
-    if (open_) CloseClipboard();
-  }
-  ClipboardOpen(const ClipboardOpen&) = delete;
-  ClipboardOpen& operator=(const ClipboardOpen&) = delete;
-  bool ok() const { return open_; }
-
- private:
-  bool open_;
-};
 
 class Win32Clipboard : public Clipboard {
  public:
@@ -33,22 +19,19 @@ class Win32Clipboard : public Clipboard {
 
 bool SetClipboardText(const char* text) {
   if (!text) return false;
-  ClipboardOpen clipboard;
+  ScopedClipboard clipboard;
   if (!clipboard.ok()) return false;
   size_t bytes = std::strlen(text) + 1;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes);
+  ScopedGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes));
   if (!block) return false;
-  void* data = GlobalLock(block);
-  if (!data) {
-    GlobalFree(block);
-    return false;
+  {
+    ScopedGlobalLock lock(block.get());
+    if (!lock.data()) return false;
+    std::memcpy(lock.data(), text, bytes);
   }
-  std::memcpy(data, text, bytes);
-  GlobalUnlock(block);
-  if (EmptyClipboard() && SetClipboardData(CF_TEXT, block))
-    return true;  // the block is the system's now
-  GlobalFree(block);
-  return false;
+  if (!EmptyClipboard() || !SetClipboardData(CF_TEXT, block.get())) return false;
+  block.Release();  // the system's now
+  return true;
 }
 
 Clipboard& HostClipboard() {

@@ -3,6 +3,7 @@
 
 #include "platform/host.h"
 #include "platform/file_system.h"
+#include "platform/win32/scoped_win32.h"
 
 namespace listcraft {
 namespace {
@@ -15,9 +16,7 @@ class Win32FileSystem : public FileSystem {
 
   bool GetFindData(const char* path, FindData* out) override {
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(path, &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    FindClose(find);
+    if (!ScopedFindHandle(FindFirstFileA(path, &data))) return false;
     out->attributes = data.dwFileAttributes;
     out->creationTime = FromNative(data.ftCreationTime);
     out->lastAccessTime = FromNative(data.ftLastAccessTime);
@@ -36,12 +35,9 @@ class Win32FileSystem : public FileSystem {
   }
 
   FsResult CreateEmptyFile(const char* path) override {
-    HANDLE file =
-        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      return GetLastError() == ERROR_FILE_EXISTS ? FsResult::kExists : FsResult::kFailed;
-    }
-    CloseHandle(file);
+    ScopedHandle file(
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return GetLastError() == ERROR_FILE_EXISTS ? FsResult::kExists : FsResult::kFailed;
     return FsResult::kDone;
   }
 

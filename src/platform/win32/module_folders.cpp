@@ -8,38 +8,10 @@
 #include "platform/host.h"
 #include "platform/module_folders.h"
 #include "platform/text.h"
+#include "platform/win32/scoped_win32.h"
 
 namespace listcraft {
 namespace {
-
-// Owns a COM interface pointer: released on every way out.
-template <typename T>
-class Owned {
- public:
-  ~Owned() {
-    if (p_) p_->Release();
-  }
-  T** out() { return &p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
-// Owns an item identifier list allocated by the shell's allocator.
-class OwnedIdList {
- public:
-  explicit OwnedIdList(IMalloc* allocator) : allocator_(allocator) {}
-  ~OwnedIdList() {
-    if (list_) allocator_->Free(list_);
-  }
-  LPITEMIDLIST* out() { return &list_; }
-  LPCITEMIDLIST get() const { return list_; }
-
- private:
-  IMalloc* allocator_;
-  LPITEMIDLIST list_ = nullptr;
-};
 
 HMODULE ModuleOf(ModuleHandle module) {
   return module ? static_cast<HMODULE>(module) : GetModuleHandleA(nullptr);
@@ -49,10 +21,10 @@ class Win32ModuleFolders : public ModuleFolders {
  public:
   bool GetSpecialFolderPath(int folder, char* out) override {
     if (!out) return false;
-    Owned<IMalloc> allocator;
-    if (FAILED(SHGetMalloc(allocator.out()))) return false;
-    OwnedIdList list(allocator.get());
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, folder, list.out()))) return false;
+    ComPtr<IMalloc> allocator;
+    if (FAILED(SHGetMalloc(allocator.Receive()))) return false;
+    ScopedMallocBlock<ITEMIDLIST> list(allocator.get());
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, folder, list.Receive()))) return false;
     return SHGetPathFromIDListA(list.get(), out) != FALSE;
   }
 

@@ -5,14 +5,14 @@ namespace listcraft {
 HRESULT FindInterface(const InterfaceEntry* entries, size_t count, REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  IUnknown* face = nullptr;
-  if (count > 0 && IsEqualIID(riid, IID_IUnknown)) face = entries[0].face;
-  for (size_t i = 0; !face && i < count; ++i) {
-    if (IsEqualIID(riid, *entries[i].iid)) face = entries[i].face;
+  IUnknown* found = nullptr;
+  if (count > 0 && IsEqualIID(riid, IID_IUnknown)) found = entries[0].object;
+  for (size_t i = 0; !found && i < count; ++i) {
+    if (IsEqualIID(riid, *entries[i].iid)) found = entries[i].object;
   }
-  if (!face) return E_NOINTERFACE;
-  face->AddRef();
-  *ppv = face;
+  if (!found) return E_NOINTERFACE;
+  found->AddRef();
+  *ppv = found;
   return S_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/win32/registry_win32.h"
 
+#include "platform/win32/scoped_win32.h"
+
 namespace listcraft {
 namespace {
 
@@ -16,21 +18,6 @@ HKEY RootKey(RegistryRoot root) {
   }
   return nullptr;
 }
-
-class ScopedKey {
- public:
-  ScopedKey() = default;
-  ~ScopedKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  ScopedKey(const ScopedKey&) = delete;
-  ScopedKey& operator=(const ScopedKey&) = delete;
-  HKEY* Receive() { return &key_; }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 // The parent's path and the last name of `path`.
 void SplitLast(const std::string& path, std::string* parent, std::string* name) {
@@ -51,18 +38,18 @@ bool Win32Registry::Check(LONG status, bool missingIsDone) {
 }
 
 bool Win32Registry::CreateKey(RegistryRoot root, const std::string& path) {
-  ScopedKey key;
+  ScopedRegistryKey key;
   return Check(RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                KEY_READ | KEY_WRITE, nullptr, key.Receive(), nullptr));
 }
 
 bool Win32Registry::KeyExists(RegistryRoot root, const std::string& path) {
-  ScopedKey key;
+  ScopedRegistryKey key;
   return RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
 }
 
 bool Win32Registry::HasSubkeys(RegistryRoot root, const std::string& path) {
-  ScopedKey key;
+  ScopedRegistryKey key;
   if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) {
     return false;
   }
@@ -76,7 +63,7 @@ bool Win32Registry::HasSubkeys(RegistryRoot root, const std::string& path) {
 
 bool Win32Registry::SetString(RegistryRoot root, const std::string& path, const std::string& name,
                               const std::string& data) {
-  ScopedKey key;
+  ScopedRegistryKey key;
   if (!Check(RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_SET_VALUE, key.Receive()))) {
     return false;
   }
@@ -87,7 +74,7 @@ bool Win32Registry::SetString(RegistryRoot root, const std::string& path, const 
 
 bool Win32Registry::DeleteValue(RegistryRoot root, const std::string& path,
                                 const std::string& name) {
-  ScopedKey key;
+  ScopedRegistryKey key;
   LONG status = RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_SET_VALUE, key.Receive());
   if (status != ERROR_SUCCESS) return Check(status, true);
   return Check(RegDeleteValueA(key.get(), name.empty() ? nullptr : name.c_str()), true);
@@ -96,7 +83,7 @@ bool Win32Registry::DeleteValue(RegistryRoot root, const std::string& path,
 bool Win32Registry::DeleteKey(RegistryRoot root, const std::string& path) {
   std::string parentPath, name;
   SplitLast(path, &parentPath, &name);
-  ScopedKey parent;
+  ScopedRegistryKey parent;
   LONG status = RegOpenKeyExA(RootKey(root), parentPath.empty() ? nullptr : parentPath.c_str(), 0,
                               KEY_WRITE, parent.Receive());
   if (status != ERROR_SUCCESS) return Check(status, true);

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <new>
 
-#include "dialog/win32/gdi.h"
+#include "platform/win32/scoped_win32.h"
 #include "resources/resource.h"
 #include "shell/win32/module_lock.h"
 

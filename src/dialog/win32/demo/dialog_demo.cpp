@@ -20,6 +20,7 @@
 #include "dialog/win32/pattern_dialog.h"
 #include "engine/drop_files.h"
 #include "platform/services.h"
+#include "platform/win32/scoped_win32.h"
 #include "platform/text_rules.h"
 #include "settings/settings_file.h"
 
@@ -31,9 +32,13 @@ class DropBlock {
   explicit DropBlock(const std::vector<std::string>& paths) {
     size_t size = sizeof(DROPFILES) + 1;
     for (const std::string& path : paths) size += path.size() + 1;
-    memory_ = GlobalAlloc(GHND, size);
-    if (memory_ == nullptr) return;
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory_));
+    memory_.Reset(GlobalAlloc(GHND, size));
+    listcraft::ScopedGlobalLock lock(memory_.get());
+    auto* header = lock.as<DROPFILES>();
+    if (header == nullptr) {
+      memory_.Reset();
+      return;
+    }
     header->pFiles = sizeof(DROPFILES);
     header->fWide = FALSE;
     char* names = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
@@ -42,28 +47,19 @@ class DropBlock {
       names += path.size() + 1;
     }
     *names = '\0';
-    GlobalUnlock(memory_);
   }
-  ~DropBlock() {
-    if (memory_ != nullptr) GlobalFree(memory_);
-  }
-  DropBlock(const DropBlock&) = delete;
-  DropBlock& operator=(const DropBlock&) = delete;
 
-  HDROP handle() const { return static_cast<HDROP>(memory_); }
+  HDROP handle() const { return static_cast<HDROP>(memory_.get()); }
 
   /// The number of names in the block, read as the shell extension reads a drop.
   uint32_t CountNames(listcraft::TextRules& text) const {
-    if (memory_ == nullptr) return 0;
-    const void* block = GlobalLock(memory_);
-    listcraft::DropFilesList names(block, GlobalSize(memory_), text);
-    const uint32_t count = names.GetCount();
-    GlobalUnlock(memory_);
-    return count;
+    listcraft::ScopedGlobalLock lock(memory_.get());
+    listcraft::DropFilesList names(lock.data(), lock.size(), text);
+    return names.GetCount();
   }
 
  private:
-  HGLOBAL memory_ = nullptr;
+  listcraft::ScopedGlobalMemory memory_;
 };
 
 int Usage() {

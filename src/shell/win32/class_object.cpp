@@ -1,24 +1,27 @@
 #include "shell/win32/class_object.h"
 
+#include "platform/win32/guarded_win32.h"
 #include "shell/win32/module_lock.h"
 
 namespace listcraft {
 
-STDMETHODIMP ClassObject::QueryInterface(REFIID riid, void** ppv) {
-  const InterfaceEntry interfaces[] = {
-      {&IID_IClassFactory, static_cast<IClassFactory*>(this)},
-  };
-  return FindInterface(interfaces, riid, ppv);
+STDMETHODIMP ClassObject::QueryInterface(REFIID riid, void** ppv) noexcept {
+  return GuardedCom([&] {
+    const InterfaceEntry interfaces[] = {
+        {&IID_IClassFactory, static_cast<IClassFactory*>(this)},
+    };
+    return FindInterface(interfaces, riid, ppv);
+  });
 }
 
-STDMETHODIMP_(ULONG) ClassObject::AddRef() {
+STDMETHODIMP_(ULONG) ClassObject::AddRef() noexcept {
   ScopedLock lock(lock_);
   LONG count = InterlockedIncrement(&refCount_);
   if (count == 2) LockModule();
   return static_cast<ULONG>(count);
 }
 
-STDMETHODIMP_(ULONG) ClassObject::Release() {
+STDMETHODIMP_(ULONG) ClassObject::Release() noexcept {
   LONG count;
   {
     ScopedLock lock(lock_);
@@ -29,14 +32,14 @@ STDMETHODIMP_(ULONG) ClassObject::Release() {
   return static_cast<ULONG>(count);
 }
 
-STDMETHODIMP ClassObject::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) {
+STDMETHODIMP ClassObject::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) noexcept {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  return maker_.MakeObject(riid, ppv);
+  return GuardedCom([&] { return maker_.MakeObject(riid, ppv); });
 }
 
-STDMETHODIMP ClassObject::LockServer(BOOL lock) {
+STDMETHODIMP ClassObject::LockServer(BOOL lock) noexcept {
   if (lock) {
     LockModule();
   } else {

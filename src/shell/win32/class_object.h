@@ -25,19 +25,22 @@ class ClassObject final : public IClassFactory {
   /// Starts with one reference, the module's. `maker` outlives the object.
   explicit ClassObject(ObjectMaker& maker) : maker_(maker) {}
 
+  // Every method is noexcept; CreateInstance enters through GuardedCom, so an exception inside
+  // becomes E_OUTOFMEMORY or E_UNEXPECTED for the caller.
+
   // IUnknown: IClassFactory and IUnknown.
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) noexcept override;
   /// The count changes atomically under the object's own lock; its rise to 2 takes the module
   /// lock of the outside holders and its fall to 1 gives it back.
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
+  STDMETHODIMP_(ULONG) AddRef() noexcept override;
+  STDMETHODIMP_(ULONG) Release() noexcept override;
 
   // IClassFactory
   /// E_POINTER for a null ppv; CLASS_E_NOAGGREGATION for any outer object; E_OUTOFMEMORY;
   /// E_NOINTERFACE (the new object destroyed again) when it lacks riid.
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override;
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) noexcept override;
   /// TRUE takes a module lock, FALSE gives one back; S_OK, unpaired calls not checked.
-  STDMETHODIMP LockServer(BOOL lock) override;
+  STDMETHODIMP LockServer(BOOL lock) noexcept override;
 
  private:
   ~ClassObject() = default;

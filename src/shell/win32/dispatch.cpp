@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/guarded.h"
 #include "platform/os_types.h"
 #include "shell/win32/com_support.h"
 #include "shell/win32/module_lock.h"
@@ -36,31 +37,33 @@ void ReadPattern(RequestHandler& handler, char* pattern) {
   pattern[kPatternBuffer - 1] = 0;
 }
 
+// The dialog and the copy of one worker; 0 when the selection could be read. The selection is
+// read before the dialog opens and stays fixed while it is open.
+DWORD RunWorker(const WorkerStart& start) {
+  RequestHandler& handler = *start.handler;
+  // For the dialog: its Help opens a page with ShellExecute, which may hand the work to shell
+  // extensions activated through COM. The data object is called directly, as it was handed in.
+  ScopedApartment apartment;
+  ComPtr<IDataObject> data = ComPtr<IDataObject>::Adopt(start.data);
+  ScopedMedium medium;
+  FORMATETC format = FileDropFormat();
+  if (!medium.Get(data.get(), &format)) return 0xFFFFFFFF;
+  char pattern[kPatternBuffer] = {};
+  if (handler.RunDialog(pattern, sizeof(pattern)) == 1) {
+    pattern[kPatternBuffer - 1] = 0;
+    if (!pattern[0]) ReadPattern(handler, pattern);
+    handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern);
+  }
+  return 0;
+}
+
 // The worker's thread: owns the reference on the data object and the module lock that the
-// dispatcher took for it, and gives the lock back as its very last step. The selection is read
-// before the dialog opens and stays fixed while it is open.
-DWORD WINAPI DialogWorker(void* argument) {
+// dispatcher took for it, and gives the lock back as its very last step, also after an
+// exception stopped its work (exit code 0xFFFFFFFF).
+DWORD WINAPI DialogWorker(void* argument) noexcept {
   WorkerStart start = *static_cast<WorkerStart*>(argument);
   delete static_cast<WorkerStart*>(argument);
-  RequestHandler& handler = *start.handler;
-  DWORD exitCode = 0xFFFFFFFF;
-  {
-    // For the dialog: its Help opens a page with ShellExecute, which may hand the work to shell
-    // extensions activated through COM. The data object is called directly, as it was handed in.
-    ScopedApartment apartment;
-    ComPtr<IDataObject> data = ComPtr<IDataObject>::Adopt(start.data);
-    ScopedMedium medium;
-    FORMATETC format = FileDropFormat();
-    if (medium.Get(data.get(), &format)) {
-      char pattern[kPatternBuffer] = {};
-      if (handler.RunDialog(pattern, sizeof(pattern)) == 1) {
-        pattern[kPatternBuffer - 1] = 0;
-        if (!pattern[0]) ReadPattern(handler, pattern);
-        handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern);
-      }
-      exitCode = 0;
-    }
-  }
+  const DWORD exitCode = Guarded([&] { return RunWorker(start); }, DWORD{0xFFFFFFFF});
   UnlockModule();
   if (start.module) FreeLibraryAndExitThread(start.module, exitCode);
   return exitCode;
@@ -72,7 +75,7 @@ HRESULT StartWorker(IDataObject* data, RequestHandler& handler) {
   data->AddRef();
   LockModule();
   start->module = ReferenceThisModule();
-  HANDLE thread = handler.StartThread(&DialogWorker, start);
+  ScopedHandle thread(handler.StartThread(&DialogWorker, start));
   if (!thread) {
     if (start->module) FreeLibrary(start->module);
     delete start;
@@ -80,7 +83,6 @@ HRESULT StartWorker(IDataObject* data, RequestHandler& handler) {
     UnlockModule();
     return E_FAIL;
   }
-  CloseHandle(thread);
   return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "platform/win32/guarded_win32.h"
 #include "platform/win32/scoped_win32.h"
 #include "resources/resource.h"
 #include "shell/win32/module_lock.h"
@@ -62,76 +63,88 @@ ShellExtension::~ShellExtension() {
   UnlockModule();
 }
 
-STDMETHODIMP ShellExtension::QueryInterface(REFIID riid, void** ppv) {
-  const InterfaceEntry interfaces[] = {
-      {&IID_IPersistFile, static_cast<IPersistFile*>(this)},
-      {&IID_IDropTarget, static_cast<IDropTarget*>(this)},
-      {&IID_IShellExtInit, static_cast<IShellExtInit*>(this)},
-      {&IID_IContextMenu, static_cast<IContextMenu*>(this)},
-  };
-  return FindInterface(interfaces, riid, ppv);
+STDMETHODIMP ShellExtension::QueryInterface(REFIID riid, void** ppv) noexcept {
+  return GuardedCom([&] {
+    const InterfaceEntry interfaces[] = {
+        {&IID_IPersistFile, static_cast<IPersistFile*>(this)},
+        {&IID_IDropTarget, static_cast<IDropTarget*>(this)},
+        {&IID_IShellExtInit, static_cast<IShellExtInit*>(this)},
+        {&IID_IContextMenu, static_cast<IContextMenu*>(this)},
+    };
+    return FindInterface(interfaces, riid, ppv);
+  });
 }
 
-STDMETHODIMP_(ULONG) ShellExtension::AddRef() { return ++refCount_; }
+STDMETHODIMP_(ULONG) ShellExtension::AddRef() noexcept { return ++refCount_; }
 
-STDMETHODIMP_(ULONG) ShellExtension::Release() {
+STDMETHODIMP_(ULONG) ShellExtension::Release() noexcept {
   ULONG count = --refCount_;
   if (count == 0) delete this;
   return count;
 }
 
-STDMETHODIMP ShellExtension::GetClassID(CLSID*) { return E_FAIL; }
-STDMETHODIMP ShellExtension::IsDirty() { return S_FALSE; }
-STDMETHODIMP ShellExtension::Load(LPCOLESTR, DWORD) { return S_OK; }
-STDMETHODIMP ShellExtension::Save(LPCOLESTR, BOOL) { return E_FAIL; }
-STDMETHODIMP ShellExtension::SaveCompleted(LPCOLESTR) { return E_FAIL; }
-STDMETHODIMP ShellExtension::GetCurFile(LPOLESTR*) { return E_FAIL; }
+STDMETHODIMP ShellExtension::GetClassID(CLSID*) noexcept { return E_FAIL; }
+STDMETHODIMP ShellExtension::IsDirty() noexcept { return S_FALSE; }
+STDMETHODIMP ShellExtension::Load(LPCOLESTR, DWORD) noexcept { return S_OK; }
+STDMETHODIMP ShellExtension::Save(LPCOLESTR, BOOL) noexcept { return E_FAIL; }
+STDMETHODIMP ShellExtension::SaveCompleted(LPCOLESTR) noexcept { return E_FAIL; }
+STDMETHODIMP ShellExtension::GetCurFile(LPOLESTR*) noexcept { return E_FAIL; }
 
-STDMETHODIMP ShellExtension::DragEnter(IDataObject*, DWORD, POINTL, DWORD*) { return S_OK; }
-STDMETHODIMP ShellExtension::DragOver(DWORD, POINTL, DWORD*) { return S_OK; }
-STDMETHODIMP ShellExtension::DragLeave() { return S_OK; }
+STDMETHODIMP ShellExtension::DragEnter(IDataObject*, DWORD, POINTL, DWORD*) noexcept {
+  return S_OK;
+}
+STDMETHODIMP ShellExtension::DragOver(DWORD, POINTL, DWORD*) noexcept { return S_OK; }
+STDMETHODIMP ShellExtension::DragLeave() noexcept { return S_OK; }
 
-STDMETHODIMP ShellExtension::Drop(IDataObject* data, DWORD, POINTL, DWORD*) {
-  return DispatchRequest(data, ControlHeld(), requests_);
+STDMETHODIMP ShellExtension::Drop(IDataObject* data, DWORD, POINTL, DWORD*) noexcept {
+  return GuardedCom([&] { return DispatchRequest(data, ControlHeld(), requests_); });
 }
 
-STDMETHODIMP ShellExtension::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) {
-  dataObject_.Assign(data);
-  return S_OK;
+STDMETHODIMP ShellExtension::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) noexcept {
+  return GuardedCom([&] {
+    dataObject_.Assign(data);
+    return S_OK;
+  });
 }
 
 STDMETHODIMP ShellExtension::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT,
-                                              UINT flags) {
-  if (flags & 0xF) return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 0);
-  MENUITEMINFOA item = {};
-  item.cbSize = kMenuItemInfoSize;
-  item.fMask = MIIM_STATE | MIIM_ID | MIIM_CHECKMARKS | MIIM_TYPE;
-  item.fType = MFT_STRING;
-  item.fState = 0;
-  item.wID = idCmdFirst;
-  item.hbmpUnchecked = MenuBitmap();
-  item.dwTypeData = const_cast<char*>(kMenuItemText);
-  InsertMenuItemA(menu, index, TRUE, &item);
-  return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 1);
+                                              UINT flags) noexcept {
+  return GuardedCom([&] {
+    if (flags & 0xF) return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 0);
+    MENUITEMINFOA item = {};
+    item.cbSize = kMenuItemInfoSize;
+    item.fMask = MIIM_STATE | MIIM_ID | MIIM_CHECKMARKS | MIIM_TYPE;
+    item.fType = MFT_STRING;
+    item.fState = 0;
+    item.wID = idCmdFirst;
+    item.hbmpUnchecked = MenuBitmap();
+    item.dwTypeData = const_cast<char*>(kMenuItemText);
+    InsertMenuItemA(menu, index, TRUE, &item);
+    return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 1);
+  });
 }
 
-STDMETHODIMP ShellExtension::InvokeCommand(CMINVOKECOMMANDINFO* info) {
-  // Offset 0 is the null pointer: a verb string and every other offset are not ours.
-  if (!info || info->lpVerb != nullptr) return E_INVALIDARG;
-  return DispatchRequest(dataObject_.get(), ControlHeld(), requests_);
+STDMETHODIMP ShellExtension::InvokeCommand(CMINVOKECOMMANDINFO* info) noexcept {
+  return GuardedCom([&] {
+    // Offset 0 is the null pointer: a verb string and every other offset are not ours.
+    if (!info || info->lpVerb != nullptr) return E_INVALIDARG;
+    return DispatchRequest(dataObject_.get(), ControlHeld(), requests_);
+  });
 }
 
 STDMETHODIMP ShellExtension::GetCommandString(UINT_PTR idCmd, UINT kind, UINT*, CHAR* name,
-                                              UINT size) {
-  if (idCmd != 0 || !name || size == 0) return S_OK;
-  HINSTANCE instance = Module().instance;
-  if (kind & GCS_UNICODE) {
-    LPWSTR wide = reinterpret_cast<LPWSTR>(name);
-    if (LoadStringW(instance, IDS_MENU_HELP, wide, BufferChars(size)) == 0) wide[0] = 0;
-  } else {
-    if (LoadStringA(instance, IDS_MENU_HELP, name, BufferChars(size)) == 0) name[0] = 0;
-  }
-  return S_OK;
+                                              UINT size) noexcept {
+  return GuardedCom([&] {
+    if (idCmd != 0 || !name || size == 0) return S_OK;
+    HINSTANCE instance = Module().instance;
+    if (kind & GCS_UNICODE) {
+      LPWSTR wide = reinterpret_cast<LPWSTR>(name);
+      if (LoadStringW(instance, IDS_MENU_HELP, wide, BufferChars(size)) == 0) wide[0] = 0;
+    } else {
+      if (LoadStringA(instance, IDS_MENU_HELP, name, BufferChars(size)) == 0) name[0] = 0;
+    }
+    return S_OK;
+  });
 }
 
 }  // namespace listcraft

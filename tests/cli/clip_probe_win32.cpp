@@ -15,50 +15,49 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/scoped_win32.h"
+
 namespace {
 
-bool OpenWithRetry() {
+using listcraft::ScopedClipboard;
+using listcraft::ScopedGlobalLock;
+using listcraft::ScopedGlobalMemory;
+using listcraft::ScopedHandle;
+
+// Another program may hold the clipboard for a moment: five seconds of tries.
+bool OpenWithRetry(ScopedClipboard& clipboard) {
   for (int i = 0; i < 50; ++i) {
-    if (OpenClipboard(nullptr)) return true;
+    if (clipboard.Open()) return true;
     Sleep(100);
   }
   return false;
 }
 
 int Get() {
-  if (!OpenWithRetry()) return 1;
-  int result = 1;
-  HANDLE data = GetClipboardData(CF_TEXT);
-  if (data) {
-    const char* text = static_cast<const char*>(GlobalLock(data));
-    if (text) {
-      _setmode(_fileno(stdout), _O_BINARY);
-      std::fwrite(text, 1, std::strlen(text), stdout);
-      std::fflush(stdout);
-      GlobalUnlock(data);
-      result = 0;
-    }
-  }
-  CloseClipboard();
-  return result;
+  ScopedClipboard clipboard;
+  if (!OpenWithRetry(clipboard)) return 1;
+  ScopedGlobalLock lock(static_cast<HGLOBAL>(GetClipboardData(CF_TEXT)));
+  const char* text = lock.as<const char>();
+  if (!text) return 1;
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::fwrite(text, 1, std::strlen(text), stdout);
+  std::fflush(stdout);
+  return 0;
 }
 
 int Set(const char* text) {
-  if (!OpenWithRetry()) return 1;
+  ScopedClipboard clipboard;
+  if (!OpenWithRetry(clipboard)) return 1;
   size_t bytes = std::strlen(text) + 1;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  int result = 1;
-  if (block) {
-    std::memcpy(GlobalLock(block), text, bytes);
-    GlobalUnlock(block);
-    if (EmptyClipboard() && SetClipboardData(CF_TEXT, block)) {
-      result = 0;
-    } else {
-      GlobalFree(block);
-    }
+  ScopedGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, bytes));
+  {
+    ScopedGlobalLock lock(block.get());
+    if (!lock.data()) return 1;
+    std::memcpy(lock.data(), text, bytes);
   }
-  CloseClipboard();
-  return result;
+  if (!EmptyClipboard() || !SetClipboardData(CF_TEXT, block.get())) return 1;
+  block.Release();  // the clipboard's now
+  return 0;
 }
 
 int Hold(const char* flag, int seconds) {
@@ -66,11 +65,13 @@ int Hold(const char* flag, int seconds) {
   // differ, so two openers without a window would both get in.
   HWND window = CreateWindowExA(0, "STATIC", "clip_probe", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
-  if (!window || !OpenClipboard(window)) return 1;
-  HANDLE file = CreateFileA(flag, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  Sleep(static_cast<DWORD>(seconds) * 1000);
-  CloseClipboard();
+  if (!window) return 1;
+  {
+    ScopedClipboard clipboard(window);
+    if (!clipboard.ok()) return 1;
+    ScopedHandle(CreateFileA(flag, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+  }
   DestroyWindow(window);
   return 0;
 }
@@ -83,8 +84,7 @@ int Linger(const char* stop) {
   if (!window) return 1;
   char ready[MAX_PATH];
   std::snprintf(ready, sizeof ready, "%s.ready", stop);
-  HANDLE file = CreateFileA(ready, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  ScopedHandle(CreateFileA(ready, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   for (int i = 0; i < 1200; ++i) {
     if (GetFileAttributesA(stop) != INVALID_FILE_ATTRIBUTES) break;
     Sleep(100);

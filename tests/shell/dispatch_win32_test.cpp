@@ -210,7 +210,7 @@ TEST_F(Dispatch, EmptyChosenPatternCopiesWithTheDefaultPattern) {
   EXPECT_EQ(stage_.copiedPatterns[0], "%f;");
 }
 
-TEST_F(Dispatch, NoSelectionOnTheDialogRoadShowsNoDialog) {
+TEST_F(Dispatch, NoSelectionOnTheDialogPathShowsNoDialog) {
   FakeDataObject noDrop({}, false);
   EXPECT_EQ(DispatchRequest(&noDrop, true, fakes_), S_OK);
   EXPECT_EQ(WorkerExitCode(), 0xFFFFFFFFu);

@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/win32/scoped_win32.h"
 
 namespace listcraft {
 
@@ -49,25 +52,22 @@ class FakeDataObject : public IDataObject {
         !(format->tymed & TYMED_HGLOBAL)) {
       return DV_E_FORMATETC;
     }
-    HGLOBAL block = MakeDropBlock();
+    ScopedGlobalMemory block = MakeDropBlock();
     if (!block) return E_OUTOFMEMORY;
     if (answersStream_) {
       IStream* stream = nullptr;
-      if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
-        GlobalFree(block);
-        return E_OUTOFMEMORY;
-      }
+      if (FAILED(CreateStreamOnHGlobal(block.get(), TRUE, &stream))) return E_OUTOFMEMORY;
+      block.Release();  // the stream's now
       ++mediaOut_;
       medium->tymed = TYMED_ISTREAM;
       medium->pstm = stream;  // released by ReleaseStgMedium, which frees the block with it
-      medium->pUnkForRelease = new MediumOwner(nullptr, &mediaOut_);
+      medium->pUnkForRelease = new MediumOwner(ScopedGlobalMemory(), &mediaOut_);
       return S_OK;
     }
-    MediumOwner* owner = new MediumOwner(block, &mediaOut_);
     ++mediaOut_;
     medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = block;
-    medium->pUnkForRelease = owner;
+    medium->hGlobal = block.get();
+    medium->pUnkForRelease = new MediumOwner(std::move(block), &mediaOut_);
     return S_OK;
   }
   STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -90,7 +90,8 @@ class FakeDataObject : public IDataObject {
   // Given back by ReleaseStgMedium through pUnkForRelease: frees the block and counts.
   class MediumOwner : public IUnknown {
    public:
-    MediumOwner(HGLOBAL block, std::atomic<LONG>* out) : block_(block), out_(out) {}
+    MediumOwner(ScopedGlobalMemory block, std::atomic<LONG>* out)
+        : block_(std::move(block)), out_(out) {}
     STDMETHODIMP QueryInterface(REFIID, void** ppv) override {
       *ppv = nullptr;
       return E_NOINTERFACE;
@@ -99,9 +100,8 @@ class FakeDataObject : public IDataObject {
     STDMETHODIMP_(ULONG) Release() override {
       ULONG count = --count_;
       if (count == 0) {
-        if (block_) GlobalFree(block_);
         --*out_;
-        delete this;
+        delete this;  // frees the block
       }
       return count;
     }
@@ -109,16 +109,17 @@ class FakeDataObject : public IDataObject {
    private:
     virtual ~MediumOwner() = default;
     ULONG count_ = 1;
-    HGLOBAL block_;
+    ScopedGlobalMemory block_;
     std::atomic<LONG>* out_;
   };
 
-  HGLOBAL MakeDropBlock() const {
+  ScopedGlobalMemory MakeDropBlock() const {
     size_t bytes = sizeof(DROPFILES) + 1;
     for (const std::string& name : names_) bytes += name.size() + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    if (!block) return nullptr;
-    char* data = static_cast<char*>(GlobalLock(block));
+    ScopedGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes));
+    ScopedGlobalLock lock(block.get());
+    char* data = lock.as<char>();
+    if (!data) return ScopedGlobalMemory();
     DROPFILES* header = reinterpret_cast<DROPFILES*>(data);
     header->pFiles = sizeof(DROPFILES);
     header->fWide = FALSE;
@@ -127,7 +128,6 @@ class FakeDataObject : public IDataObject {
       memcpy(p, name.c_str(), name.size() + 1);
       p += name.size() + 1;
     }
-    GlobalUnlock(block);
     return block;
   }
 

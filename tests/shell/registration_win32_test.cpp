@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/scoped_win32.h"
 #include "shell/class_id.h"
 #include "shell/win32/registry_win32.h"
 #include "registered_entries.h"
@@ -23,14 +24,14 @@ class ScratchRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, kScratch);
-    ASSERT_TRUE(Override(HKEY_CLASSES_ROOT, "cr", &classes_));
-    ASSERT_TRUE(Override(HKEY_LOCAL_MACHINE, "lm", &machine_));
+    ASSERT_TRUE(Override(HKEY_CLASSES_ROOT, "cr", classes_.Receive()));
+    ASSERT_TRUE(Override(HKEY_LOCAL_MACHINE, "lm", machine_.Receive()));
   }
   void TearDown() override {
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-    RegCloseKey(classes_);
-    RegCloseKey(machine_);
+    classes_.Reset();
+    machine_.Reset();
     RegDeleteTreeA(HKEY_CURRENT_USER, kScratch);
   }
 
@@ -45,8 +46,8 @@ class ScratchRegistry : public ::testing::Test {
 
   std::vector<std::string> DumpAll() {
     std::vector<std::string> lines;
-    testing_support::DumpRegistryTree(classes_, "HKCR", &lines);
-    testing_support::DumpRegistryTree(machine_, "HKLM", &lines);
+    testing_support::DumpRegistryTree(classes_.get(), "HKCR", &lines);
+    testing_support::DumpRegistryTree(machine_.get(), "HKLM", &lines);
     std::sort(lines.begin(), lines.end());
     return lines;
   }
@@ -56,19 +57,17 @@ class ScratchRegistry : public ::testing::Test {
     return ApplyModuleScript(GetModuleHandleA(nullptr), module, mode, registry);
   }
 
-  HKEY classes_ = nullptr;
-  HKEY machine_ = nullptr;
+  ScopedRegistryKey classes_;
+  ScopedRegistryKey machine_;
 };
 
 TEST_F(ScratchRegistry, RegisteringTwiceWritesExactlyTheEntries) {
   const char module[] = "C:\\Program Files\\Listcraft\\LSTCRAFT.dll";
   ASSERT_EQ(Apply("D:\\old place\\LSTCRAFT.dll", RegistrarMode::kRegister), S_OK);
   std::string stale = std::string("CLSID\\") + kListcraftClsidText + "\\Stale";
-  HKEY key;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, stale.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
+                            nullptr, ScopedRegistryKey().Receive(), nullptr),
             ERROR_SUCCESS);
-  RegCloseKey(key);
   ASSERT_EQ(Apply(module, RegistrarMode::kRegister), S_OK);
   EXPECT_EQ(DumpAll(), RegisteredEntries(module));
 }
@@ -80,12 +79,13 @@ TEST_F(ScratchRegistry, ApostropheInTheModulePathIsWrittenOnce) {
 }
 
 TEST_F(ScratchRegistry, UnregisteringKeepsWhatOthersUse) {
-  HKEY key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "*\\shellex\\ContextMenuHandlers\\Other", 0, nullptr,
-                            0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("{other}"), 8);
-  RegCloseKey(key);
+  {
+    ScopedRegistryKey key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "*\\shellex\\ContextMenuHandlers\\Other", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("{other}"), 8);
+  }
   std::vector<std::string> before = DumpAll();
   ASSERT_EQ(Apply("C:\\x\\LSTCRAFT.dll", RegistrarMode::kRegister), S_OK);
   ASSERT_EQ(Apply("C:\\x\\LSTCRAFT.dll", RegistrarMode::kUnregister), S_OK);

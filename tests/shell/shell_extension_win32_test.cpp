@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/scoped_win32.h"
 #include "shell/win32/com_support.h"
 #include "shell/win32/class_table.h"
 #include "shell/win32/module_lock.h"
@@ -51,13 +52,13 @@ TEST(ShellExtension, InterfaceTable) {
   ComPtr<IPersistFile> persist;
   ASSERT_EQ(object->QueryInterface(IID_IPersistFile, persist.ReceiveVoid()), S_OK);
   EXPECT_EQ(static_cast<IUnknown*>(persist.get()), object.get());
-  const IID* faces[] = {&IID_IDropTarget, &IID_IShellExtInit, &IID_IContextMenu};
-  for (const IID* iid : faces) {
-    ComPtr<IUnknown> face;
-    EXPECT_EQ(object->QueryInterface(*iid, face.ReceiveVoid()), S_OK);
+  const IID* interfaces[] = {&IID_IDropTarget, &IID_IShellExtInit, &IID_IContextMenu};
+  for (const IID* iid : interfaces) {
+    ComPtr<IUnknown> pointer;
+    EXPECT_EQ(object->QueryInterface(*iid, pointer.ReceiveVoid()), S_OK);
     ComPtr<IUnknown> back;
-    ASSERT_EQ(face->QueryInterface(IID_IUnknown, back.ReceiveVoid()), S_OK);
-    EXPECT_EQ(back.get(), object.get());  // every face is the one object
+    ASSERT_EQ(pointer->QueryInterface(IID_IUnknown, back.ReceiveVoid()), S_OK);
+    EXPECT_EQ(back.get(), object.get());  // every interface pointer leads to the one object
   }
   for (const IID* iid : {&IID_IPersist, &IID_IDataObject, &IID_IClassFactory}) {
     void* out = reinterpret_cast<void*>(1);
@@ -89,7 +90,8 @@ TEST(ShellExtension, QueryContextMenuFlags) {
   ComPtr<IContextMenu> menu = MakeExtension<IContextMenu>(IID_IContextMenu);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    HMENU popup = CreatePopupMenu();
+    ScopedMenu menuOwner(CreatePopupMenu());
+    HMENU popup = menuOwner.get();
     AppendMenuA(popup, MF_STRING, 1, "&Open");
     AppendMenuA(popup, MF_STRING, 2, "&Delete");
     EXPECT_EQ(menu->QueryContextMenu(popup, 1, 500, 600, c.flags), c.expected);
@@ -108,7 +110,6 @@ TEST(ShellExtension, QueryContextMenuFlags) {
       EXPECT_EQ(GetMenuItemCount(popup), 2);
     }
     EXPECT_EQ(ItemText(popup, 0), "&Open");
-    DestroyMenu(popup);
   }
 }
 
@@ -116,7 +117,8 @@ TEST(ShellExtension, MenuPictureIsLoadedOncePerProcessAndFreedAtDetach) {
   ComPtr<IContextMenu> menu = MakeExtension<IContextMenu>(IID_IContextMenu);
   HBITMAP first = nullptr;
   for (int i = 0; i < 50; ++i) {
-    HMENU popup = CreatePopupMenu();
+    ScopedMenu menuOwner(CreatePopupMenu());
+    HMENU popup = menuOwner.get();
     menu->QueryContextMenu(popup, 0, 1, 2, CMF_NORMAL);
     MENUITEMINFOA info = {};
     info.cbSize = sizeof(info);
@@ -124,7 +126,6 @@ TEST(ShellExtension, MenuPictureIsLoadedOncePerProcessAndFreedAtDetach) {
     GetMenuItemInfoA(popup, 0, TRUE, &info);
     if (i == 0) first = info.hbmpUnchecked;
     EXPECT_EQ(info.hbmpUnchecked, first);
-    DestroyMenu(popup);
   }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(GetObjectType(first), static_cast<DWORD>(OBJ_BITMAP));
@@ -228,8 +229,8 @@ TEST(ShellExtension, DropHandlerMethodsLeaveTheirArguments) {
   EXPECT_EQ(name, reinterpret_cast<LPOLESTR>(1));
 }
 
-// Which road a drop takes shows in its result with a selection that cannot be had: the
-// immediate copy fails (E_FAIL), a started worker is S_OK.
+// Whether a drop copies at once or opens the dialog shows in its result with a selection that
+// cannot be had: the immediate copy fails (E_FAIL), a started worker is S_OK.
 TEST(ShellExtension, DropReadsControlNowNotTheKeyStateArgument) {
   WriteTestSettings("");
   ComPtr<IDropTarget> drop = MakeExtension<IDropTarget>(IID_IDropTarget);

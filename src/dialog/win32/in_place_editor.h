@@ -1,6 +1,6 @@
 // The cell editor of the pattern list: an edit box over one cell that reports the end of the
 // edit to the dialog with the same end-of-edit notification (LVN_ENDLABELEDITA) as the list's
-// own label editing, so names and formats reach the dialog's check and the list by one road.
+// own label editing, so names and formats reach the dialog's check and the list the same way.
 #pragma once
 
 #include <windows.h>

@@ -166,16 +166,22 @@ class ScopedGlobalLock {
 /// false when another window holds it open; then nothing is closed.
 class ScopedClipboard {
  public:
-  explicit ScopedClipboard(HWND owner = nullptr) : open_(OpenClipboard(owner) != FALSE) {}
+  explicit ScopedClipboard(HWND owner = nullptr) { Open(owner); }
   ~ScopedClipboard() {
     if (open_) CloseClipboard();
   }
   ScopedClipboard(const ScopedClipboard&) = delete;
   ScopedClipboard& operator=(const ScopedClipboard&) = delete;
   bool ok() const { return open_; }
+  /// Tries again to open it (for a caller that waits while another program holds it); true
+  /// when it is open now.
+  bool Open(HWND owner = nullptr) {
+    if (!open_) open_ = OpenClipboard(owner) != FALSE;
+    return open_;
+  }
 
  private:
-  bool open_;
+  bool open_ = false;
 };
 
 /// Paints between BeginPaint and EndPaint.

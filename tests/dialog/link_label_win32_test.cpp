@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialog/win32/link_label.h"
+#include "platform/win32/scoped_win32.h"
 #include "dialog_thread_win32.h"
 
 namespace listcraft {
@@ -22,7 +23,8 @@ struct Paint {
 
 // What the label would be painted with now: the dialog's answer to its colour request.
 Paint AskColours(const DialogThread& dialog, HWND label) {
-  HDC dc = CreateCompatibleDC(nullptr);
+  ScopedMemoryDc memory(CreateCompatibleDC(nullptr));
+  HDC dc = memory.get();
   HGDIOBJ original = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   const LRESULT brush = SendMessageA(dialog.window(), WM_CTLCOLORSTATIC,
                                      reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label));
@@ -31,7 +33,6 @@ Paint AskColours(const DialogThread& dialog, HWND label) {
   Paint paint{GetTextColor(dc), GetBkColor(dc), font.lfUnderline != 0,
               reinterpret_cast<HBRUSH>(brush)};
   SelectObject(dc, original);
-  DeleteDC(dc);
   return paint;
 }
 

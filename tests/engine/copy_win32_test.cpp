@@ -16,6 +16,7 @@
 #include "engine/win32/copy_win32.h"
 #include "platform/services.h"
 #include "platform/win32/clipboard_win32.h"
+#include "platform/win32/scoped_win32.h"
 #include "support/temp_folder.h"
 
 namespace listcraft {
@@ -26,16 +27,12 @@ class DropBlock {
  public:
   DropBlock(const std::vector<std::string>& names) : DropBlock(Bytes(names, false)) {}
   explicit DropBlock(const std::vector<std::wstring>& names) : DropBlock(Bytes(names, true)) {}
-  ~DropBlock() { GlobalFree(block_); }
-  DropBlock(const DropBlock&) = delete;
-  DropBlock& operator=(const DropBlock&) = delete;
-  HDROP get() const { return static_cast<HDROP>(block_); }
+  HDROP get() const { return static_cast<HDROP>(block_.get()); }
 
  private:
   explicit DropBlock(const std::string& bytes) : block_(GlobalAlloc(GMEM_MOVEABLE, bytes.size())) {
-    void* p = GlobalLock(block_);
-    std::memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(block_);
+    ScopedGlobalLock lock(block_.get());
+    if (lock.data()) std::memcpy(lock.data(), bytes.data(), bytes.size());
   }
   template <typename Text>
   static std::string Bytes(const std::vector<Text>& names, bool wide) {
@@ -50,7 +47,7 @@ class DropBlock {
     bytes.append(unit, '\0');
     return bytes;
   }
-  HGLOBAL block_;
+  ScopedGlobalMemory block_;
 };
 
 // The copy of the shell extension: the names of the drop handle through the host's services.
@@ -96,16 +93,11 @@ TEST(HdropList, EmptyBlockAndNullHandle) {
 }
 
 std::string ReadClipboard() {
-  std::string text = "<none>";
-  if (!OpenClipboard(nullptr)) return "<busy>";
-  HANDLE data = GetClipboardData(CF_TEXT);
-  if (data) {
-    const char* p = static_cast<const char*>(GlobalLock(data));
-    if (p) text = p;
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
+  ScopedClipboard clipboard;
+  if (!clipboard.ok()) return "<busy>";
+  ScopedGlobalLock lock(static_cast<HGLOBAL>(GetClipboardData(CF_TEXT)));
+  const char* text = lock.as<const char>();
+  return text ? text : "<none>";
 }
 
 class ClipboardCopyTest : public ::testing::Test {
@@ -113,11 +105,11 @@ class ClipboardCopyTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(SetClipboardText("previous")); }
   std::string MakeFile(const char* name, size_t size) {
     std::string path = folder_ + "\\" + name;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ScopedHandle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     std::string bytes(size, 'z');
     DWORD done = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(size), &done, nullptr);
-    CloseHandle(h);
+    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(size), &done, nullptr);
     return path;
   }
   testing_support::TempFolder temp_{"copy"};
@@ -159,24 +151,23 @@ TEST_F(ClipboardCopyTest, FailuresLeaveTheClipboardAsItWas) {
 TEST_F(ClipboardCopyTest, BusyClipboardFails) {
   std::string a = MakeFile("a.txt", 1);
   DropBlock block(std::vector<std::string>{a});
-  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ScopedHandle opened(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  ScopedHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   std::thread holder([&] {
     // Opened for a window: Wine lets two threads of one process open it for no window at once.
     HWND window =
         CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    BOOL ok = OpenClipboard(window);
-    SetEvent(opened);
-    WaitForSingleObject(release, 10000);
-    if (ok) CloseClipboard();
+    {
+      ScopedClipboard clipboard(window);
+      SetEvent(opened.get());
+      WaitForSingleObject(release.get(), 10000);
+    }
     DestroyWindow(window);
   });
-  WaitForSingleObject(opened, 10000);
+  WaitForSingleObject(opened.get(), 10000);
   EXPECT_FALSE(CopyDrop(block.get(), "%f"));
-  SetEvent(release);
+  SetEvent(release.get());
   holder.join();
-  CloseHandle(opened);
-  CloseHandle(release);
   EXPECT_EQ(ReadClipboard(), "previous");
   EXPECT_TRUE(CopyDrop(block.get(), "%f"));
   EXPECT_EQ(ReadClipboard(), a);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/win32/scoped_win32.h"
+
 namespace listcraft {
 namespace host {
 namespace {
@@ -73,11 +75,11 @@ GuiCounts CountGuiObjects() {
 
 bool CountsSeeNewObjects() {
   GuiCounts before = CountGuiObjects();
-  HBITMAP bitmap = CreateBitmap(4, 4, 1, 1, nullptr);
-  HMENU menu = CreatePopupMenu();
+  ScopedBitmap bitmap(CreateBitmap(4, 4, 1, 1, nullptr));
+  ScopedMenu menu(CreatePopupMenu());
   GuiCounts during = CountGuiObjects();
-  DeleteObject(bitmap);
-  DestroyMenu(menu);
+  bitmap.Reset();
+  menu.Reset();
   GuiCounts after = CountGuiObjects();
   return during.gdi == before.gdi + 1 && during.user == before.user + 1 &&
          after.gdi == before.gdi && after.user == before.user;

@@ -122,20 +122,18 @@ bool IsDirectory(const std::string& path) {
 }
 
 bool PutSentinel(const std::string& text) {
-  if (!OpenClipboard(nullptr)) return false;
+  ScopedClipboard clipboard;
+  if (!clipboard.ok()) return false;
   EmptyClipboard();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  bool ok = false;
-  if (block) {
-    {
-      ScopedGlobalLock lock(block);
-      if (lock.data()) std::memcpy(lock.data(), text.c_str(), text.size() + 1);
-    }
-    ok = SetClipboardData(CF_TEXT, block) != nullptr;
-    if (!ok) GlobalFree(block);
+  ScopedGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, text.size() + 1));
+  {
+    ScopedGlobalLock lock(block.get());
+    if (!lock.data()) return false;
+    std::memcpy(lock.data(), text.c_str(), text.size() + 1);
   }
-  CloseClipboard();
-  return ok;
+  if (!SetClipboardData(CF_TEXT, block.get())) return false;
+  block.Release();  // the clipboard's now
+  return true;
 }
 
 // A text on one line: CR, LF, TAB and backslash as C escapes.
@@ -172,16 +170,15 @@ int RegdumpCommand(const Options& options) {
                 : rootName == "HKCU" ? HKEY_CURRENT_USER
                                      : nullptr;
     if (!root) return Usage();
-    HKEY key;
+    ScopedRegistryKey key;
     std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-    if (RegOpenKeyExA(root, rest.empty() ? nullptr : rest.c_str(), 0, KEY_READ, &key) !=
+    if (RegOpenKeyExA(root, rest.empty() ? nullptr : rest.c_str(), 0, KEY_READ, key.Receive()) !=
         ERROR_SUCCESS) {
       lines.push_back(path + " (missing)");
       continue;
     }
     lines.push_back(path);
-    testing_support::DumpRegistryTree(key, path, &lines);
-    RegCloseKey(key);
+    testing_support::DumpRegistryTree(key.get(), path, &lines);
   }
   std::sort(lines.begin(), lines.end());
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());

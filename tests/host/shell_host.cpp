@@ -22,19 +22,7 @@ std::wstring Widen(const std::string& text) {
 }
 
 // An item id list from the shell allocator, freed with it.
-class ScopedIdList {
- public:
-  ScopedIdList() = default;
-  ~ScopedIdList() { CoTaskMemFree(list_); }
-  ScopedIdList(ScopedIdList&& other) noexcept : list_(other.list_) { other.list_ = nullptr; }
-  ScopedIdList(const ScopedIdList&) = delete;
-  ScopedIdList& operator=(const ScopedIdList&) = delete;
-  PIDLIST_RELATIVE* Receive() { return &list_; }
-  PIDLIST_RELATIVE get() const { return list_; }
-
- private:
-  PIDLIST_RELATIVE list_ = nullptr;
-};
+using ScopedIdList = ScopedCoTaskMemory<ITEMIDLIST>;
 
 bool ReadDefaultValue(HKEY root, const std::string& key, std::string* value) {
   char data[512];
@@ -190,7 +178,8 @@ MenuRun RunContextMenu(const CLSID& clsid, IDataObject* selection, UINT flags, b
   if (FAILED(init->QueryInterface(IID_IContextMenu, menu.ReceiveVoid()))) return run;
 
   const UINT idFirst = 100;
-  HMENU popup = CreatePopupMenu();
+  ScopedMenu popupOwner(CreatePopupMenu());
+  HMENU popup = popupOwner.get();
   run.queried = menu->QueryContextMenu(popup, 0, idFirst, 0x7FFF, flags);
   int count = GetMenuItemCount(popup);
   for (int i = 0; i < count; ++i) {
@@ -224,7 +213,6 @@ MenuRun RunContextMenu(const CLSID& clsid, IDataObject* selection, UINT flags, b
     QueryPerformanceCounter(&end);
     run.invokeSeconds = static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
   }
-  DestroyMenu(popup);
   return run;
 }
 
@@ -264,26 +252,19 @@ bool WaitForModuleIdle(const char* module, DWORD timeoutMs) {
 }
 
 bool ReadClipboardText(std::string* text) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    if (OpenClipboard(nullptr)) break;
+  ScopedClipboard clipboard;
+  for (int attempt = 0; !clipboard.Open(); ++attempt) {
     if (attempt == 49) return false;
     Sleep(20);
   }
-  bool found = false;
-  HANDLE data = GetClipboardData(CF_TEXT);
-  if (data) {
-    ScopedGlobalLock lock(static_cast<HGLOBAL>(data));
-    if (lock.data()) {
-      const char* bytes = static_cast<const char*>(lock.data());
-      size_t size = lock.size();
-      size_t length = 0;
-      while (length < size && bytes[length]) ++length;
-      text->assign(bytes, length);
-      found = true;
-    }
-  }
-  CloseClipboard();
-  return found;
+  ScopedGlobalLock lock(static_cast<HGLOBAL>(GetClipboardData(CF_TEXT)));
+  const char* bytes = lock.as<const char>();
+  if (!bytes) return false;
+  size_t size = lock.size();
+  size_t length = 0;
+  while (length < size && bytes[length]) ++length;
+  text->assign(bytes, length);
+  return true;
 }
 
 bool ReadClipboardInSecondProcess(const std::string& file, std::string* text) {
@@ -298,11 +279,11 @@ bool ReadClipboardInSecondProcess(const std::string& file, std::string* text) {
                       &process)) {
     return false;
   }
-  WaitForSingleObject(process.hProcess, 30000);
+  ScopedHandle thread(process.hThread);
+  ScopedHandle child(process.hProcess);
+  WaitForSingleObject(child.get(), 30000);
   DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(child.get(), &code);
   if (code != 0) return false;
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;

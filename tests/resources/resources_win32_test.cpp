@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog/fake/built_in_prompts.h"
+#include "platform/win32/scoped_win32.h"
 #include "resources/resource.h"
 
 namespace listcraft {
@@ -133,24 +134,22 @@ TEST(Resources, DialogTemplateHasItsControlsInOrder) {
 
 // The colours of one row of a bitmap resource, as 0xRRGGBB.
 std::vector<unsigned> BitmapRow(int id, int* width, int* height, int* bits, int row) {
-  HBITMAP bitmap = static_cast<HBITMAP>(
-      LoadImageA(Module(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  ScopedBitmap bitmap(static_cast<HBITMAP>(
+      LoadImageA(Module(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   std::vector<unsigned> colours;
   if (!bitmap) return colours;
   DIBSECTION dib;
-  GetObjectA(bitmap, sizeof dib, &dib);
+  GetObjectA(bitmap.get(), sizeof dib, &dib);
   *width = dib.dsBm.bmWidth;
   *height = dib.dsBm.bmHeight;
   *bits = dib.dsBmih.biBitCount;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  ScopedMemoryDc dc(CreateCompatibleDC(nullptr));
+  HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
   for (int x = 0; x < *width; ++x) {
-    COLORREF c = GetPixel(dc, x, row);
+    COLORREF c = GetPixel(dc.get(), x, row);
     colours.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
+  SelectObject(dc.get(), old);
   return colours;
 }
 
@@ -183,29 +182,26 @@ TEST(Resources, BitmapsHaveTheirSizesAndBackgrounds) {
   for (int x = 12; x < 24; ++x) yellow += middle[x] == 0xFFE000u ? 1 : 0;
   EXPECT_GT(yellow, 0);
 
-  HIMAGELIST states = ImageList_LoadImageA(Module(), MAKEINTRESOURCEA(IDB_STATE_IMAGES), 12, 2,
-                                           RGB(255, 0, 255), IMAGE_BITMAP, 0);
-  ASSERT_NE(states, nullptr);
-  EXPECT_EQ(ImageList_GetImageCount(states), 2);
-  ImageList_Destroy(states);
+  ScopedImageList states(ImageList_LoadImageA(Module(), MAKEINTRESOURCEA(IDB_STATE_IMAGES), 12, 2,
+                                              RGB(255, 0, 255), IMAGE_BITMAP, 0));
+  ASSERT_TRUE(states);
+  EXPECT_EQ(ImageList_GetImageCount(states.get()), 2);
 }
 
 TEST(Resources, IconCursorAndRegistrationScript) {
   for (int size : {16, 32}) {
-    HICON icon = static_cast<HICON>(
-        LoadImageA(Module(), MAKEINTRESOURCEA(IDI_LISTCRAFT), IMAGE_ICON, size, size, 0));
-    EXPECT_NE(icon, nullptr) << size;
-    if (icon) DestroyIcon(icon);
+    ScopedIcon icon(static_cast<HICON>(
+        LoadImageA(Module(), MAKEINTRESOURCEA(IDI_LISTCRAFT), IMAGE_ICON, size, size, 0)));
+    EXPECT_TRUE(icon) << size;
   }
   HCURSOR hand = LoadCursorA(Module(), MAKEINTRESOURCEA(IDCUR_LINK_HAND));
   ASSERT_NE(hand, nullptr);
   ICONINFO info;
   ASSERT_TRUE(GetIconInfo(hand, &info));
+  ScopedBitmap mask(info.hbmMask), colour(info.hbmColor);  // the copies GetIconInfo made
   EXPECT_FALSE(info.fIcon);
   EXPECT_EQ(info.xHotspot, 5u);
   EXPECT_EQ(info.yHotspot, 0u);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
-  if (info.hbmColor) DeleteObject(info.hbmColor);
 
   HRSRC script = FindResourceA(Module(), MAKEINTRESOURCEA(IDR_REGISTRY), "REGISTRY");
   ASSERT_NE(script, nullptr);

@@ -1,5 +1,7 @@
 #include "support/registry_dump_win32.h"
 
+#include "platform/win32/scoped_win32.h"
+
 namespace listcraft {
 namespace testing_support {
 
@@ -23,10 +25,9 @@ void DumpRegistryTree(HKEY key, const std::string& path, std::vector<std::string
     }
     const std::string child = path + "\\" + name;
     lines->push_back(child);
-    HKEY sub;
-    if (RegOpenKeyExA(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS) {
-      DumpRegistryTree(sub, child, lines);
-      RegCloseKey(sub);
+    ScopedRegistryKey sub;
+    if (RegOpenKeyExA(key, name, 0, KEY_READ, sub.Receive()) == ERROR_SUCCESS) {
+      DumpRegistryTree(sub.get(), child, lines);
     }
   }
 }

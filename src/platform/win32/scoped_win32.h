@@ -109,6 +109,10 @@ struct Icon : NullIsEmpty<HICON> {
 struct ImageList : NullIsEmpty<HIMAGELIST> {
   static void Close(Handle h) { ImageList_Destroy(h); }
 };
+template <class T>
+struct CoTaskMemory : NullIsEmpty<T*> {
+  static void Close(T* p) { CoTaskMemFree(p); }
+};
 
 }  // namespace scoped_traits
 
@@ -136,6 +140,10 @@ using ScopedMenu = ScopedHandleOf<scoped_traits::Menu>;
 using ScopedIcon = ScopedHandleOf<scoped_traits::Icon>;
 /// An image list until a control takes it over (Release); given back with ImageList_Destroy.
 using ScopedImageList = ScopedHandleOf<scoped_traits::ImageList>;
+/// A block of the COM task allocator (an item identifier list of the shell, a string a COM
+/// method returned), given back with CoTaskMemFree.
+template <class T>
+using ScopedCoTaskMemory = ScopedHandleOf<scoped_traits::CoTaskMemory<T>>;
 
 /// GlobalLock for this object's life. A null block, or one that cannot be locked, gives null
 /// data and size 0.

@@ -45,13 +45,12 @@ class NullSink : public Clipboard {
 std::vector<std::string> ListFolder(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  ScopedFindHandle find(FindFirstFileA((folder + "\\*").c_str(), &data));
+  if (!find) return names;
   do {
     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       names.push_back(folder + "\\" + data.cFileName);
-  } while (FindNextFileA(find, &data));
-  FindClose(find);
+  } while (FindNextFileA(find.get(), &data));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -127,7 +126,7 @@ int main(int argc, char** argv) {
               textBytes, rounds);
   std::printf("  floor (attributes + one write)      %10.0f ns/name\n", perName(floor));
   std::printf("  shell: selection's data object, once %10.0f ns/name\n", perName(selection));
-  std::printf("  InvokeCommand (whole immediate road) %10.0f ns/name  %.2f x floor\n",
+  std::printf("  InvokeCommand (whole immediate copy) %10.0f ns/name  %.2f x floor\n",
               perName(invoke), invoke / floor);
   std::printf("  engine copy of the same HDROP        %10.0f ns/name  %.2f x floor\n",
               perName(engine), engine / floor);

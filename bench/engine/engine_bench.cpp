@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "drop_road.h"
+#include "drop_source.h"
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
 #include "platform/services.h"
@@ -90,10 +90,10 @@ Figures Measure(const std::string& parent, size_t n) {
   // The three are taken in turn in every round, and the best round of each counts, so that a
   // busy moment of the machine does not fall on one of them only.
   const int rounds = n >= 100000 ? 5 : 9;
-  std::unique_ptr<DropRoad> road = MakeDropRoad(names);
+  std::unique_ptr<DropSource> source = MakeDropSource(names);
   TextSink sink;
   auto copy = [&](const char* pattern) {
-    if (!road->Copy(pattern, sink) || sink.length() != textBytes) {
+    if (!source->Copy(pattern, sink) || sink.length() != textBytes) {
       std::fprintf(stderr, "engine_bench: the copy of %zu names with %s failed\n", n, pattern);
       std::exit(1);
     }
@@ -112,12 +112,12 @@ Figures Measure(const std::string& parent, size_t n) {
     f.copy = std::min(f.copy, Time([&] { copy("%f\\r\\n"); }));
     f.sorted = std::min(f.sorted, Time([&] { copy("%s%f\\r\\n"); }));
   }
-  if (n >= 100000 && CopyToHostClipboard(*road, "%f\\r\\n")) {
-    double t = Time([&] { CopyToHostClipboard(*road, "%f\\r\\n"); });
+  if (n >= 100000 && CopyToHostClipboard(*source, "%f\\r\\n")) {
+    double t = Time([&] { CopyToHostClipboard(*source, "%f\\r\\n"); });
     std::printf("  %zu names onto the real clipboard: %.0f ns/name\n", n, t * 1e9 / n);
   }
   for (const std::string& s : names) files.RemoveFile(s.c_str());
-  std::printf("  %zu names: %s\n", n, road->Describe());
+  std::printf("  %zu names: %s\n", n, source->Describe());
   return f;
 }
 

@@ -20,12 +20,12 @@ bool SaveWindowPicture(HWND window, const std::string& file) {
   if (!GetWindowRect(window, &rect)) return false;
   int width = rect.right - rect.left, height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return false;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  SelectObject(memory, old);
+  ScopedWindowDc screen(nullptr);
+  ScopedMemoryDc memory(CreateCompatibleDC(screen.get()));
+  ScopedBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+  HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+  BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
+  SelectObject(memory.get(), old);
 
   BITMAPINFOHEADER header = {};
   header.biSize = sizeof(header);
@@ -36,12 +36,10 @@ bool SaveWindowPicture(HWND window, const std::string& file) {
   header.biCompression = BI_RGB;
   int stride = (width * 3 + 3) & ~3;
   std::vector<char> pixels(static_cast<size_t>(stride) * height);
-  bool ok = GetDIBits(memory, bitmap, 0, height, pixels.data(),
-                      reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS) == height;
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  if (!ok) return false;
+  if (GetDIBits(memory.get(), bitmap.get(), 0, height, pixels.data(),
+                reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS) != height) {
+    return false;
+  }
 
   BITMAPFILEHEADER fileHeader = {};
   fileHeader.bfType = 0x4D42;
@@ -55,14 +53,13 @@ bool SaveWindowPicture(HWND window, const std::string& file) {
 }
 
 void DialogSession::Start() {
-  thread_ = CreateThread(nullptr, 0, &DialogSession::ThreadMain, this, 0, nullptr);
+  thread_.Reset(CreateThread(nullptr, 0, &DialogSession::ThreadMain, this, 0, nullptr));
 }
 
 const DriveReport& DialogSession::Join() {
   if (thread_) {
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    thread_ = nullptr;
+    WaitForSingleObject(thread_.get(), INFINITE);
+    thread_.Reset();
   }
   return report_;
 }

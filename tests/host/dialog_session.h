@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/scoped_win32.h"
+
 namespace listcraft {
 namespace host {
 
@@ -47,7 +49,7 @@ class DialogSession {
 
   DriveOptions options_;
   DriveReport report_;
-  HANDLE thread_ = nullptr;
+  ScopedHandle thread_;
 };
 
 /// Writes the screen's pixels under `window` to a 24-bit BMP file.

@@ -37,9 +37,9 @@ struct Stage {
   LONG lockCountAtStart = -1;
   LONG referencesAtStart = -1;
   FakeDataObject* watched = nullptr;
-  HANDLE lastThread = nullptr;  ///< a duplicate of the last worker's handle
+  ScopedHandle lastThread;  ///< a duplicate of the last worker's handle
   DWORD dialogThread = 0;
-  HANDLE dialogOpen = nullptr;  ///< when set, the dialog stays open until it is signalled
+  ScopedHandle dialogOpen;  ///< when set, the dialog stays open until it is signalled
 };
 
 // The stand-in handler: records what the dispatcher asked of it in its stage.
@@ -75,7 +75,7 @@ class StageHandler final : public RequestHandler {
   int RunDialog(char* chosen, size_t size) override {
     ++stage_.dialogRuns;
     stage_.dialogThread = GetCurrentThreadId();
-    if (stage_.dialogOpen) WaitForSingleObject(stage_.dialogOpen, 10000);
+    if (stage_.dialogOpen) WaitForSingleObject(stage_.dialogOpen.get(), 10000);
     if (stage_.dialogResult == 1) {
       CopyBounded(chosen, size, stage_.chosenPattern);
     }
@@ -88,8 +88,8 @@ class StageHandler final : public RequestHandler {
     if (stage_.threadFails) return nullptr;
     HANDLE thread = CreateThread(nullptr, 0, routine, argument, 0, nullptr);
     if (thread) {
-      DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &stage_.lastThread, 0,
-                      FALSE, DUPLICATE_SAME_ACCESS);
+      DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), stage_.lastThread.Receive(),
+                      0, FALSE, DUPLICATE_SAME_ACCESS);
     }
     return thread;
   }
@@ -101,16 +101,13 @@ class StageHandler final : public RequestHandler {
 
 class Dispatch : public ::testing::Test {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(WaitForLockCount(0), 0);
-    if (stage_.lastThread) CloseHandle(stage_.lastThread);
-  }
+  void TearDown() override { EXPECT_EQ(WaitForLockCount(0), 0); }
   // The exit code of the last worker, once it has ended.
   DWORD WorkerExitCode() {
     if (!stage_.lastThread) return 12345;
-    WaitForSingleObject(stage_.lastThread, 10000);
+    WaitForSingleObject(stage_.lastThread.get(), 10000);
     DWORD code = 12345;
-    GetExitCodeThread(stage_.lastThread, &code);
+    GetExitCodeThread(stage_.lastThread.get(), &code);
     return code;
   }
   Stage stage_;
@@ -220,7 +217,7 @@ TEST_F(Dispatch, NoSelectionOnTheDialogPathShowsNoDialog) {
 
 TEST_F(Dispatch, OpenDialogKeepsTheModuleAfterTheShellLetGo) {
   FakeDataObject data({"C:\\a.txt"});
-  stage_.dialogOpen = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  stage_.dialogOpen.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   stage_.dialogResult = 2;
   {
     ComPtr<IContextMenu> menu;
@@ -229,11 +226,10 @@ TEST_F(Dispatch, OpenDialogKeepsTheModuleAfterTheShellLetGo) {
   }
   EXPECT_EQ(DllCanUnloadNow(), S_FALSE);  // the worker's lock: its dialog is still open
   EXPECT_EQ(LockCount(), 1);
-  SetEvent(stage_.dialogOpen);
+  SetEvent(stage_.dialogOpen.get());
   EXPECT_EQ(WorkerExitCode(), 0u);
   EXPECT_EQ(WaitForLockCount(0), 0);
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
-  CloseHandle(stage_.dialogOpen);
 }
 
 TEST_F(Dispatch, ThreadThatCannotStartGivesEverythingBack) {

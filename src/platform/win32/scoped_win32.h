@@ -192,6 +192,22 @@ class ScopedClipboard {
   bool open_ = false;
 };
 
+/// The device context of `window` (null: the screen) from GetDC, given back with ReleaseDC.
+class ScopedWindowDc {
+ public:
+  explicit ScopedWindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~ScopedWindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  ScopedWindowDc(const ScopedWindowDc&) = delete;
+  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
 /// Paints between BeginPaint and EndPaint.
 class ScopedPaint {
  public:

@@ -1,5 +1,5 @@
-// The portable road: the DROPFILES block in heap memory, read with the engine's own reader.
-#include "drop_road.h"
+// The portable source: the DROPFILES block in heap memory, read with the engine's own reader.
+#include "drop_source.h"
 
 #include <cstring>
 
@@ -10,9 +10,9 @@
 namespace listcraft {
 namespace {
 
-class HeapRoad : public DropRoad {
+class HeapDropSource : public DropSource {
  public:
-  explicit HeapRoad(const std::vector<std::string>& names) {
+  explicit HeapDropSource(const std::vector<std::string>& names) {
     block_.assign(kDropFilesHeaderSize, '\0');
     block_[0] = static_cast<char>(kDropFilesHeaderSize);
     for (const std::string& n : names) block_.append(n.c_str(), n.size() + 1);
@@ -31,10 +31,10 @@ class HeapRoad : public DropRoad {
 
 }  // namespace
 
-std::unique_ptr<DropRoad> MakeDropRoad(const std::vector<std::string>& names) {
-  return std::make_unique<HeapRoad>(names);
+std::unique_ptr<DropSource> MakeDropSource(const std::vector<std::string>& names) {
+  return std::make_unique<HeapDropSource>(names);
 }
 
-bool CopyToHostClipboard(DropRoad&, const char*) { return false; }
+bool CopyToHostClipboard(DropSource&, const char*) { return false; }
 
 }  // namespace listcraft

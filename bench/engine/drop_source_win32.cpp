@@ -1,36 +1,35 @@
-// The Windows road: a DROPFILES block in global memory, handed to the copy as the shell's HDROP.
+// The Windows source: a DROPFILES block in global memory, handed to the copy as the shell's
+// HDROP.
 #include <windows.h>
 
 #include <shlobj.h>
 
 #include <cstring>
 
-#include "drop_road.h"
+#include "drop_source.h"
 #include "engine/copy.h"
 #include "engine/win32/copy_win32.h"
 #include "platform/services.h"
+#include "platform/win32/scoped_win32.h"
 
 namespace listcraft {
 namespace {
 
-class HdropRoad : public DropRoad {
+class HdropSource : public DropSource {
  public:
-  explicit HdropRoad(const std::vector<std::string>& names) {
+  explicit HdropSource(const std::vector<std::string>& names) {
     size_t bytes = sizeof(DROPFILES) + 1;
     for (const std::string& n : names) bytes += n.size() + 1;
-    block_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    if (!block_) return;
-    char* p = static_cast<char*>(GlobalLock(block_));
+    block_.Reset(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes));
+    ScopedGlobalLock lock(block_.get());
+    char* p = lock.as<char>();
+    if (!p) return;
     reinterpret_cast<DROPFILES*>(p)->pFiles = sizeof(DROPFILES);
     p += sizeof(DROPFILES);
     for (const std::string& n : names) {
       std::memcpy(p, n.c_str(), n.size() + 1);
       p += n.size() + 1;
     }
-    GlobalUnlock(block_);
-  }
-  ~HdropRoad() override {
-    if (block_) GlobalFree(block_);
   }
   bool Copy(const char* pattern, Clipboard& sink) override {
     return CopyWith(HostServices(nullptr).WithClipboard(sink), pattern);
@@ -40,20 +39,20 @@ class HdropRoad : public DropRoad {
 
  private:
   bool CopyWith(const Services& services, const char* pattern) {
-    HdropList names(static_cast<HDROP>(block_), services.text);
+    HdropList names(static_cast<HDROP>(block_.get()), services.text);
     return CopyFileNames(services, names, pattern);
   }
-  HGLOBAL block_ = nullptr;
+  ScopedGlobalMemory block_;
 };
 
 }  // namespace
 
-std::unique_ptr<DropRoad> MakeDropRoad(const std::vector<std::string>& names) {
-  return std::make_unique<HdropRoad>(names);
+std::unique_ptr<DropSource> MakeDropSource(const std::vector<std::string>& names) {
+  return std::make_unique<HdropSource>(names);
 }
 
-bool CopyToHostClipboard(DropRoad& road, const char* pattern) {
-  return static_cast<HdropRoad&>(road).CopyToClipboard(pattern);
+bool CopyToHostClipboard(DropSource& source, const char* pattern) {
+  return static_cast<HdropSource&>(source).CopyToClipboard(pattern);
 }
 
 }  // namespace listcraft

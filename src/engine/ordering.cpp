@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/guarded.h"
+
 namespace listcraft {
 namespace {
 
@@ -32,9 +34,16 @@ class ScopedSortContext {
   const SortContext* saved_;
 };
 
-int CompareForSort(const void* a, const void* b) {
-  return CompareFileEntries(*currentSort->services, *static_cast<FileEntry*>(const_cast<void*>(a)),
-                            *static_cast<FileEntry*>(const_cast<void*>(b)), *currentSort->order);
+// Called by the C library's sort, which cannot carry an exception: a comparison that throws
+// counts as equal, and the sort, which stays inside the array whatever the answers, goes on.
+int CompareForSort(const void* a, const void* b) noexcept {
+  return Guarded(
+      [&] {
+        return CompareFileEntries(
+            *currentSort->services, *static_cast<FileEntry*>(const_cast<void*>(a)),
+            *static_cast<FileEntry*>(const_cast<void*>(b)), *currentSort->order);
+      },
+      0);
 }
 
 }  // namespace

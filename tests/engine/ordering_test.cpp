@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +190,37 @@ TEST(CompareFileEntries, EqualOnlyForEqualPaths) {
       EXPECT_EQ(CompareFileEntries(fake.services, b, a, order), -ab);
     }
   }
+}
+
+// Text rules whose comparisons fail by throwing from the third one on.
+class ThrowingTextRules : public FakeTextRules {
+ public:
+  int Compare(const char* a, const char* b) override {
+    if (++calls > 2) throw std::runtime_error("compare failed");
+    return FakeTextRules::Compare(a, b);
+  }
+  int ComparePaths(const char* a, const char* b) override { return Compare(a, b); }
+  int calls = 0;
+};
+
+TEST(SortFileList, ACompareThatThrowsStopsAtTheSortAndKeepsEveryName) {
+  FakeServices fake;
+  ThrowingTextRules text;
+  const Services services{fake.files,   text,    fake.clipboard,     fake.profile,
+                          fake.folders, nullptr, PathStyle::kWindows};
+  const std::vector<std::string> names = {"C:\d", "C:\b", "C:\e", "C:\a", "C:\c", "C:\f"};
+  FakeDropList drop(names);
+  FileList list(drop);
+  const char* pattern = "%s%f";
+  EXPECT_NO_THROW(ApplyOrderingDirective(services, list, &pattern));
+  EXPECT_GT(text.calls, 2);
+  EXPECT_STREQ(pattern, "%f");
+  std::vector<std::string> kept;
+  for (int i = 0; i < list.GetCount(); ++i) kept.push_back(list.GetEntries()[i].GetPath());
+  std::sort(kept.begin(), kept.end());
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kept, expected);
 }
 
 TEST(SortFileList, TwoSortsAtOnceKeepTheirOwnSpecs) {

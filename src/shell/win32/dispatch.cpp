@@ -1,6 +1,7 @@
 #include "shell/win32/dispatch.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/guarded.h"
@@ -15,21 +16,27 @@ FORMATETC FileDropFormat() {
   return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
 
-// What the dispatcher hands to a worker: the data object with the reference taken for it, and
-// a loader reference on the module, so that the worker's last instructions never run in a module
-// that an unload at lock count 0 has already taken away.
-struct WorkerStart {
-  IDataObject* data;
-  RequestHandler* handler;
-  HMODULE module;
-};
-
 HMODULE ReferenceThisModule() {
   HMODULE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                      reinterpret_cast<LPCSTR>(&ReferenceThisModule), &module);
   return module;
 }
+
+// What the dispatcher hands to a worker, taken when it is made: a reference on the data object,
+// a module lock, and a loader reference on the module, so that the worker's last instructions
+// never run in a module that an unload at lock count 0 has already taken away. Whatever is still
+// held when it goes is given back (all of it, when no thread could be started).
+struct WorkerStart {
+  WorkerStart(IDataObject* selection, RequestHandler& requests)
+      : handler(requests), module(ReferenceThisModule()) {
+    data.Assign(selection);
+  }
+  ComPtr<IDataObject> data;
+  RequestHandler& handler;
+  ScopedModuleLock lock;
+  ScopedLibrary module;
+};
 
 void ReadPattern(RequestHandler& handler, char* pattern) {
   pattern[0] = 0;
@@ -39,12 +46,13 @@ void ReadPattern(RequestHandler& handler, char* pattern) {
 
 // The dialog and the copy of one worker; 0 when the selection could be read. The selection is
 // read before the dialog opens and stays fixed while it is open.
-DWORD RunWorker(const WorkerStart& start) {
-  RequestHandler& handler = *start.handler;
+DWORD RunWorker(WorkerStart& start) {
+  RequestHandler& handler = start.handler;
   // For the dialog: its Help opens a page with ShellExecute, which may hand the work to shell
-  // extensions activated through COM. The data object is called directly, as it was handed in.
+  // extensions activated through COM. The data object is called directly, as it was handed in,
+  // and given back inside the apartment.
   ScopedApartment apartment;
-  ComPtr<IDataObject> data = ComPtr<IDataObject>::Adopt(start.data);
+  ComPtr<IDataObject> data = ComPtr<IDataObject>::Adopt(start.data.Detach());
   ScopedMedium medium;
   FORMATETC format = FileDropFormat();
   if (!medium.Get(data.get(), &format)) return 0xFFFFFFFF;
@@ -61,28 +69,23 @@ DWORD RunWorker(const WorkerStart& start) {
 // dispatcher took for it, and gives the lock back as its very last step, also after an
 // exception stopped its work (exit code 0xFFFFFFFF).
 DWORD WINAPI DialogWorker(void* argument) noexcept {
-  WorkerStart start = *static_cast<WorkerStart*>(argument);
-  delete static_cast<WorkerStart*>(argument);
-  const DWORD exitCode = Guarded([&] { return RunWorker(start); }, DWORD{0xFFFFFFFF});
-  UnlockModule();
-  if (start.module) FreeLibraryAndExitThread(start.module, exitCode);
+  HMODULE module = nullptr;
+  DWORD exitCode = 0xFFFFFFFF;
+  {
+    std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(argument));
+    exitCode = Guarded([&] { return RunWorker(*start); }, DWORD{0xFFFFFFFF});
+    module = start->module.Release();
+  }  // the module lock goes back here
+  if (module) FreeLibraryAndExitThread(module, exitCode);
   return exitCode;
 }
 
 HRESULT StartWorker(IDataObject* data, RequestHandler& handler) {
-  WorkerStart* start = new (std::nothrow) WorkerStart{data, &handler, nullptr};
+  std::unique_ptr<WorkerStart> start(new (std::nothrow) WorkerStart(data, handler));
   if (!start) return E_FAIL;
-  data->AddRef();
-  LockModule();
-  start->module = ReferenceThisModule();
-  ScopedHandle thread(handler.StartThread(&DialogWorker, start));
-  if (!thread) {
-    if (start->module) FreeLibrary(start->module);
-    delete start;
-    data->Release();
-    UnlockModule();
-    return E_FAIL;
-  }
+  ScopedHandle thread(handler.StartThread(&DialogWorker, start.get()));
+  if (!thread) return E_FAIL;  // the start gives everything back
+  start.release();             // the worker's now
   return S_OK;
 }
 

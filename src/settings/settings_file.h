@@ -30,7 +30,8 @@ void SetSettingsPath(const char* path);
 const char* GetSettingsPath(const Services& services);
 
 /// One settings file and the accessors of its General keys, read and written with the profile
-/// calls and text rules of the services it was made with (which must outlive it).
+/// calls and text rules of the services it was made with. Those services must outlive it; the
+/// Services value that named them need not.
 class SettingsFile {
  public:
   /// The process-wide settings file, as GetSettingsPath names it at construction.

@@ -50,9 +50,9 @@ printf 'x' >"$SCRATCH/picked/one.txt"
 printf 'yy' >"$SCRATCH/picked/two.txt"
 one=$(winpath "$SCRATCH/picked/one.txt")
 two=$(winpath "$SCRATCH/picked/two.txt")
-host menu "$one" "$two" --out "$(winpath "$SCRATCH/clip.txt")" || fail "menu road"
+host menu "$one" "$two" --out "$(winpath "$SCRATCH/clip.txt")" || fail "the menu item"
 [ "$(cat "$SCRATCH/clip.txt"; echo .)" = "$one"$'\r\n'"$two"$'\r\n.' ] || fail "clipboard after the menu"
-host sendto "$two" --out "$(winpath "$SCRATCH/clip.txt")" || fail "send-to road"
+host sendto "$two" --out "$(winpath "$SCRATCH/clip.txt")" || fail "Send To"
 [ "$(cat "$SCRATCH/clip.txt"; echo .)" = "$two"$'\r\n.' ] || fail "clipboard after Send To"
 wine "$program/listcraft.exe" --version >/dev/null 2>&1 </dev/null || fail "listcraft.exe does not run"
 

@@ -27,7 +27,7 @@ check_clip() {  # EXPECTED
 
 echo "no settings file: the default pattern"
 rm -f "$SETTINGS"
-host menu "$a" "$b" "$sub" --out "$(winpath "$clip")" || fail "menu road"
+host menu "$a" "$b" "$sub" --out "$(winpath "$clip")" || fail "the menu item"
 expect_line 'item: "List&craft" at 0, offset 0'
 expect_line 'help: Copy file names to clipboard, hold down Control key to access other options'
 expect_line 'invoke: 0x00000000'
@@ -35,11 +35,11 @@ expect_line 'unload after release: S_OK'
 check_clip "$a$crlf$b$crlf$sub$crlf"
 
 echo "a directory first: the Directory handler"
-host menu "$sub" "$a" --out "$(winpath "$clip")" || fail "directory road"
+host menu "$sub" "$a" --out "$(winpath "$clip")" || fail "the menu item on a folder"
 check_clip "$sub$crlf$a$crlf"
 
 echo "Send To"
-host sendto "$b" "$a" --out "$(winpath "$clip")" || fail "send-to road"
+host sendto "$b" "$a" --out "$(winpath "$clip")" || fail "Send To"
 expect_line 'enter: 0x00000000 (effect 0x5)'
 expect_line 'drop: 0x00000000'
 check_clip "$b$crlf$a$crlf"
@@ -47,7 +47,7 @@ check_clip "$b$crlf$a$crlf"
 echo "a settings file with its own DefaultPattern"
 mkdir -p "$(dirname "$SETTINGS")"
 printf '[General]\r\nDefaultPattern=%%n%%e;%%s|\r\nAlwaysShowDialog=0\r\n' >"$SETTINGS"
-host menu "$a" "$b" --out "$(winpath "$clip")" || fail "menu road with settings"
+host menu "$a" "$b" --out "$(winpath "$clip")" || fail "the menu item with a settings file"
 check_clip "a.txt;5|B.log;6|"
 
 echo "a sorted pattern"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The dialog road end to end under the runner's display: Control held (or AlwaysShowDialog on)
+# The dialog request end to end under the runner's display: Control held (or AlwaysShowDialog on)
 # opens the pattern dialog on a worker thread while the shell's call returns at once; the module
 # stays loaded while a dialog is open after the shell has released the object; Copy copies with
 # the chosen pattern, Close copies nothing; two requests give two dialogs open at once.

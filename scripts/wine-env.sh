@@ -4,7 +4,8 @@
 #
 #   wine_env            exports WINEPREFIX and the settings every run needs
 #   wine_boot           makes the prefix when it does not exist yet (about 8 s, once)
-#   wine_start          starts a session, or joins the one the caller already runs
+#   wine_start          starts a session, or joins the one the caller already runs; fails
+#                       when another run (not the caller's) has a server on the prefix
 #   wine_stop           stops what wine_start started; a joined session is left running
 #   wine_reset_user     unregisters the module and removes the user's settings file and Send To
 #                       entry, so the next step starts as a user who never had Listcraft
@@ -48,6 +49,18 @@ wine_user_files() {
   SENDTO_ENTRY="$APPDATA_DIR/Microsoft/Windows/SendTo/Copy Names to clip.Listcraft"
 }
 
+# wine_server_of_prefix: the PID of a wineserver of ours that serves $WINEPREFIX, if any.
+wine_server_of_prefix() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" '^wineserver' || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"
+      return 0
+    fi
+  done
+  return 1
+}
+
 wine_start() {
   wine_env
   if [ "${LISTCRAFT_WINE_SESSION:-}" = "$WINEPREFIX" ] && [ -n "${DISPLAY:-}" ]; then
@@ -55,6 +68,14 @@ wine_start() {
     return 0
   fi
   LISTCRAFT_WINE_JOINED=0
+  # Stopping a server that another run still uses would fail that run's programs at random.
+  local busy
+  if busy=$(wine_server_of_prefix); then
+    echo "wine: another run uses the prefix $WINEPREFIX (its wineserver is process $busy);" >&2
+    echo "      wait for it to end, or set LISTCRAFT_WINEPREFIX to another prefix" >&2
+    LISTCRAFT_WINE_JOINED=1
+    return 1
+  fi
   if [ -z "${LISTCRAFT_KEEP_DISPLAY:-}" ]; then
     local n
     for n in $(seq 90 140); do
@@ -78,7 +99,10 @@ wine_start() {
 
 wine_stop() {
   if [ "${LISTCRAFT_WINE_JOINED:-0}" = 1 ]; then return 0; fi
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 </dev/null || true; fi
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 </dev/null || true
+  fi
   if [ -n "${LISTCRAFT_XVFB_PID:-}" ]; then
     kill "$LISTCRAFT_XVFB_PID" 2>/dev/null || true
     wait "$LISTCRAFT_XVFB_PID" 2>/dev/null || true

@@ -9,9 +9,8 @@
 function(listcraft_public_headers target folder)
   set(root ${CMAKE_BINARY_DIR}/include/${folder})
   file(MAKE_DIRECTORY ${root})
-  if(NOT EXISTS ${root}/${folder})
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
-  endif()
+  # Made at every configure, so that a moved checkout's build folder follows it.
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
   if(ARGV2 STREQUAL "INTERFACE")
     target_include_directories(${target} INTERFACE ${root})
   else()

@@ -1,11 +1,13 @@
 #include "cli/command.h"
 
+#include <sstream>
 #include <vector>
 
 #include "cli/names.h"
 #include "cli/options.h"
 #include "cli/usage.h"
 #include "engine/copy.h"
+#include "engine/ordering.h"
 #include "platform/text.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
@@ -14,18 +16,8 @@
 namespace listcraft {
 namespace {
 
-// Keeps the text for standard output instead of a clipboard.
-class TextSink : public Clipboard {
- public:
-  bool SetText(const char* text) override {
-    text_ = text;
-    return true;
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
+// The names are expanded a batch at a time, this many at most.
+constexpr size_t kBatch = 256;  // their entries stay in a block the heap reuses
 
 class Command {
  public:
@@ -67,11 +59,35 @@ class Command {
       case CliMode::kRemove:
         return Remove();
       default:
-        return Copy(options);
+        return c_.notify ? CopyAndNotify(options) : Copy(options);
     }
   }
 
  private:
+  // The copy, its outcome also told in a notification: "Copied 3 names", or what went wrong.
+  int CopyAndNotify(const CliOptions& options) {
+    std::ostringstream messages;
+    std::ostream* err = c_.err;
+    c_.err = &messages;
+    int code = Copy(options);
+    c_.err = err;
+    *err << messages.str();
+    if (code == kExitOk) {
+      size_t n = names_.Count();
+      c_.notify("Copied " + std::to_string(n) + (n == 1 ? " name" : " names"));
+      return code;
+    }
+    std::string text;
+    std::istringstream lines(messages.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("Try 'listcraft --help'", 0) == 0) continue;
+      if (line.rfind("listcraft: ", 0) == 0) line.erase(0, 11);
+      text += (text.empty() ? "" : "\n") + line;
+    }
+    c_.notify(text.empty() ? "The copy failed" : text);
+    return code;
+  }
+
   int Usage(const std::string& message) {
     *c_.err << "listcraft: " << message << "\nTry 'listcraft --help' for more information.\n";
     return kExitUsage;
@@ -172,73 +188,108 @@ class Command {
     return true;
   }
 
-  // The names in the order of the arguments, "-" replaced by the names of standard input, each
-  // made absolute. Paths that do not fit a path buffer are refused rather than cut, since a cut
-  // path may name another file.
-  bool CollectNames(const CliOptions& options, std::vector<std::string>* given,
-                    std::vector<std::string>* paths, int* code) {
+  // The names in the order of the arguments, or those of standard input, each made absolute:
+  // a POSIX name already written as an absolute path is used as it is, any other gets its
+  // absolute form in `paths_`. Paths that do not fit a path buffer are refused rather than
+  // cut, since a cut path may name another file.
+  bool CollectNames(const CliOptions& options, int* code) {
     for (const CliOperand& operand : options.operands) {
       if (!operand.fromStdin) {
-        given->push_back(operand.text);
-        continue;
-      }
-      if (!ReadNames(*c_.in, options.nulSeparated, given)) {
+        names_.Add(operand.text);
+      } else if (!names_.Read(*c_.in, options.nulSeparated)) {
         *code = Fail("cannot read the names from standard input");
         return false;
       }
     }
-    if (given->empty()) {
+    if (names_.Count() == 0) {
       *code = Fail("no names on standard input");
       return false;
     }
+    const bool posix = c_.services.pathStyle == PathStyle::kPosix;
+    std::string cwd;
+    bool haveCwd = false;
     bool ok = true;
-    for (const std::string& name : *given) {
-      std::string path;
-      if (!MakeAbsolute(name, &path)) {
-        *c_.err << "listcraft: cannot make an absolute path of '" << name << "'\n";
-        ok = false;
-      } else if (path.size() >= kMaxPath) {
+    pathStarts_.assign(names_.Count(), NameDropList::kAsGiven);
+    for (size_t i = 0; i < names_.Count(); ++i) {
+      const char* name = names_.Name(i);
+      size_t length = names_.Length(i);
+      if (!c_.absolutePath || (posix && IsNormalPosixPath(name, length))) {
+        // used as given
+      } else if (posix) {
+        if (!haveCwd && !MakeAbsolute(".", &cwd)) {
+          *c_.err << "listcraft: cannot find the current folder\n";
+          *code = kExitFailed;
+          return false;
+        }
+        haveCwd = true;
+        pathStarts_[i] = paths_.size();
+        length = AppendAbsolutePosixPath(cwd.data(), cwd.size(), name, length, &paths_);
+        paths_.push_back('\0');
+      } else {
+        std::string path;
+        if (!MakeAbsolute(name, &path)) {
+          *c_.err << "listcraft: cannot make an absolute path of '" << name << "'\n";
+          ok = false;
+          continue;
+        }
+        pathStarts_[i] = paths_.size();
+        paths_.insert(paths_.end(), path.begin(), path.end());
+        paths_.push_back('\0');
+        length = path.size();
+      }
+      if (length >= kMaxPath) {
         *c_.err << "listcraft: '" << name << "' is longer than " << (kMaxPath - 1)
                 << " characters\n";
         ok = false;
       }
-      paths->push_back(path);
     }
     if (!ok) *code = kExitFailed;
     return ok;
+  }
+
+  const char* PathOf(size_t i) const {
+    return pathStarts_[i] == NameDropList::kAsGiven ? names_.Name(i)
+                                                    : paths_.data() + pathStarts_[i];
   }
 
   int Copy(const CliOptions& options) {
     std::string pattern;
     int code = kExitOk;
     if (!ChoosePattern(options, &pattern, &code)) return code;
-    std::vector<std::string> given;
-    std::vector<std::string> paths;
-    if (!CollectNames(options, &given, &paths, &code)) return code;
+    if (!CollectNames(options, &code)) return code;
 
-    VectorDropList drop(paths);
-    TextSink sink;
-    const Services target = options.toStdout ? c_.services.WithClipboard(sink) : c_.services;
-    if (!CopyFileNames(target, drop, pattern.c_str())) return ExplainFailure(options, given, paths);
-    if (!options.toStdout) return kExitOk;
+    // Without an ordering directive every name is expanded on its own, so the list is built a
+    // batch at a time and its entries never all live at once; a sort needs the whole list.
+    SortSpec order;
+    const size_t total = names_.Count();
+    const size_t batch = ParseOrderingDirective(pattern.c_str(), &order) ? total : kBatch;
+    GrowingText text;
+    for (size_t first = 0; first < total; first += batch) {
+      size_t count = total - first < batch ? total - first : batch;
+      NameDropList drop(names_, paths_, pathStarts_, first, count);
+      if (!AppendFileNames(c_.services, drop, pattern.c_str(), &text))
+        return ExplainFailure(options, false);
+    }
+    if (!options.toStdout) {
+      return c_.services.clipboard.SetText(text.data()) ? kExitOk : ExplainFailure(options, true);
+    }
     if (c_.beginBinaryOutput) c_.beginBinaryOutput();
-    c_.out->write(sink.text().data(), static_cast<std::streamsize>(sink.text().size()));
+    c_.out->write(text.data(), static_cast<std::streamsize>(text.size()));
     c_.out->flush();
     return *c_.out ? kExitOk : Fail("cannot write to standard output");
   }
 
   // The engine only answers false: find out why, naming every name that cannot be read.
-  int ExplainFailure(const CliOptions& options, const std::vector<std::string>& given,
-                     const std::vector<std::string>& paths) {
+  int ExplainFailure(const CliOptions& options, bool clipboardRefused) {
     bool named = false;
-    for (size_t i = 0; i < paths.size(); ++i) {
-      if (c_.services.files.GetAttributes(paths[i].c_str()) == kInvalidFileAttributes) {
-        *c_.err << "listcraft: cannot find '" << given[i] << "'\n";
+    for (size_t i = 0; i < names_.Count() && !clipboardRefused; ++i) {
+      if (c_.services.files.GetAttributes(PathOf(i)) == kInvalidFileAttributes) {
+        *c_.err << "listcraft: cannot find '" << names_.Name(i) << "'\n";
         named = true;
       }
     }
     if (named) return kExitFailed;
-    if (options.toStdout) return Fail("the copy failed (out of memory?)");
+    if (options.toStdout || !clipboardRefused) return Fail("the copy failed (out of memory?)");
     std::string why = c_.clipboardError ? c_.clipboardError() : "";
     if (why.empty()) return Fail("the copy failed (out of memory?)");
     return Fail(why + " (-o writes the text to standard output instead)");
@@ -256,6 +307,8 @@ class Command {
         *c_.out << "the Send To entry " << outcome.sendToEntry << " exists already\n";
         break;
       default:
+        // A desktop with right-click entries of its own has no Send To folder.
+        if (c_.desktop.install && outcome.sendToEntry.empty()) break;
         ok = false;
         if (outcome.sendToEntry.empty()) {
           *c_.err << "listcraft: no Send To folder: no Send To entry made\n";
@@ -288,8 +341,32 @@ class Command {
                   << " (is sample.ini beside the program?)\n";
         }
     }
+    if (c_.desktop.install) ok = InstallDesktopEntries(outcome) && ok;
     c_.out->flush();
     return ok ? kExitOk : kExitFailed;
+  }
+
+  // The right-click entries for the named patterns of the user's settings file, as it is after
+  // the set-up (the sample's when there is none).
+  bool InstallDesktopEntries(const SetupOutcome& outcome) {
+    std::string path = outcome.settingsFile.empty() ? std::string(GetSettingsPath(c_.services))
+                                                    : outcome.settingsFile;
+    if (c_.services.files.GetAttributes(path.c_str()) == kInvalidFileAttributes) {
+      readPath_ = path;
+      UseSampleWithoutUserFile();
+      path = readPath_;
+    }
+    PatternTable table;
+    LoadPatterns(SettingsFile(c_.services, path.c_str()), table);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < table.GetCount(); ++i) names.push_back(table.GetName(i));
+    char program[kMaxPath];
+    size_t length = c_.services.folders.GetModulePath(c_.services.module, program, sizeof program);
+    if (length == 0 || length >= kMaxPath - 1) {
+      *c_.err << "listcraft: cannot find this program's own path: no right-click entries made\n";
+      return false;
+    }
+    return c_.desktop.install(std::string(program, length), names, *c_.out, *c_.err);
   }
 
   int Remove() {
@@ -301,18 +378,22 @@ class Command {
                    kInvalidFileAttributes) {
       return Fail("could not remove the Send To entry " + outcome.sendToEntry);
     } else if (outcome.sendToEntry.empty()) {
-      *c_.out << "no Send To folder: nothing to remove\n";
+      if (!c_.desktop.remove) *c_.out << "no Send To folder: nothing to remove\n";
     } else {
       *c_.out << "no Send To entry to remove at " << outcome.sendToEntry << "\n";
     }
+    bool ok = !c_.desktop.remove || c_.desktop.remove(*c_.out, *c_.err);
     *c_.out << "the settings file " << GetSettingsPath(c_.services) << " is kept\n";
     c_.out->flush();
-    return kExitOk;
+    return ok ? kExitOk : kExitFailed;
   }
 
   CliContext& c_;
-  std::string readPath_;     // the file the patterns are read from
-  bool fromSample_ = false;  // readPath_ is the sample: the user has no settings file
+  NameList names_;                  // the names as given
+  std::vector<char> paths_;         // the absolute forms that differ from them, NUL-ended
+  std::vector<size_t> pathStarts_;  // per name: an offset into paths_, or kAsGiven
+  std::string readPath_;            // the file the patterns are read from
+  bool fromSample_ = false;         // readPath_ is the sample: the user has no settings file
 };
 
 }  // namespace

@@ -6,10 +6,22 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 
 namespace listcraft {
+
+/// The desktop's right-click entries (the Linux file managers); empty where there are none.
+struct DesktopHooks {
+  /// Writes or refreshes the entries: "Copy names", then one per name of `patternNames`, each
+  /// running `program`. Reports on `out` and `err`; true when all went well.
+  std::function<bool(const std::string& program, const std::vector<std::string>& patternNames,
+                     std::ostream& out, std::ostream& err)>
+      install;
+  /// Removes what `install` wrote.
+  std::function<bool(std::ostream& out, std::ostream& err)> remove;
+};
 
 /// Exit codes.
 constexpr int kExitOk = 0;
@@ -32,6 +44,12 @@ struct CliContext {
   std::function<bool(const std::string&, std::string*)> absolutePath;
   /// Called once before the copied text is written to `out` (the console's binary mode).
   std::function<void()> beginBinaryOutput;
+  /// The right-click entries that --setup writes and --remove removes, besides the Send To
+  /// entry (which a desktop with these has not).
+  DesktopHooks desktop;
+  /// Tells the user the outcome of a copy when no terminal shows its messages (a copy started
+  /// from a file manager); empty otherwise.
+  std::function<void(const std::string& message)> notify;
 };
 
 /// Runs `listcraft` with `argv` (argv[0] is the program's name and is not read) and returns the

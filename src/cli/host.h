@@ -2,7 +2,10 @@
 // byte modes and the reason a clipboard refused. host_posix.cpp or host_win32.cpp.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "cli/command.h"
 
 namespace listcraft {
 
@@ -16,5 +19,13 @@ void UseBinaryStdout();
 
 /// Why the last text handed to the host's clipboard did not get there, one line.
 std::string HostClipboardError();
+
+/// The file managers' right-click entries of this desktop (POSIX); none on Windows, which has
+/// its shell extension.
+DesktopHooks HostDesktopHooks();
+
+/// A desktop notification for the outcome of a copy, when standard error is no terminal and a
+/// desktop session is there to show it (notify-send); empty otherwise, and on Windows.
+std::function<void(const std::string& message)> HostNotifier();
 
 }  // namespace listcraft

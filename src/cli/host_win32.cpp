@@ -10,6 +10,10 @@
 
 namespace listcraft {
 
+DesktopHooks HostDesktopHooks() { return DesktopHooks(); }
+
+std::function<void(const std::string&)> HostNotifier() { return nullptr; }
+
 bool HostAbsolutePath(const std::string& path, std::string* out) {
   // Room for any path, so that the caller can tell a path too long for the engine by its length.
   std::string full(32768, '\0');

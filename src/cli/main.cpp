@@ -5,10 +5,14 @@
 #include "cli/command.h"
 #include "cli/host.h"
 
+#include <iostream>
+
 int main(int argc, char** argv) {
   // Sorted names follow the user's collation (LC_COLLATE, LC_ALL or LANG); only the collation is
   // taken from the environment, so numbers, messages and character classes stay the C locale's.
   std::setlocale(LC_COLLATE, "");
+  // The streams buffer on their own: the names are read and the text written in large blocks.
+  std::ios::sync_with_stdio(false);
   listcraft::UseBinaryStdin();
   // The top of the program: the platform's services, the console and the host's hooks.
   listcraft::CliContext context(listcraft::HostServices(nullptr));
@@ -18,5 +22,7 @@ int main(int argc, char** argv) {
   context.clipboardError = listcraft::HostClipboardError;
   context.absolutePath = listcraft::HostAbsolutePath;
   context.beginBinaryOutput = listcraft::UseBinaryStdout;
+  context.desktop = listcraft::HostDesktopHooks();
+  context.notify = listcraft::HostNotifier();
   return listcraft::RunListcraft(argc, argv, context);
 }

@@ -1,25 +1,88 @@
 // Where `listcraft` gets its names from, and the form in which it hands them to the engine.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
 
+#include "platform/drop_list.h"
+
 namespace listcraft {
 
-/// Reads every name from `in`: one a line (LF ends a line; a CR in front of it is dropped, so
-/// CR LF files work on every platform) or, with `nulSeparated`, NUL-separated. Empty names are
-/// skipped; the last name needs no terminator. False when the stream failed before its end.
+/// The names of one command as the user gave them, held in one block of text with one offset
+/// per name: reading a hundred thousand names makes a handful of allocations, not one a name.
+class NameList {
+ public:
+  NameList() = default;
+  ~NameList();
+  NameList(const NameList&) = delete;
+  NameList& operator=(const NameList&) = delete;
+
+  /// Appends one name (an argument); an empty one is kept, as the user wrote it.
+  void Add(const std::string& name);
+  /// Reads all of `in` in large blocks and appends its names: one a line (LF ends a line; a CR
+  /// in front of it is dropped, so CR LF files work on every platform) or, with `nulSeparated`,
+  /// NUL-separated. Empty names are skipped; the last name needs no terminator. False when the
+  /// stream failed before its end.
+  bool Read(std::istream& in, bool nulSeparated);
+
+  size_t Count() const { return starts_.size(); }
+  /// Name `i`, NUL-terminated, and its length.
+  const char* Name(size_t i) const { return text_ + starts_[i]; }
+  size_t Length(size_t i) const;
+
+ private:
+  bool Grow(size_t more);
+  void Split(size_t from, char end);
+  // Every name followed by a NUL, in one C heap block: realloc moves a large block by remapping
+  // its pages, so the text is never held twice while it grows.
+  char* text_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+  std::vector<size_t> starts_;  // where each name begins in text_
+};
+
+/// Reads every name of `in` as NameList::Read does, into separate texts.
 bool ReadNames(std::istream& in, bool nulSeparated, std::vector<std::string>* names);
 
-/// `path` made absolute against `cwd` (an absolute POSIX folder), written as POSIX paths are:
-/// runs of '/' become one, "." components go, ".." takes the component before it away (never
-/// above "/"), and no '/' ends the result but the root's own. Purely textual: symbolic links
-/// are not followed, as the shell does not follow them in what it hands over either.
+/// Whether `path` is already written as AbsolutePosixPath writes it: it begins with '/', has no
+/// empty, "." or ".." component and no '/' at its end (the root "/" itself is fine).
+bool IsNormalPosixPath(const char* path, size_t length);
+
+/// Appends `path` made absolute against `cwd` (an absolute POSIX folder) to `out`, written as
+/// POSIX paths are: runs of '/' become one, "." components go, ".." takes the component before it
+/// away (never above "/"), and no '/' ends the result but the root's own. Purely textual:
+/// symbolic links are not followed, as the shell does not follow them in what it hands over
+/// either. Returns the length appended; nothing but the path is appended (no NUL).
+size_t AppendAbsolutePosixPath(const char* cwd, size_t cwdLength, const char* path,
+                               size_t pathLength, std::vector<char>* out);
+/// The same as a text of its own.
 std::string AbsolutePosixPath(const std::string& cwd, const std::string& path);
 
 /// `path` with separators ('\' and '/') at its end removed, unless they are all there is or
 /// they follow a drive ("C:\", "C:/"). The shell never hands over a path ending in one.
 std::string StripTrailingWindowsSeparators(const std::string& path);
+
+/// The names of a NameList as the engine gets them: name `i` is `paths[i]` when that is set
+/// (an offset into `paths`' text), else the name as given. Nothing is copied per name until
+/// the engine asks for it.
+class NameDropList : public DropList {
+ public:
+  static constexpr size_t kAsGiven = SIZE_MAX;
+  NameDropList(const NameList& names, const std::vector<char>& pathText,
+               const std::vector<size_t>& pathStarts, size_t first, size_t count)
+      : names_(names), pathText_(pathText), pathStarts_(pathStarts), first_(first), count_(count) {}
+  uint32_t GetCount() override { return static_cast<uint32_t>(count_); }
+  bool GetName(uint32_t index, char* out, size_t capacity) override;
+
+ private:
+  const NameList& names_;
+  const std::vector<char>& pathText_;      // the paths that differ from the names, each NUL-ended
+  const std::vector<size_t>& pathStarts_;  // per name: an offset into pathText_, or kAsGiven
+  size_t first_;
+  size_t count_;
+};
 
 }  // namespace listcraft

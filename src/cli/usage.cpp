@@ -23,8 +23,10 @@ is written out for every name, in the order given, with nothing in between.
   -0                     ... NUL-separated instead (as find -print0 writes them)
   -l, --list             the named patterns, one a line: name, TAB, pattern
       --settings FILE    use FILE as the settings file
-      --setup            create the Send To entry and the settings file for this user
-      --remove           remove the Send To entry (the settings file stays)
+      --setup            create the settings file for this user and the Send To entry
+                         (Windows) or the file managers' right-click entries (Linux);
+                         again: refresh them after the patterns changed
+      --remove           remove what --setup made (the settings file stays)
   -h, --help             this help
       --version          the version
 

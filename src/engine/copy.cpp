@@ -43,6 +43,64 @@ char* GrowBuffer(char* block, size_t newSize) {
   return static_cast<char*>(grown);
 }
 
+GrowingText::~GrowingText() { std::free(data_); }
+
+bool GrowingText::Reserve(size_t more) {
+  if (capacity_ > size_ && capacity_ - size_ > more) return true;
+  size_t wanted = size_ + more + 1;
+  if (wanted <= size_) return false;  // overflow
+  size_t grown = capacity_ * 2 > wanted ? capacity_ * 2 : wanted;
+  void* block = std::realloc(data_, grown);
+  if (!block) return false;
+  data_ = static_cast<char*>(block);
+  capacity_ = grown;
+  data_[size_] = '\0';
+  return true;
+}
+
+void GrowingText::Truncate(size_t n) {
+  if (n >= size_) return;
+  size_ = n;
+  data_[n] = '\0';
+}
+
+void GrowingText::Commit(size_t n) {
+  size_ += n;
+  data_[size_] = '\0';
+}
+
+bool AppendFileNames(const Services& services, DropList& drop, const char* pattern,
+                     GrowingText* text) {
+  if (!pattern || !*pattern) return false;
+  FileList list(drop);
+  if (list.GetCount() == 0) return false;
+  ApplyOrderingDirective(services, list, &pattern);
+
+  const size_t start = text->size();
+  size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
+  FileEntry* entries = list.GetEntries();
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    for (;;) {
+      if (!text->Reserve(longest + 1)) {
+        text->Truncate(start);
+        return false;
+      }
+      size_t room = text->Room();  // the byte of the NUL included
+      size_t written = room;
+      if (!ExpandPattern(services, pattern, entries[i], text->End(), &written)) {
+        text->Truncate(start);  // the entries before this one go again
+        return false;
+      }
+      if (written < room - 1) {
+        text->Commit(written);
+        break;
+      }
+      longest = 2 * room;  // the text may have been cut: expand it again with more room
+    }
+  }
+  return true;
+}
+
 bool CopyFileNames(const Services& services, DropList& drop, const char* pattern) {
   if (!pattern || !*pattern) return false;
   FileList list(drop);

@@ -34,8 +34,8 @@ class ModuleFolders {
 
   /// The file-system path of a special folder (kFolderAppData, kFolderSendTo) into `out`, which
   /// has room for at least 260 bytes. False, with `out` unspecified, when it cannot be had.
-  /// POSIX: $XDG_CONFIG_HOME (else ~/.config) and $XDG_DATA_HOME/listcraft/sendto (else
-  /// ~/.local/share/listcraft/sendto, made when missing, as Windows always has its SendTo).
+  /// POSIX: $XDG_CONFIG_HOME (else ~/.config) for kFolderAppData; no SendTo folder, since no
+  /// Linux desktop reads one.
   virtual bool GetSpecialFolderPath(int folder, char* out) = 0;
 
   /// GetWindowsDirectoryA: the Windows folder into `out` (`size` bytes); its length, or 0 when

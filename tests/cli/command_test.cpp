@@ -2,6 +2,7 @@
 // string streams for the console and a fake clipboard, on every platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -151,6 +152,32 @@ TEST_F(ListcraftCommandTest, DefaultPatternWithoutSettingsIsFullPathWithTheSyste
       Run({"-o", "--settings", "{root}{sep}settings.ini", "-n", "full paths", "{root}{sep}a.txt"}),
       kExitOk);
   EXPECT_EQ(out_.str(), Path("a.txt") + "\r\n");
+}
+
+// Hundreds of names make several batches: the text is every batch's in order, and a sort takes
+// all the names at once, not a batch at a time.
+TEST_F(ListcraftCommandTest, ManyNamesComeOutInOrderAndSortAcrossTheWholeList) {
+  std::string input;
+  std::string expected;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 700; ++i) {
+    std::string name = "n" + std::to_string((i * 389) % 700);
+    Write("sub{sep}" + name, "");
+    input += "{root}{sep}sub{sep}" + name + "\n";
+    expected += name + "\n";
+    paths.push_back(name);
+  }
+  EXPECT_EQ(Run({"-o", "-p", "%n\\n", "-"}, input), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), expected);
+  std::sort(paths.begin(), paths.end());
+  std::string sorted;
+  for (const std::string& p : paths) sorted += p + "\n";
+  EXPECT_EQ(Run({"-o", "-p", "%sn%n\\n", "-"}, input), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), sorted);
+  // A missing name in a late batch fails the whole copy.
+  EXPECT_EQ(Run({"-o", "-p", "%n\\n", "-"}, input + "{root}{sep}sub{sep}gone\n"), kExitFailed);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_NE(err_.str().find("cannot find '" + Path("sub{sep}gone") + "'"), std::string::npos);
 }
 
 TEST_F(ListcraftCommandTest, StandardInputAmongPathsIsAUsageError) {

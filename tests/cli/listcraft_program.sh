@@ -71,11 +71,14 @@ run "$program" --nonsense
 [ "$rc" -eq 2 ] || fail "usage error ended with $rc"
 
 echo "listcraft_program: --setup, --list, -n and --remove for the user"
+# The Send To entry an earlier version made, which no Linux program reads, goes.
+entry="$tmp/data/listcraft/sendto/Copy Names to clip.Listcraft"
+mkdir -p "$(dirname "$entry")" && : >"$entry"
 run "$program" --setup
 [ "$rc" -eq 0 ] || fail "setup ended with $rc: $(cat "$tmp/err")"
-entry="$tmp/data/listcraft/sendto/Copy Names to clip.Listcraft"
 settings="$tmp/config/Morvalin/Lstcraft/Lstcraft.ini"
-{ [ -e "$entry" ] && [ -e "$settings" ]; } || fail "setup made no entry or no settings file"
+{ [ ! -e "$entry" ] && [ -e "$settings" ]; } || fail "setup left the old Send To entry or made no settings file"
+[ -x "$tmp/data/nautilus/scripts/Listcraft/00 Copy names" ] || fail "no right-click entry"
 grep -qF "created the settings file $settings" "$tmp/out" || fail "setup did not say so"
 run "$program" --list
 { [ "$rc" -eq 0 ] && [ -s "$tmp/out" ]; } || fail "no patterns listed after the set-up"
@@ -88,7 +91,8 @@ cp "$tmp/out" "$tmp/expected"
 run "$program" -o -n "$(echo "$name" | tr '[:lower:][:upper:]' '[:upper:][:lower:]')" "$f/a.txt"
 cmp -s "$tmp/expected" "$tmp/out" || fail "-n in another letter case gives another text"
 run "$program" --remove
-{ [ "$rc" -eq 0 ] && [ ! -e "$entry" ] && [ -e "$settings" ]; } || fail "remove: rc $rc"
+{ [ "$rc" -eq 0 ] && [ ! -e "$tmp/data/listcraft" ] && [ -e "$settings" ]; } || fail "remove: rc $rc"
+[ ! -e "$tmp/data/nautilus" ] || fail "remove left the right-click entries"
 
 if command -v Xvfb >/dev/null && command -v /usr/bin/xclip >/dev/null; then
   echo "listcraft_program: the real xclip, read back from the X selection"

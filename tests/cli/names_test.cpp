@@ -1,6 +1,7 @@
 // Names from standard input, and the absolute form in which they reach the engine.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,44 @@ TEST(ReadNames, LinesAndNulSeparated) {
     std::vector<std::string> names;
     EXPECT_TRUE(ReadNames(in, c.nul, &names));
     EXPECT_EQ(Joined(names), c.names);
+  }
+}
+
+// Names that straddle the blocks standard input is read in come out whole.
+TEST(NameList, ReadsInputLargerThanOneBlock) {
+  std::string input;
+  size_t count = 0;
+  while (input.size() < 3u * 1024 * 1024) {
+    input += "/some/folder/name-" + std::to_string(count++) + ".txt\r\n";
+  }
+  std::istringstream in(input);
+  NameList names;
+  ASSERT_TRUE(names.Read(in, false));
+  ASSERT_EQ(names.Count(), count);
+  for (size_t i = 0; i < count; i += 997) {
+    EXPECT_EQ(std::string(names.Name(i), names.Length(i)),
+              "/some/folder/name-" + std::to_string(i) + ".txt");
+  }
+  EXPECT_EQ(std::string(names.Name(count - 1)),
+            "/some/folder/name-" + std::to_string(count - 1) + ".txt");
+}
+
+TEST(IsNormalPosixPath, OnlyWhatAbsolutePosixPathWouldWriteUnchanged) {
+  struct Case {
+    const char* path;
+    bool normal;
+  } const cases[] = {
+      {"/", true},       {"/a", true},     {"/a/b.txt", true}, {"/a/...", true},
+      {"/a/.b", true},   {"/a/b..", true}, {"a", false},       {"", false},
+      {"//a", false},    {"/a//b", false}, {"/a/", false},     {"/a/.", false},
+      {"/a/./b", false}, {"/a/..", false}, {"/a/../b", false}, {"/.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(IsNormalPosixPath(c.path, std::strlen(c.path)), c.normal);
+    if (c.normal) {
+      EXPECT_EQ(AbsolutePosixPath("/cwd", c.path), c.path);
+    }
   }
 }
 

@@ -169,6 +169,55 @@ TEST_F(CopyTest, EveryDoublingCostsOneMoreExpansion) {
   }
 }
 
+TEST(AppendFileNames, AppendsEveryTextExpandingEachEntryOnce) {
+  FakeServices fake;
+  FakeDropList drop;
+  std::string expected = "before|";
+  for (int i = 0; i < 500; ++i) {
+    std::string path = "C:\\d\\f" + std::to_string(i) + ".txt";
+    fake.files.AddFile(path);
+    drop.Add(path);
+    expected += path + "\n";
+  }
+  GrowingText text;
+  ASSERT_TRUE(text.Reserve(7));
+  std::memcpy(text.End(), "before|", 7);
+  text.Commit(7);
+  ASSERT_TRUE(AppendFileNames(fake.services, drop, "%f\\n", &text));
+  EXPECT_EQ(std::string(text.data(), text.size()), expected);
+  EXPECT_EQ(std::strlen(text.data()), text.size());
+  EXPECT_EQ(fake.files.attributeQueries, 500);
+}
+
+TEST(AppendFileNames, TextsLongerThanTheRoomAheadComeOutWhole) {
+  FakeServices fake;
+  std::string path = "C:\\" + std::string(250, 'p');
+  fake.files.AddFile(path);
+  FakeDropList drop({path, path});
+  GrowingText text;
+  const char* pattern = "%f%f%f%f%f%f|";  // 6 x 253 characters: more than two paths
+  ASSERT_TRUE(AppendFileNames(fake.services, drop, pattern, &text));
+  std::string one;
+  for (int i = 0; i < 6; ++i) one += path;
+  EXPECT_EQ(std::string(text.data(), text.size()), one + "|" + one + "|");
+}
+
+TEST(AppendFileNames, AFailureLeavesTheTextAsItWas) {
+  FakeServices fake;
+  fake.files.AddFile("C:\\a.txt");
+  FakeDropList drop({"C:\\a.txt", "C:\\missing.txt"});
+  GrowingText text;
+  ASSERT_TRUE(text.Reserve(4));
+  std::memcpy(text.End(), "kept", 4);
+  text.Commit(4);
+  EXPECT_FALSE(AppendFileNames(fake.services, drop, "%f\\n", &text));
+  EXPECT_STREQ(text.data(), "kept");
+  EXPECT_FALSE(AppendFileNames(fake.services, drop, "", &text));
+  FakeDropList none;
+  EXPECT_FALSE(AppendFileNames(fake.services, none, "%f", &text));
+  EXPECT_STREQ(text.data(), "kept");
+}
+
 TEST(GrowBuffer, KeepsContents) {
   char* block = GrowBuffer(nullptr, 4);
   ASSERT_NE(block, nullptr);

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "platform/file_system.h"
 #include "platform/services.h"
 #include "support/temp_folder.h"
@@ -60,6 +64,33 @@ TEST_F(HostFileSystemTest, ReadOnlyBitRoundTrips) {
   ASSERT_TRUE(files_.SetAttributes(path.c_str(), kFileAttributeNormal));
   EXPECT_EQ(files_.GetAttributes(path.c_str()) & kFileAttributeReadOnly, 0u);
 }
+
+#ifndef _WIN32
+// The read-only bit follows the write bit that applies to this process, as the kernel picks it:
+// the owner's for the owner; and a file without any write bit is read-only even for root.
+TEST_F(HostFileSystemTest, ReadOnlyBitFollowsTheWriteBitThatAppliesToTheCaller) {
+  const bool root = geteuid() == 0;
+  struct Case {
+    fs::perms mode;
+    bool readOnly;
+  } const cases[] = {
+      {fs::perms::owner_read | fs::perms::owner_write, false},
+      {fs::perms::owner_read, true},
+      {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
+      // Others may write, the owner may not: the kernel refuses the owner, not root.
+      {fs::perms::owner_read | fs::perms::group_write | fs::perms::others_write, !root},
+  };
+  Write("ro.txt", "x");
+  std::string path = Path("ro.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    fs::permissions(path, c.mode);
+    uint32_t attributes = files_.GetAttributes(path.c_str());
+    ASSERT_NE(attributes, kInvalidFileAttributes);
+    EXPECT_EQ((attributes & kFileAttributeReadOnly) != 0, c.readOnly);
+  }
+}
+#endif
 
 TEST_F(HostFileSystemTest, CreationsReportWhatWasThere) {
   std::string dir = Path("d");

@@ -248,10 +248,13 @@ TEST(SettingsPath, HostFoldersGiveTheSettingsFileBelowAppData) {
   EXPECT_EQ(std::string(path), home.Path("config") + "/Morvalin/Lstcraft/Lstcraft.ini");
 #endif
   char sendTo[kMaxPath];
+#ifdef _WIN32
   ASSERT_TRUE(HostServices(nullptr).folders.GetSpecialFolderPath(kFolderSendTo, sendTo));
   EXPECT_TRUE(fs::is_directory(sendTo));
-#ifndef _WIN32
-  EXPECT_EQ(std::string(sendTo), home.Path("data") + "/listcraft/sendto");
+#else
+  // No Linux desktop reads a Send To folder: there is none, and none is made.
+  EXPECT_FALSE(HostServices(nullptr).folders.GetSpecialFolderPath(kFolderSendTo, sendTo));
+  EXPECT_FALSE(fs::exists(home.Path("data") + "/listcraft"));
   // Relative XDG values do not count: the folder below HOME is used instead.
   ScopedEnv relative("XDG_CONFIG_HOME", "relative/path");
   ScopedEnv homeVar("HOME", home.Path("h"));

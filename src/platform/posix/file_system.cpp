@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace listcraft {
 namespace {
@@ -21,12 +23,47 @@ FileTime ToFileTime(const struct timespec& t) {
   return FileTime{static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)};
 }
 
-uint32_t AttributesOf(const char* path, const struct stat& st) {
+// The calling process's identity, read once: the write bit that applies to it comes from the
+// same stat as the rest, so a name costs one system call and not a second access().
+struct Identity {
+  uid_t user;
+  gid_t group;
+  std::vector<gid_t> groups;  // the supplementary groups
+  Identity() : user(geteuid()), group(getegid()) {
+    int n = getgroups(0, nullptr);
+    if (n > 0) {
+      groups.resize(static_cast<size_t>(n));
+      n = getgroups(n, groups.data());
+      groups.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    }
+  }
+  bool InGroup(gid_t g) const {
+    return g == group || std::find(groups.begin(), groups.end(), g) != groups.end();
+  }
+};
+
+const Identity& Self() {
+  static const Identity identity;
+  return identity;
+}
+
+// Whether the caller may write the file by its mode bits, as the kernel decides: the owner's
+// bits for the owner, else the group's for a member, else the others'. No write bit at all is
+// read-only even for root, whom the kernel would let write.
+bool Writable(const struct stat& st) {
+  constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+  if ((st.st_mode & kAnyWrite) == 0) return false;
+  const Identity& self = Self();
+  if (self.user == 0) return true;
+  if (st.st_uid == self.user) return (st.st_mode & S_IWUSR) != 0;
+  if (self.InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
+uint32_t AttributesOf(const struct stat& st) {
   uint32_t attributes = 0;
   if (S_ISDIR(st.st_mode)) attributes |= kFileAttributeDirectory;
-  // No write bit at all is read-only even for root, whom access() would let write.
-  bool writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(path, W_OK) == 0;
-  if (!writable) attributes |= kFileAttributeReadOnly;
+  if (!Writable(st)) attributes |= kFileAttributeReadOnly;
   return attributes ? attributes : kFileAttributeNormal;
 }
 
@@ -35,7 +72,7 @@ class PosixFileSystem : public FileSystem {
   uint32_t GetAttributes(const char* path) override {
     struct stat st;
     if (!path || !*path || stat(path, &st) != 0) return kInvalidFileAttributes;
-    return AttributesOf(path, st);
+    return AttributesOf(st);
   }
 
   bool GetFindData(const char* path, FindData* out) override {
@@ -44,7 +81,7 @@ class PosixFileSystem : public FileSystem {
     if (n == 0 || path[n - 1] == '/') return false;
     struct stat st;
     if (stat(path, &st) != 0) return false;
-    out->attributes = AttributesOf(path, st);
+    out->attributes = AttributesOf(st);
     out->creationTime = ToFileTime(st.st_ctim);
     out->lastAccessTime = ToFileTime(st.st_atim);
     out->lastWriteTime = ToFileTime(st.st_mtim);

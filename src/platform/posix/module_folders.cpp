@@ -31,16 +31,6 @@ std::string XdgFolder(const char* variable, const char* underHome) {
   return home.empty() ? home : home + underHome;
 }
 
-bool MakeChain(const std::string& path) {
-  for (size_t at = 1; at <= path.size(); ++at) {
-    if (at < path.size() && path[at] != '/') continue;
-    std::string part = path.substr(0, at);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool CopyOut(const std::string& path, char* out, size_t size) {
   if (path.empty() || path.size() >= size) return false;
   std::memcpy(out, path.c_str(), path.size() + 1);
@@ -53,12 +43,8 @@ class PosixModuleFolders : public ModuleFolders {
     if (!out) return false;
     if (folder == kFolderAppData)
       return CopyOut(XdgFolder("XDG_CONFIG_HOME", "/.config"), out, 260);
-    if (folder == kFolderSendTo) {
-      std::string data = XdgFolder("XDG_DATA_HOME", "/.local/share");
-      if (data.empty()) return false;
-      std::string sendTo = data + "/listcraft/sendto";
-      return sendTo.size() < 260 && MakeChain(sendTo) && CopyOut(sendTo, out, 260);
-    }
+    // No Linux desktop reads a Send To folder: the file managers' own right-click entries
+    // stand in for it (listcraft --setup writes them).
     return false;
   }
 

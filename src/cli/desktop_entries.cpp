@@ -1,0 +1,302 @@
+#include "cli/desktop_entries.h"
+
+#include <cstdio>
+
+namespace listcraft {
+namespace {
+
+constexpr char kSubmenu[] = "Listcraft";
+constexpr char kComment[] = "Copy the names of the selected files to the clipboard";
+
+std::string Number(size_t index) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02zu", index);
+  return text;
+}
+
+// The menu script of entry `index`, which every desktop entry but the script folders runs.
+std::string MenuScriptPath(const DesktopPlaces& places, size_t index) {
+  return ListcraftDataFolder(places) + "/menu/copy-" + Number(index);
+}
+
+// A label as a file name: no '/' and no leading '.', which would hide the script.
+std::string FileNameOf(const std::string& label) {
+  std::string name = label;
+  for (char& c : name) {
+    if (c == '/') c = '-';
+  }
+  if (!name.empty() && name[0] == '.') name[0] = '_';
+  return name;
+}
+
+std::string ListcraftCommand(const std::string& program, const MenuEntry& entry) {
+  std::string command = "exec " + ShellQuote(program);
+  if (!entry.patternName.empty()) command += " -n " + ShellQuote(entry.patternName);
+  return command + " -- \"$@\"\n";
+}
+
+std::string MenuScript(const std::string& program, const MenuEntry& entry) {
+  return "#!/bin/sh\n"
+         "# Listcraft: copies the names of the files given to the clipboard.\n" +
+         ListcraftCommand(program, entry);
+}
+
+// A script for a file manager's script folder: the selection comes from the variable that
+// holds the selected local paths, one a line, else from the arguments.
+std::string FolderScript(const std::string& program, const MenuEntry& entry, const char* variable) {
+  return std::string(
+             "#!/bin/sh\n"
+             "# Listcraft: copies the names of the selected files to the clipboard.\n"
+             "if [ -n \"${") +
+         variable + ":-}\" ]; then\n  IFS='\n'\n  set -f\n  set -- $" + variable + "\nfi\n" +
+         ListcraftCommand(program, entry);
+}
+
+std::string ExecOf(const DesktopPlaces& places, size_t index) {
+  return DesktopValue(ExecArgument(MenuScriptPath(places, index)) + " %F");
+}
+
+std::string NemoAction(const DesktopPlaces& places, const MenuEntry& entry, size_t index) {
+  return "[Nemo Action]\n"
+         "Active=true\n"
+         "Name=" +
+         DesktopValue(std::string(kSubmenu) + ": " + entry.label) +
+         "\n"
+         "Comment=" +
+         kComment +
+         "\n"
+         "Exec=" +
+         ExecOf(places, index) +
+         "\n"
+         "Icon-Name=edit-copy\n"
+         "Selection=notnone\n"
+         "Extensions=any;\n";
+}
+
+std::string DolphinMenu(const DesktopPlaces& places, const std::vector<MenuEntry>& entries) {
+  std::string actions;
+  for (size_t i = 0; i < entries.size(); ++i) actions += "copy" + Number(i) + ";";
+  std::string text =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Name=Listcraft\n"
+      "Comment=" +
+      std::string(kComment) +
+      "\n"
+      "Icon=edit-copy\n"
+      "NoDisplay=true\n"
+      "Exec=" +
+      ExecOf(places, 0) +
+      "\n"
+      "MimeType=application/octet-stream;inode/directory;\n"
+      "Actions=" +
+      actions +
+      "\n"
+      "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+      "X-KDE-Submenu=" +
+      kSubmenu + "\n";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    text += "\n[Desktop Action copy" + Number(i) + "]\nName=" + DesktopValue(entries[i].label) +
+            "\nIcon=edit-copy\nExec=" + ExecOf(places, i) + "\n";
+  }
+  return text;
+}
+
+std::string FileManagerAction(const DesktopPlaces& places, const MenuEntry& entry, size_t index) {
+  return "[Desktop Entry]\n"
+         "Type=Action\n"
+         "Name=" +
+         DesktopValue(entry.label) +
+         "\n"
+         "Tooltip=" +
+         kComment +
+         "\n"
+         "Icon=edit-copy\n"
+         "Profiles=files;\n"
+         "\n"
+         "[X-Action-Profile files]\n"
+         "Name=" +
+         DesktopValue(entry.label) +
+         "\n"
+         "MimeTypes=all/all;\n"
+         "SelectionCount=>0\n"
+         "Exec=" +
+         ExecOf(places, index) + "\n";
+}
+
+std::string FileManagerMenu(size_t count) {
+  std::string items;
+  for (size_t i = 0; i < count; ++i) items += "listcraft-" + Number(i) + ";";
+  return "[Desktop Entry]\n"
+         "Type=Menu\n"
+         "Name=" +
+         std::string(kSubmenu) +
+         "\n"
+         "Tooltip=" +
+         kComment +
+         "\n"
+         "Icon=edit-copy\n"
+         "ItemsList=" +
+         items + "\n";
+}
+
+}  // namespace
+
+std::vector<MenuEntry> MenuEntries(const std::vector<std::string>& patternNames,
+                                   std::vector<std::string>* skipped) {
+  std::vector<MenuEntry> entries = {{"Copy names", ""}};
+  for (const std::string& name : patternNames) {
+    bool control = false;
+    for (unsigned char c : name) control = control || c < 0x20 || c == 0x7f;
+    if (control || name.empty()) {
+      if (skipped) skipped->push_back(name);
+      continue;
+    }
+    entries.push_back({name, name});
+  }
+  return entries;
+}
+
+std::string ListcraftDataFolder(const DesktopPlaces& places) {
+  return places.dataHome + "/listcraft";
+}
+std::string ManifestPath(const DesktopPlaces& places) {
+  return ListcraftDataFolder(places) + "/installed";
+}
+std::string OldSendToFolder(const DesktopPlaces& places) {
+  return ListcraftDataFolder(places) + "/sendto";
+}
+std::string ThunarActionsPath(const DesktopPlaces& places) {
+  return places.configHome + "/Thunar/uca.xml";
+}
+
+std::vector<DesktopFile> DesktopFiles(const DesktopPlaces& places, const std::string& program,
+                                      const std::vector<MenuEntry>& entries) {
+  std::vector<DesktopFile> files;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    files.push_back({MenuScriptPath(places, i), MenuScript(program, entries[i]), true});
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string name = Number(i) + " " + FileNameOf(entries[i].label);
+    files.push_back({places.dataHome + "/nautilus/scripts/" + kSubmenu + "/" + name,
+                     FolderScript(program, entries[i], "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
+                     true});
+    files.push_back({places.configHome + "/caja/scripts/" + kSubmenu + "/" + name,
+                     FolderScript(program, entries[i], "CAJA_SCRIPT_SELECTED_FILE_PATHS"), true});
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    files.push_back({places.dataHome + "/nemo/actions/listcraft-" + Number(i) + ".nemo_action",
+                     NemoAction(places, entries[i], i), false});
+  }
+  // Plasma runs only service menus that are executable.
+  files.push_back({places.dataHome + "/kio/servicemenus/listcraft.desktop",
+                   DolphinMenu(places, entries), true});
+  for (size_t i = 0; i < entries.size(); ++i) {
+    files.push_back({places.dataHome + "/file-manager/actions/listcraft-" + Number(i) + ".desktop",
+                     FileManagerAction(places, entries[i], i), false});
+  }
+  files.push_back({places.dataHome + "/file-manager/actions/listcraft-menu.desktop",
+                   FileManagerMenu(entries.size()), false});
+  return files;
+}
+
+std::string ThunarActionId(size_t index) { return "listcraft-" + Number(index); }
+
+std::string ThunarActionsXml(const DesktopPlaces& places, const std::vector<MenuEntry>& entries) {
+  std::string xml;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    // Thunar puts each selected path in single quotes and reads a literal '%' as "%%".
+    std::string command = ShellQuote(MenuScriptPath(places, i));
+    std::string escaped;
+    for (char c : command) escaped += c == '%' ? std::string("%%") : std::string(1, c);
+    xml +=
+        "\n<action>\n"
+        "\t<icon>edit-copy</icon>\n"
+        "\t<name>" +
+        XmlText(entries[i].label) +
+        "</name>\n"
+        "\t<submenu>" +
+        kSubmenu +
+        "</submenu>\n"
+        "\t<unique-id>" +
+        ThunarActionId(i) +
+        "</unique-id>\n"
+        "\t<command>" +
+        XmlText(escaped) +
+        " %F</command>\n"
+        "\t<description>" +
+        kComment +
+        "</description>\n"
+        "\t<range>*</range>\n"
+        "\t<patterns>*</patterns>\n"
+        "\t<directories/>\n"
+        "\t<audio-files/>\n"
+        "\t<image-files/>\n"
+        "\t<other-files/>\n"
+        "\t<text-files/>\n"
+        "\t<video-files/>\n"
+        "</action>";
+  }
+  return xml;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ExecArgument(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+    if (c == '%') quoted += '%';  // a field code otherwise
+  }
+  return quoted + "\"";
+}
+
+std::string DesktopValue(const std::string& text) {
+  std::string value;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
+}
+
+std::string XmlText(const std::string& text) {
+  std::string xml;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        xml += "&amp;";
+        break;
+      case '<':
+        xml += "&lt;";
+        break;
+      case '>':
+        xml += "&gt;";
+        break;
+      default:
+        xml += c;
+    }
+  }
+  return xml;
+}
+
+}  // namespace listcraft

@@ -1,0 +1,71 @@
+// The right-click entries of the Linux file managers: what `listcraft --setup` writes for them,
+// as texts, so that a test can check every file without a desktop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace listcraft {
+
+/// One entry of the menus: "Copy names" with the default pattern, or a named pattern.
+struct MenuEntry {
+  std::string label;        ///< what the menu shows
+  std::string patternName;  ///< the -n argument; empty for the default pattern
+};
+
+/// "Copy names", then one entry per name in `patternNames`, in that order. A name with a
+/// control character (which no menu can show and no desktop file can hold) is left out and
+/// added to `skipped`.
+std::vector<MenuEntry> MenuEntries(const std::vector<std::string>& patternNames,
+                                   std::vector<std::string>* skipped);
+
+/// The user's base folders (XDG_DATA_HOME, XDG_CONFIG_HOME), absolute, without a final '/'.
+struct DesktopPlaces {
+  std::string dataHome;
+  std::string configHome;
+};
+
+/// A file to write: its absolute path, its bytes, and whether it must be executable.
+struct DesktopFile {
+  std::string path;
+  std::string content;
+  bool executable = false;
+};
+
+/// The menu folder of Listcraft itself, the manifest of what the set-up wrote, and the folder
+/// of the Send To entry of earlier versions.
+std::string ListcraftDataFolder(const DesktopPlaces& places);
+std::string ManifestPath(const DesktopPlaces& places);
+std::string OldSendToFolder(const DesktopPlaces& places);
+/// Thunar's custom actions.
+std::string ThunarActionsPath(const DesktopPlaces& places);
+
+/// Every file of every file manager but Thunar, for `entries` run with `program` (absolute):
+///  - one small shell script per entry in ListcraftDataFolder()/menu, which runs
+///    `program -n NAME -- FILES...`; the entries of Nemo, Dolphin and PCManFM-Qt run it with
+///    the file manager's code for the selected local paths, so that no pattern name ever stands
+///    in a command line that a file manager takes apart;
+///  - Nautilus and Caja: scripts in a "Listcraft" subfolder of their scripts folder, numbered so
+///    that they sort in the order of the entries;
+///  - Nemo: one .nemo_action per entry; Dolphin: one service menu with an X-KDE-Submenu;
+///  - PCManFM-Qt: one action per entry and a menu that holds them.
+std::vector<DesktopFile> DesktopFiles(const DesktopPlaces& places, const std::string& program,
+                                      const std::vector<MenuEntry>& entries);
+
+/// The unique id that Thunar's action for entry `index` carries.
+std::string ThunarActionId(size_t index);
+/// Thunar's <action> elements for `entries`, each on lines of its own, each line preceded by a
+/// line break: the text to put before the closing </actions>.
+std::string ThunarActionsXml(const DesktopPlaces& places, const std::vector<MenuEntry>& entries);
+
+/// Quoting, one rule per reader:
+/// `text` as one word of a POSIX shell command line, in single quotes.
+std::string ShellQuote(const std::string& text);
+/// `text` as one argument of a desktop entry's Exec key, before the value is escaped.
+std::string ExecArgument(const std::string& text);
+/// `text` as the value of a key of a desktop file (backslash, line breaks and tabs escaped).
+std::string DesktopValue(const std::string& text);
+/// `text` as the character data of an XML element.
+std::string XmlText(const std::string& text);
+
+}  // namespace listcraft

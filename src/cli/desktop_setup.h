@@ -1,0 +1,30 @@
+// Writing and removing the file managers' right-click entries in the user's folders (POSIX).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/desktop_entries.h"
+
+namespace listcraft {
+
+/// XDG_DATA_HOME and XDG_CONFIG_HOME as the XDG base directories define them (an absolute
+/// value, else ~/.local/share and ~/.config). False when there is no home folder either.
+bool HostDesktopPlaces(DesktopPlaces* places);
+
+/// Writes (or refreshes) the entries for `patternNames` run with `program`: every file of
+/// DesktopFiles() and Thunar's actions, written whole or not at all, then takes away what an
+/// earlier set-up wrote and this one did not, and the Send To folder of earlier versions. A
+/// manifest in ListcraftDataFolder() records the files, Thunar's action ids and the folders
+/// made, for the next set-up and for RemoveDesktopEntries. Says what it did on `out`, every
+/// problem on `err`; true when there was none.
+bool InstallDesktopEntries(const DesktopPlaces& places, const std::string& program,
+                           const std::vector<std::string>& patternNames, std::ostream& out,
+                           std::ostream& err);
+
+/// Removes exactly what the manifest names (files, Thunar's actions, then the folders made if
+/// they are empty), the Send To entry of earlier versions and the manifest itself.
+bool RemoveDesktopEntries(const DesktopPlaces& places, std::ostream& out, std::ostream& err);
+
+}  // namespace listcraft

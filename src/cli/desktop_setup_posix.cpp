@@ -1,0 +1,277 @@
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cli/desktop_setup.h"
+#include "cli/uca_xml.h"
+
+namespace listcraft {
+namespace {
+
+constexpr char kOldSendToEntry[] = "Copy Names to clip.Listcraft";
+
+// What a set-up wrote, one record a line: "file PATH", "dir PATH" (a folder it made),
+// "thunar-id ID" and "thunar-file PATH" (uca.xml, when the set-up made it).
+struct Manifest {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  std::vector<std::string> thunarIds;
+  bool madeThunarFile = false;
+};
+
+Manifest ReadManifest(const std::string& path) {
+  Manifest manifest;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    std::string kind = line.substr(0, space), value = line.substr(space + 1);
+    if (kind == "file") manifest.files.push_back(value);
+    if (kind == "dir") manifest.folders.push_back(value);
+    if (kind == "thunar-id") manifest.thunarIds.push_back(value);
+    if (kind == "thunar-file") manifest.madeThunarFile = true;
+  }
+  return manifest;
+}
+
+std::string ManifestText(const Manifest& manifest, const std::string& thunarFile) {
+  std::string text = "# What listcraft --setup wrote; listcraft --remove takes it away.\n";
+  for (const std::string& f : manifest.folders) text += "dir " + f + "\n";
+  for (const std::string& f : manifest.files) text += "file " + f + "\n";
+  for (const std::string& id : manifest.thunarIds) text += "thunar-id " + id + "\n";
+  if (manifest.madeThunarFile) text += "thunar-file " + thunarFile + "\n";
+  return text;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Parent(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Makes `folder` and its missing parents, adding every folder it made to `made`.
+bool MakeFolders(const std::string& folder, std::vector<std::string>* made) {
+  if (IsFolder(folder)) return true;
+  if (folder.empty() || folder == "/") return false;
+  if (!MakeFolders(Parent(folder), made)) return false;
+  if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  if (std::find(made->begin(), made->end(), folder) == made->end()) made->push_back(folder);
+  return IsFolder(folder);
+}
+
+bool ReadWhole(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  *text = all.str();
+  return !in.bad();
+}
+
+// Writes `text` to a new file beside `path` and renames it over `path`, so that a reader sees
+// the old file or the new one, never half of one.
+bool WriteAtomically(const std::string& path, const std::string& text, mode_t mode) {
+  std::string temporary = path + ".listcraft-" + std::to_string(getpid());
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    ok = put > 0;
+    if (ok) done += static_cast<size_t>(put);
+  }
+  ok = fchmod(fd, mode) == 0 && fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+mode_t ModeOf(const std::string& path, mode_t fallback) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : fallback;
+}
+
+// Removes the folders that were made, deepest first, while they are empty.
+void RemoveEmptyFolders(std::vector<std::string> folders) {
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& f : folders) rmdir(f.c_str());
+}
+
+// The Send To entry and folder of earlier versions, which no program read.
+void RemoveOldSendTo(const DesktopPlaces& places, std::ostream& out) {
+  std::string folder = OldSendToFolder(places);
+  std::string entry = folder + "/" + kOldSendToEntry;
+  if (unlink(entry.c_str()) == 0) out << "removed the old Send To entry " << entry << "\n";
+  rmdir(folder.c_str());
+}
+
+}  // namespace
+
+bool HostDesktopPlaces(DesktopPlaces* places) {
+  std::string home;
+  const char* value = std::getenv("HOME");
+  if (value && value[0] == '/') {
+    home = value;
+  } else if (struct passwd* entry = getpwuid(getuid())) {
+    if (entry->pw_dir && entry->pw_dir[0] == '/') home = entry->pw_dir;
+  }
+  auto base = [&](const char* variable, const char* underHome) -> std::string {
+    const char* set = std::getenv(variable);
+    if (set && set[0] == '/') return set;
+    return home.empty() ? "" : home + underHome;
+  };
+  places->dataHome = base("XDG_DATA_HOME", "/.local/share");
+  places->configHome = base("XDG_CONFIG_HOME", "/.config");
+  for (std::string* p : {&places->dataHome, &places->configHome}) {
+    while (p->size() > 1 && p->back() == '/') p->pop_back();
+  }
+  return !places->dataHome.empty() && !places->configHome.empty();
+}
+
+bool InstallDesktopEntries(const DesktopPlaces& places, const std::string& program,
+                           const std::vector<std::string>& patternNames, std::ostream& out,
+                           std::ostream& err) {
+  bool ok = true;
+  const Manifest old = ReadManifest(ManifestPath(places));
+  Manifest now;
+  for (const std::string& f : old.folders) {
+    if (IsFolder(f)) now.folders.push_back(f);
+  }
+  std::vector<std::string> skipped;
+  std::vector<MenuEntry> entries = MenuEntries(patternNames, &skipped);
+  for (const std::string& name : skipped) {
+    err << "listcraft: the pattern name '" << name
+        << "' has a control character: it gets no menu entry\n";
+  }
+
+  if (!MakeFolders(ListcraftDataFolder(places), &now.folders)) {
+    err << "listcraft: could not create the folder " << ListcraftDataFolder(places) << "\n";
+    return false;
+  }
+  for (const DesktopFile& file : DesktopFiles(places, program, entries)) {
+    if (!MakeFolders(Parent(file.path), &now.folders) ||
+        !WriteAtomically(file.path, file.content, file.executable ? 0755 : 0644)) {
+      err << "listcraft: could not write " << file.path << ": " << std::strerror(errno) << "\n";
+      ok = false;
+      continue;
+    }
+    now.files.push_back(file.path);
+  }
+  for (const std::string& f : old.files) {
+    if (std::find(now.files.begin(), now.files.end(), f) == now.files.end()) unlink(f.c_str());
+  }
+
+  // Thunar keeps every custom action in one file, the user's own ones too.
+  const std::string uca = ThunarActionsPath(places);
+  std::set<std::string> ids(old.thunarIds.begin(), old.thunarIds.end());
+  std::vector<std::string> newIds;
+  for (size_t i = 0; i < entries.size(); ++i) newIds.push_back(ThunarActionId(i));
+  ids.insert(newIds.begin(), newIds.end());
+  std::string actions = ThunarActionsXml(places, entries);
+  std::string text;
+  if (Exists(uca)) {
+    UcaDocument document;
+    if (ReadWhole(uca, &text)) document = ParseUca(text);
+    if (!document.ok) {
+      err << "listcraft: left " << uca
+          << " untouched: it is not a well-formed Thunar actions file ("
+          << (document.error.empty() ? "cannot read it" : document.error)
+          << "); fix or move it and run listcraft --setup again\n";
+      now.thunarIds = old.thunarIds;
+      now.madeThunarFile = old.madeThunarFile;
+      ok = false;
+    } else if (WriteAtomically(uca, EditUca(text, document, ids, actions), ModeOf(uca, 0644))) {
+      now.thunarIds = newIds;
+      now.madeThunarFile = old.madeThunarFile;
+    } else {
+      err << "listcraft: could not write " << uca << ": " << std::strerror(errno) << "\n";
+      now.thunarIds = old.thunarIds;
+      ok = false;
+    }
+  } else if (MakeFolders(Parent(uca), &now.folders) &&
+             WriteAtomically(uca, NewUcaFile(actions), 0644)) {
+    now.thunarIds = newIds;
+    now.madeThunarFile = true;
+  } else {
+    err << "listcraft: could not write " << uca << ": " << std::strerror(errno) << "\n";
+    ok = false;
+  }
+
+  RemoveOldSendTo(places, out);
+  if (!WriteAtomically(ManifestPath(places), ManifestText(now, uca), 0644)) {
+    err << "listcraft: could not write " << ManifestPath(places) << "\n";
+    ok = false;
+  }
+  out << "wrote " << entries.size()
+      << " right-click entries (\"Copy names\" and the named patterns) for Nautilus, Caja, Nemo,"
+         " Dolphin, Thunar and PCManFM-Qt; listed in "
+      << ManifestPath(places) << "\n";
+  return ok;
+}
+
+bool RemoveDesktopEntries(const DesktopPlaces& places, std::ostream& out, std::ostream& err) {
+  bool ok = true;
+  const std::string manifestPath = ManifestPath(places);
+  const bool haveManifest = Exists(manifestPath);
+  const Manifest manifest = ReadManifest(manifestPath);
+  size_t removed = 0;
+  for (const std::string& f : manifest.files) removed += unlink(f.c_str()) == 0;
+
+  const std::string uca = ThunarActionsPath(places);
+  std::string text;
+  if (!manifest.thunarIds.empty() && Exists(uca) && ReadWhole(uca, &text)) {
+    UcaDocument document = ParseUca(text);
+    if (!document.ok) {
+      err << "listcraft: left " << uca
+          << " untouched: it is not a well-formed Thunar actions file (" << document.error
+          << "); Listcraft's actions stay in it\n";
+      ok = false;
+    } else {
+      std::set<std::string> ids(manifest.thunarIds.begin(), manifest.thunarIds.end());
+      std::string edited = EditUca(text, document, ids, "");
+      UcaDocument rest = ParseUca(edited);
+      if (manifest.madeThunarFile && rest.ok && UcaHasNoActions(rest)) {
+        unlink(uca.c_str());
+      } else if (!WriteAtomically(uca, edited, ModeOf(uca, 0644))) {
+        err << "listcraft: could not write " << uca << "\n";
+        ok = false;
+      }
+    }
+  }
+  RemoveOldSendTo(places, out);
+  if (haveManifest) unlink(manifestPath.c_str());
+  std::vector<std::string> folders = manifest.folders;
+  folders.push_back(ListcraftDataFolder(places));
+  RemoveEmptyFolders(folders);
+  if (haveManifest) {
+    out << "removed the right-click entries of the file managers (" << removed << " files"
+        << (manifest.thunarIds.empty() ? "" : " and Thunar's actions") << ")\n";
+  } else {
+    out << "no right-click entries to remove (no " << manifestPath << ")\n";
+  }
+  return ok;
+}
+
+}  // namespace listcraft

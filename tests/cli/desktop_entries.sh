@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The file managers' right-click entries that listcraft --setup writes, in private XDG folders:
+# checked with each ecosystem's tools (desktop-file-validate, xmllint, a parser of the Nemo and
+# PCManFM-Qt keys); every entry run as its file manager runs it on a folder, a name with a space
+# and a non-ASCII name, the clipboard read back with xclip under Xvfb; --setup twice, --remove
+# and --setup again leave the same files; the user's own Thunar action and Nautilus script
+# survive every step; a malformed uca.xml is left untouched; a notification without a terminal.
+# Usage: desktop_entries.sh PATH-OF-LISTCRAFT
+set -euo pipefail
+program=$(realpath "${1:?the listcraft program}")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+for tool in desktop-file-validate xmllint xclip Xvfb python3; do
+  command -v "$tool" >/dev/null || { echo "desktop_entries: $tool is missing (scripts/deps installs it)"; exit 1; }
+done
+tmp=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -e "$tmp/err" ] && { echo "--- err"; cat "$tmp/err"; }; exit 1; }
+
+export XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+data=$XDG_DATA_HOME config=$XDG_CONFIG_HOME
+hostile="it's \"\$(touch $tmp/pwned)\" \`touch $tmp/pwned\` %F %% ; & <b>"
+mkdir -p "$config/Morvalin/Lstcraft" "$config/Thunar" "$data/nautilus/scripts"
+printf '[General]\nVersion=99\n[Patterns]\nBare names=%%n%%e\\n\n%s=[%%n]\\t\nSizes=%%n %%s\\n\n' \
+  "$hostile" >"$config/Morvalin/Lstcraft/Lstcraft.ini"
+# The user's own: a Thunar action (and a comment) and a Nautilus script.
+cat >"$config/Thunar/uca.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<actions>
+<action>
+	<icon>utilities-terminal</icon>
+	<name>Open Terminal Here</name>
+	<unique-id>1600000000000000-1</unique-id>
+	<command>exo-open --working-directory %f --launch TerminalEmulator</command>
+	<description>Mine &amp; only mine</description>
+	<patterns>*</patterns>
+	<startup-notify/>
+	<directories/>
+</action>
+<!-- keep this -->
+</actions>
+XML
+printf '#!/bin/sh\necho mine\n' >"$data/nautilus/scripts/My script"
+chmod +x "$data/nautilus/scripts/My script"
+cp "$config/Thunar/uca.xml" "$tmp/uca.mine"
+
+# Every file and folder below the two homes, with its mode and content hash.
+snapshot() {
+  (cd "$tmp" && find data config -printf '%y %m %p\n' | sort | while read -r type mode path; do
+    if [ "$type" = f ]; then echo "$type $mode $path $(sha1sum <"$path" | cut -d' ' -f1)"
+    else echo "$type $mode $path"; fi
+  done)
+}
+mine_intact() {
+  python3 - "$config/Thunar/uca.xml" "$tmp/uca.mine" <<'PY' || fail "$1: the user's Thunar action is not kept byte for byte"
+import sys
+now, mine = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+action = mine[mine.index(b"<action>"):mine.index(b"</action>") + 9]
+assert action in now and b"<!-- keep this -->" in now
+PY
+  { [ "$(cat "$data/nautilus/scripts/My script")" = "$(printf '#!/bin/sh\necho mine')" ] &&
+    [ -x "$data/nautilus/scripts/My script" ]; } || fail "$1: the user's Nautilus script changed"
+}
+run() {
+  rc=0
+  "$program" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null || rc=$?
+}
+before=$(snapshot)
+
+echo "desktop_entries: --setup writes the entries"
+run --setup
+[ "$rc" -eq 0 ] || fail "setup ended with $rc"
+grep -q 'right-click entries' "$tmp/out" || fail "setup did not say what it wrote"
+mine_intact "first set-up"
+first=$(snapshot)
+actions=$data/file-manager/actions
+nemo=$data/nemo/actions
+scripts=$data/nautilus/scripts/Listcraft
+[ "$(ls "$scripts")" = "$(printf '%s\n' "00 Copy names" "01 Bare names" "02 ${hostile//\//-}" "03 Sizes")" ] ||
+  fail "Nautilus scripts: $(ls "$scripts")"
+[ -x "$data/kio/servicemenus/listcraft.desktop" ] || fail "the service menu is not executable"
+
+echo "desktop_entries: each ecosystem's own checks"
+desktop-file-validate "$data/kio/servicemenus/listcraft.desktop" >"$tmp/validate" 2>&1 ||
+  fail "desktop-file-validate: $(cat "$tmp/validate")"
+! grep -q . "$tmp/validate" || fail "desktop-file-validate warns: $(cat "$tmp/validate")"
+xmllint --noout "$config/Thunar/uca.xml" || fail "xmllint refuses uca.xml"
+python3 "$here/file_manager_run.py" --keys nemo "$nemo"/*.nemo_action || fail "Nemo keys"
+python3 "$here/file_manager_run.py" --keys pcmanfm-qt "$actions"/*.desktop || fail "PCManFM-Qt keys"
+
+echo "desktop_entries: every entry run as its file manager runs it"
+mkdir -p "$tmp/files/sub dir"
+printf 1 >"$tmp/files/with space.txt"
+printf 22 >"$tmp/files/naïve café.txt"
+picked=("$tmp/files/with space.txt" "$tmp/files/naïve café.txt" "$tmp/files/sub dir")
+for n in $(seq 150 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+xvfb=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+export DISPLAY=":$n"
+names=("" "Bare names" "$hostile" "Sizes")
+for i in 0 1 2 3; do
+  if [ -z "${names[$i]}" ]; then "$program" -o -- "${picked[@]}" >"$tmp/expected"
+  else "$program" -o -n "${names[$i]}" -- "${picked[@]}" >"$tmp/expected"; fi
+  script=("$scripts/0$i "*)
+  caja=("$config/caja/scripts/Listcraft/0$i "*)
+  for run in "nautilus|${script[0]}" "caja|${caja[0]}" \
+    "nemo|$nemo/listcraft-0$i.nemo_action" "dolphin|$data/kio/servicemenus/listcraft.desktop" \
+    "pcmanfm-qt|$actions/listcraft-0$i.desktop" "thunar|$config/Thunar/uca.xml"; do
+    manager=${run%%|*}
+    printf 'stale' | xclip -selection clipboard -i
+    timeout 20 python3 "$here/file_manager_run.py" "$manager" "${run#*|}" "$i" "${picked[@]}" \
+      >/dev/null 2>"$tmp/err" || fail "$manager entry $i failed"
+    timeout 10 xclip -o -selection clipboard >"$tmp/clip"
+    cmp -s "$tmp/expected" "$tmp/clip" || fail "$manager entry $i: the clipboard holds '$(cat "$tmp/clip")'"
+  done
+done
+[ ! -e "$tmp/pwned" ] || fail "a pattern name ran a command"
+
+echo "desktop_entries: a notification tells the outcome without a terminal"
+mkdir -p "$tmp/bin"
+printf '#!/bin/sh\nprintf "%%s|" "$@" >>"%s/notified"\n' "$tmp" >"$tmp/bin/notify-send"
+chmod +x "$tmp/bin/notify-send"
+PATH=$tmp/bin:$PATH DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/none \
+  "$scripts/00 Copy names" "${picked[@]}" >/dev/null 2>&1 </dev/null
+grep -qF '|Listcraft|Copied 3 names|' "$tmp/notified" || fail "no notification: $(cat "$tmp/notified" 2>/dev/null)"
+rm -f "$tmp/notified"
+PATH=$tmp/bin:$PATH DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/none \
+  "$scripts/00 Copy names" "$tmp/files/gone.txt" >/dev/null 2>&1 </dev/null || true
+grep -qF "|cannot find '$tmp/files/gone.txt'|" "$tmp/notified" || fail "no error notified: $(cat "$tmp/notified" 2>/dev/null)"
+rm -f "$tmp/notified"
+PATH=$tmp/bin:$PATH "$scripts/00 Copy names" "${picked[@]}" >/dev/null 2>&1 </dev/null
+[ ! -e "$tmp/notified" ] || fail "notified without a desktop session"
+
+echo "desktop_entries: --setup again, --remove, --setup once more"
+run --setup
+[ "$rc" -eq 0 ] || fail "second setup ended with $rc"
+[ "$(snapshot)" = "$first" ] || fail "a second set-up changed the files: $(diff <(echo "$first") <(snapshot))"
+run --remove
+[ "$rc" -eq 0 ] || fail "remove ended with $rc"
+mine_intact "removal"
+cmp -s "$config/Thunar/uca.xml" "$tmp/uca.mine" || fail "removal did not give back the user's uca.xml exactly"
+[ "$(snapshot | grep -v ' config/Morvalin')" = "$(echo "$before" | grep -v ' config/Morvalin')" ] ||
+  fail "removal left other files: $(diff <(echo "$before") <(snapshot))"
+run --setup
+[ "$rc" -eq 0 ] || fail "setup after remove ended with $rc"
+[ "$(snapshot)" = "$first" ] || fail "set-up after removal differs: $(diff <(echo "$first") <(snapshot))"
+mine_intact "set-up after removal"
+
+echo "desktop_entries: a refresh follows the patterns; a malformed uca.xml is left alone"
+printf '[General]\nVersion=99\n[Patterns]\nOnly=%%n\\n\n' >"$config/Morvalin/Lstcraft/Lstcraft.ini"
+run --setup
+[ "$(ls "$scripts")" = "$(printf '%s\n' "00 Copy names" "01 Only")" ] || fail "refresh: $(ls "$scripts")"
+[ ! -e "$nemo/listcraft-02.nemo_action" ] || fail "refresh left an old Nemo action"
+[ "$(grep -c '<unique-id>listcraft-' "$config/Thunar/uca.xml")" -eq 2 ] || fail "refresh: Thunar actions"
+printf '<actions>\n<action><name>broken</action>\n</actions>\n' >"$config/Thunar/uca.xml"
+cp "$config/Thunar/uca.xml" "$tmp/uca.broken"
+run --setup
+[ "$rc" -eq 1 ] || fail "setup with a malformed uca.xml ended with $rc"
+{ grep -qF "left $config/Thunar/uca.xml untouched" "$tmp/err" && grep -q 'line 2' "$tmp/err"; } ||
+  fail "no clear message for the malformed uca.xml"
+cmp -s "$config/Thunar/uca.xml" "$tmp/uca.broken" || fail "the malformed uca.xml was changed"
+[ -x "$scripts/01 Only" ] || fail "the other file managers lost their entries"
+echo "desktop_entries: all passed"

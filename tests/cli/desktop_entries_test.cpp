@@ -1,0 +1,239 @@
+// The file managers' right-click entries as texts, and Thunar's actions file edited as XML.
+#include "cli/desktop_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/uca_xml.h"
+
+namespace listcraft {
+namespace {
+
+const DesktopPlaces kPlaces{"/home/ann/.local/share", "/home/ann/.config"};
+const char kProgram[] = "/opt/list craft/bin/listcraft";
+// A pattern name is outside input: quotes, a command substitution, field codes, a backslash.
+const char kHostile[] = "it's \"$(touch pwned)\" `x` %F %% \\ ; & <b>";
+
+std::map<std::string, DesktopFile> FilesByPath(const std::vector<MenuEntry>& entries) {
+  std::map<std::string, DesktopFile> files;
+  for (const DesktopFile& f : DesktopFiles(kPlaces, kProgram, entries)) files[f.path] = f;
+  return files;
+}
+
+// The value of `key` in `group` of a desktop-style file, as written (escapes kept).
+std::string KeyOf(const std::string& text, const std::string& group, const std::string& key) {
+  size_t at = text.find("[" + group + "]\n");
+  if (at == std::string::npos) return "(no group)";
+  size_t end = text.find("\n[", at + 1);
+  std::string body = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  size_t line = body.find("\n" + key + "=");
+  if (line == std::string::npos) return "(no key)";
+  size_t start = line + key.size() + 2;
+  return body.substr(start, body.find('\n', start) - start);
+}
+
+TEST(MenuEntries, CopyNamesFirstThenTheNamedPatternsInFileOrder) {
+  std::vector<std::string> skipped;
+  std::vector<MenuEntry> entries = MenuEntries({"Zeta", "Alpha", "tab\there", "Mid"}, &skipped);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].label, "Copy names");
+  EXPECT_EQ(entries[0].patternName, "");
+  EXPECT_EQ(entries[1].patternName, "Zeta");
+  EXPECT_EQ(entries[2].patternName, "Alpha");
+  EXPECT_EQ(entries[3].patternName, "Mid");
+  EXPECT_EQ(skipped, std::vector<std::string>{"tab\there"});
+}
+
+TEST(DesktopQuoting, EachReaderGetsItsOwnEscapes) {
+  struct Case {
+    const char* text;
+    const char* shell;
+    const char* exec;
+    const char* value;
+    const char* xml;
+  } const cases[] = {
+      {"plain", "'plain'", "\"plain\"", "plain", "plain"},
+      {"it's", "'it'\\''s'", "\"it's\"", "it's", "it's"},
+      {"a \"b\" $c `d`", "'a \"b\" $c `d`'", "\"a \\\"b\\\" \\$c \\`d\\`\"", "a \"b\" $c `d`",
+       "a \"b\" $c `d`"},
+      {"50%", "'50%'", "\"50%%\"", "50%", "50%"},
+      {"back\\slash", "'back\\slash'", "\"back\\\\slash\"", "back\\\\slash", "back\\slash"},
+      {"<&>", "'<&>'", "\"<&>\"", "<&>", "&lt;&amp;&gt;"},
+      {"tab\tline\n", "'tab\tline\n'", "\"tab\tline\n\"", "tab\\tline\\n", "tab\tline\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ShellQuote(c.text), c.shell);
+    EXPECT_EQ(ExecArgument(c.text), c.exec);
+    EXPECT_EQ(DesktopValue(c.text), c.value);
+    EXPECT_EQ(XmlText(c.text), c.xml);
+  }
+}
+
+TEST(DesktopFiles, EveryFileManagerGetsEveryEntryInItsOwnPlace) {
+  std::vector<MenuEntry> entries = MenuEntries({"Names", "a/b", ".hidden"}, nullptr);
+  std::map<std::string, DesktopFile> files = FilesByPath(entries);
+  const std::string data = kPlaces.dataHome, config = kPlaces.configHome;
+  struct Expected {
+    std::string path;
+    bool executable;
+  } const expected[] = {
+      {data + "/listcraft/menu/copy-00", true},
+      {data + "/listcraft/menu/copy-03", true},
+      {data + "/nautilus/scripts/Listcraft/00 Copy names", true},
+      {data + "/nautilus/scripts/Listcraft/01 Names", true},
+      {data + "/nautilus/scripts/Listcraft/02 a-b", true},
+      {data + "/nautilus/scripts/Listcraft/03 _hidden", true},
+      {config + "/caja/scripts/Listcraft/01 Names", true},
+      {data + "/nemo/actions/listcraft-00.nemo_action", false},
+      {data + "/nemo/actions/listcraft-03.nemo_action", false},
+      {data + "/kio/servicemenus/listcraft.desktop", true},
+      {data + "/file-manager/actions/listcraft-02.desktop", false},
+      {data + "/file-manager/actions/listcraft-menu.desktop", false},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.path);
+    ASSERT_EQ(files.count(e.path), 1u);
+    EXPECT_EQ(files[e.path].executable, e.executable);
+  }
+  // Four entries: four menu scripts, Nautilus, Caja, Nemo and PCManFM-Qt files, one service
+  // menu and PCManFM-Qt's menu.
+  EXPECT_EQ(files.size(), 4u * 5 + 2);
+  for (const auto& [path, file] : files) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(path.rfind(data + "/", 0) == 0 || path.rfind(config + "/", 0) == 0);
+  }
+
+  const std::string dolphin = files[data + "/kio/servicemenus/listcraft.desktop"].content;
+  EXPECT_EQ(KeyOf(dolphin, "Desktop Entry", "Actions"), "copy00;copy01;copy02;copy03;");
+  EXPECT_EQ(KeyOf(dolphin, "Desktop Entry", "X-KDE-Submenu"), "Listcraft");
+  EXPECT_EQ(KeyOf(dolphin, "Desktop Action copy02", "Name"), "a/b");
+  EXPECT_EQ(KeyOf(dolphin, "Desktop Action copy02", "Exec"),
+            "\"" + data + "/listcraft/menu/copy-02\" %F");
+  const std::string menu = files[data + "/file-manager/actions/listcraft-menu.desktop"].content;
+  EXPECT_EQ(KeyOf(menu, "Desktop Entry", "Type"), "Menu");
+  EXPECT_EQ(KeyOf(menu, "Desktop Entry", "ItemsList"),
+            "listcraft-00;listcraft-01;listcraft-02;listcraft-03;");
+}
+
+TEST(DesktopFiles, APatternNameStandsOnlyInShellQuotesInTheMenuScripts) {
+  std::vector<MenuEntry> entries = MenuEntries({kHostile}, nullptr);
+  std::map<std::string, DesktopFile> files = FilesByPath(entries);
+  const std::string script = files[kPlaces.dataHome + "/listcraft/menu/copy-01"].content;
+  EXPECT_NE(script.find("exec '/opt/list craft/bin/listcraft' -n " + ShellQuote(kHostile) +
+                        " -- \"$@\"\n"),
+            std::string::npos)
+      << script;
+  const std::string first = files[kPlaces.dataHome + "/listcraft/menu/copy-00"].content;
+  EXPECT_NE(first.find("exec '/opt/list craft/bin/listcraft' -- \"$@\"\n"), std::string::npos)
+      << first;
+  for (const auto& [path, file] : files) {
+    SCOPED_TRACE(path);
+    // No command line that a file manager takes apart holds the name.
+    for (const char* key : {"\nExec="}) {
+      size_t at = file.content.find(key);
+      while (at != std::string::npos) {
+        size_t end = file.content.find('\n', at + 1);
+        EXPECT_EQ(file.content.substr(at, end - at).find("pwned"), std::string::npos);
+        at = file.content.find(key, end);
+      }
+    }
+  }
+  std::string thunar = ThunarActionsXml(kPlaces, entries);
+  EXPECT_NE(thunar.find("<name>" + XmlText(kHostile) + "</name>"), std::string::npos);
+  EXPECT_NE(thunar.find("<command>'" + kPlaces.dataHome + "/listcraft/menu/copy-01' %F</command>"),
+            std::string::npos)
+      << thunar;
+}
+
+const char kUserUca[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- my actions -->\n"
+    "<actions>\n"
+    "<action>\n"
+    "\t<icon>utilities-terminal</icon>\n"
+    "\t<name>Open Terminal Here</name>\n"
+    "\t<unique-id>1700000000000000-1</unique-id>\n"
+    "\t<command>exo-open --working-directory %f --launch TerminalEmulator</command>\n"
+    "\t<description>Example &amp; more</description>\n"
+    "\t<patterns>*</patterns>\n"
+    "\t<startup-notify/>\n"
+    "\t<directories/>\n"
+    "</action>\n"
+    "  <action><name><![CDATA[a <b>]]></name><unique-id> mine-2 </unique-id></action>\n"
+    "</actions>\n";
+
+TEST(UcaXml, TheUsersActionsStayByteForByteThroughAddAndRemove) {
+  UcaDocument document = ParseUca(kUserUca);
+  ASSERT_TRUE(document.ok) << document.error;
+  ASSERT_EQ(document.actions.size(), 2u);
+  EXPECT_EQ(document.actions[0].uniqueId, "1700000000000000-1");
+  EXPECT_EQ(document.actions[1].uniqueId, "mine-2");
+
+  std::vector<MenuEntry> entries = MenuEntries({"Names"}, nullptr);
+  std::string added = ThunarActionsXml(kPlaces, entries);
+  std::set<std::string> ours = {ThunarActionId(0), ThunarActionId(1)};
+  std::string withOurs = EditUca(kUserUca, document, ours, added);
+  std::string userPart(kUserUca);
+  userPart.erase(userPart.rfind("\n</actions>"));
+  EXPECT_EQ(withOurs.rfind(userPart, 0), 0u) << withOurs;  // everything before is kept
+  UcaDocument edited = ParseUca(withOurs);
+  ASSERT_TRUE(edited.ok) << edited.error;
+  ASSERT_EQ(edited.actions.size(), 4u);
+  EXPECT_EQ(edited.actions[2].uniqueId, "listcraft-00");
+
+  // Again: the same file; without ours: the user's file exactly.
+  EXPECT_EQ(EditUca(withOurs, edited, ours, added), withOurs);
+  EXPECT_EQ(EditUca(withOurs, edited, ours, ""), kUserUca);
+}
+
+TEST(UcaXml, ANewFileAndAnEmptyRootTakeTheActions) {
+  std::string added = ThunarActionsXml(kPlaces, MenuEntries({}, nullptr));
+  std::string fresh = NewUcaFile(added);
+  UcaDocument document = ParseUca(fresh);
+  ASSERT_TRUE(document.ok) << document.error;
+  ASSERT_EQ(document.actions.size(), 1u);
+  UcaDocument rest = ParseUca(EditUca(fresh, document, {ThunarActionId(0)}, ""));
+  ASSERT_TRUE(rest.ok);
+  EXPECT_TRUE(UcaHasNoActions(rest));
+
+  const std::string empty = "<?xml version=\"1.0\"?>\n<actions/>\n";
+  UcaDocument emptyDocument = ParseUca(empty);
+  ASSERT_TRUE(emptyDocument.ok) << emptyDocument.error;
+  UcaDocument filled = ParseUca(EditUca(empty, emptyDocument, {}, added));
+  ASSERT_TRUE(filled.ok) << filled.error;
+  EXPECT_EQ(filled.actions.size(), 1u);
+}
+
+TEST(UcaXml, AMalformedFileIsRefusedWithTheLineOfTheFault) {
+  struct Case {
+    const char* text;
+    const char* reason;  // a part of the message
+  } const cases[] = {
+      {"", "no root element"},
+      {"<actions>\n<action>\n</actions>\n", "line 3: </actions> closes <action>"},
+      {"<actions>\n<action><name>a &nope; b</name></action>\n</actions>",
+       "line 2: an unknown reference"},
+      {"<actions>\n<action><name>a & b</name></action>\n</actions>", "line 2"},
+      {"<actions></actions><actions/>", "a second root element"},
+      {"<menu></menu>", "the root element is <menu>"},
+      {"text<actions/>", "text outside the root element"},
+      {"<actions>\n<action a=1/></actions>", "without quotes"},
+      {"<actions><action a='1' a='2'/></actions>", "twice"},
+      {"<actions><!-- a -- b --></actions>", "comment"},
+      {"<actions>\n<action>", "is not closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    UcaDocument document = ParseUca(c.text);
+    EXPECT_FALSE(document.ok);
+    EXPECT_NE(document.error.find(c.reason), std::string::npos) << document.error;
+  }
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The system calls of the native listcraft program over many names, counted with strace: one
+# attribute query per name and no access() check, standard input read in large blocks, and the
+# text written at once.
+# Usage: system_calls.sh PATH-OF-LISTCRAFT
+set -euo pipefail
+program=${1:?the listcraft program}
+command -v strace >/dev/null || { echo "system_calls: strace is missing (scripts/deps installs it)"; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir -p "$tmp/files"
+n=2000
+for i in $(seq 1 $n); do echo "$tmp/files/name $i.txt"; done >"$tmp/names"
+(cd "$tmp/files" && seq 1 $n | sed 's/.*/name &.txt/' | xargs -d '\n' touch)
+bytes=$(wc -c <"$tmp/names")
+
+# LeakSanitizer cannot run under ptrace; the sanitized build runs without it here.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -s 64 -o "$tmp/trace" -e trace=stat,lstat,newfstatat,statx,access,faccessat,faccessat2,read,write,writev \
+  "$program" -o -p '%f\n' - <"$tmp/names" >"$tmp/out"
+cmp -s "$tmp/names" "$tmp/out" || fail "the text is not the names, one a line"
+
+queries=$(grep -E '(^|[0-9] +)[a-z0-9]*stat[a-z0-9]*\(' "$tmp/trace" | grep -cF "\"$tmp/files/name " || true)
+[ "$queries" -eq "$n" ] || fail "$queries calls on the $n names, not one each"
+! grep -E '(^|[0-9] +)(access|faccessat2?)\(' "$tmp/trace" | grep -qF "\"$tmp/files/" ||
+  fail "access() called on the names"
+reads=$(grep -cE '(^|[0-9] +)read\(0,' "$tmp/trace" || true)
+[ "$reads" -le 3 ] || fail "$reads reads of standard input for $bytes bytes"
+writes=$(grep -cE '(^|[0-9] +)writev?\(1,' "$tmp/trace" || true)
+[ "$writes" -eq 1 ] || fail "$writes writes of the text, not one"
+echo "system_calls: $n names: $queries attribute queries, $reads reads, $writes write"

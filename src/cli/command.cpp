@@ -336,9 +336,11 @@ class Command {
           *c_.err << "listcraft: could not create the folder " << outcome.failedFolder
                   << " for the settings file\n";
         } else {
-          *c_.err << "listcraft: could not create the settings file "
-                  << (outcome.settingsFile.empty() ? settingsPath : outcome.settingsFile)
-                  << " (is sample.ini beside the program?)\n";
+          *c_.err << (outcome.mergeFailed ? "listcraft: could not merge into the settings file "
+                                          : "listcraft: could not create the settings file ")
+                  << (outcome.settingsFile.empty() ? settingsPath : outcome.settingsFile);
+          if (!outcome.settingsProblem.empty()) *c_.err << ": " << outcome.settingsProblem;
+          *c_.err << "\n";
         }
     }
     if (c_.desktop.install) ok = InstallDesktopEntries(outcome) && ok;

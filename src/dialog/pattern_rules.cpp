@@ -15,6 +15,7 @@ namespace {
 // Buffer sizes of the strings, as the string table's users load them.
 constexpr size_t kNameFormBuffer = 40;
 constexpr size_t kExistsFormBuffer = 40;
+constexpr size_t kUnstorableFormBuffer = 160;
 constexpr size_t kMessageBuffer = 1024;
 
 // Formats `form` into `out` (`size` bytes) with "%d" replaced by `number` and "%s" by `text`,
@@ -239,6 +240,12 @@ bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
     FormatText(form, 0, text, message, sizeof message);
   } else if (IsMalformedName(text)) {
     prompts_.LoadText(IDS_NAME_INVALID, message, kPatternBuffer);
+  } else if (CheckPatternName(text) != NameProblem::kStorable) {
+    // A comment or section mark in front, or white space at an end: the file would give the
+    // name back as another line, or trimmed.
+    char form[kUnstorableFormBuffer];
+    prompts_.LoadText(IDS_NAME_UNSTORABLE, form, sizeof form);
+    FormatText(form, 0, text, message, sizeof message);
   } else {
     return true;
   }

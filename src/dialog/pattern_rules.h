@@ -66,8 +66,9 @@ class PatternRules {
   /// edit was cancelled). True: the list applies the edit (cancelled edits and format cells are
   /// not examined). False: the name was refused; a message was shown (1000 when another row has
   /// the name, without regard to case and to white space around it, which the settings file
-  /// drops; else 1001 when it is empty, holds '=' or is all white space), and the rename of
-  /// `row` was started again.
+  /// drops; else 1001 when it is empty, holds '=' or is all white space; else 1007 when it
+  /// begins with ';' or '[' or has white space at an end, which the file cannot keep), and the
+  /// rename of `row` was started again.
   bool ValidatePatternName(int row, int column, const char* text);
 
   const char* initialPattern() const { return initialPattern_; }

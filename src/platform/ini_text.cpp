@@ -15,9 +15,13 @@ struct Line {
   size_t next;
 };
 
+// Lines end as the platform's calls end them: at an LF (a CR in front of it is not part of the
+// line); where no LF follows any more, at a CR, so that a file with CR-only line ends reads
+// line by line too.
 bool NextLine(std::string_view text, size_t at, Line* line) {
   if (at >= text.size()) return false;
   size_t stop = text.find('\n', at);
+  if (stop == std::string_view::npos) stop = text.find('\r', at);
   line->begin = at;
   if (stop == std::string_view::npos) {
     line->end = line->next = text.size();
@@ -27,6 +31,17 @@ bool NextLine(std::string_view text, size_t at, Line* line) {
   }
   if (line->end > line->begin && text[line->end - 1] == '\r') --line->end;
   return true;
+}
+
+// Before an edit: the CR-only line ends after the last LF become CR LF. The edit writes lines
+// that end in CR LF, and an LF after them would make the platform read those CR-only lines as
+// one; so the lines are the same before and after, on both platforms.
+void EndCrOnlyLines(std::string& text) {
+  size_t lastLf = text.rfind('\n');
+  size_t from = lastLf == std::string::npos ? 0 : lastLf + 1;
+  for (size_t at = text.find('\r', from); at != std::string::npos; at = text.find('\r', at + 2)) {
+    text.insert(at + 1, 1, '\n');
+  }
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -219,6 +234,7 @@ bool WriteString(std::string& text, const char* section, const char* key, const 
     if (!k.empty() && (k.front() == '[' || k.front() == ';')) return false;
     if (k.find('=') != std::string_view::npos) return false;
   }
+  EndCrOnlyLines(text);
   SectionSpan span;
   bool found = FindSection(text, section, &span);
   if (!key) {
@@ -267,6 +283,7 @@ bool WriteSection(std::string& text, const char* section, const char* list) {
     lines += entry;
     lines += "\r\n";
   }
+  EndCrOnlyLines(text);
   SectionSpan span;
   if (!FindSection(text, section, &span)) {
     AppendSection(text, section, lines);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace listcraft {
 
@@ -53,6 +54,42 @@ class Profile {
   /// sum of the bytes mod 256) as two more.
   virtual bool WriteStruct(const char* file, const char* section, const char* key, const void* data,
                            size_t size) = 0;
+
+  /// Takes the update lock of `file`: until the matching UnlockUpdates, no other process's
+  /// update of the same file runs, so that a read-modify-write spanning several calls (a save
+  /// of the pattern table, the set-up's merge) is never interleaved with another. The calls
+  /// nest within a thread; every write call takes the lock itself too. Returns a token for
+  /// UnlockUpdates (null when nothing was locked). The default locks nothing.
+  virtual void* LockUpdates(const char* file) {
+    (void)file;
+    return nullptr;
+  }
+  virtual void UnlockUpdates(void* token) { (void)token; }
+
+  /// Whether `file` can be read by the profile calls: kReadable, kMissing (reads give their
+  /// defaults, the first write creates it), or kUnusable with the cause in words in `why`
+  /// (a folder, a device or pipe, a link to nothing or in a loop, no permission). The default
+  /// answers kReadable.
+  enum class FileState { kReadable, kMissing, kUnusable };
+  virtual FileState CheckFile(const char* file, std::string* why) {
+    (void)file;
+    (void)why;
+    return FileState::kReadable;
+  }
+};
+
+/// Holds the update lock of a file for its lifetime (see Profile::LockUpdates).
+class ProfileUpdateLock {
+ public:
+  ProfileUpdateLock(Profile& profile, const char* file)
+      : profile_(profile), token_(profile.LockUpdates(file)) {}
+  ~ProfileUpdateLock() { profile_.UnlockUpdates(token_); }
+  ProfileUpdateLock(const ProfileUpdateLock&) = delete;
+  ProfileUpdateLock& operator=(const ProfileUpdateLock&) = delete;
+
+ private:
+  Profile& profile_;
+  void* token_;
 };
 
 }  // namespace listcraft

@@ -6,6 +6,10 @@
 #define LISTCRAFT_TEXT_NAME_EXISTS "Pattern name '%s' already exists."
 #define LISTCRAFT_TEXT_NAME_INVALID \
   "Pattern name  is empty or contains one or more\ninvalid characters."
+/* One literal: the resource compiler does not join adjacent ones. */
+/* clang-format off */
+#define LISTCRAFT_TEXT_NAME_UNSTORABLE "Pattern name '%s' cannot be kept in the settings file: a name may not begin with ';' or '[', nor begin or end with white space."
+/* clang-format on */
 #define LISTCRAFT_TEXT_NO_MEMORY "Not enough memory."
 #define LISTCRAFT_TEXT_LINK_URL "mailto:support@morvalin.example?subject=Listcraft hints"
 #define LISTCRAFT_TEXT_NEW_NAME_FORM "Pattern%d"
@@ -31,6 +35,7 @@
   ENTRY(IDS_NEW_NAME_FORM, LISTCRAFT_TEXT_NEW_NAME_FORM)       \
   ENTRY(IDS_SENDTO_ENTRY, LISTCRAFT_TEXT_SENDTO_ENTRY)         \
   ENTRY(IDS_SETTINGS_FILE, LISTCRAFT_TEXT_SETTINGS_FILE)       \
+  ENTRY(IDS_NAME_UNSTORABLE, LISTCRAFT_TEXT_NAME_UNSTORABLE)   \
   ENTRY(IDS_MENU_HELP, LISTCRAFT_TEXT_MENU_HELP)               \
   ENTRY(ID_CMD_COPY, LISTCRAFT_TEXT_CMD_COPY)                  \
   ENTRY(ID_CMD_CLOSE, LISTCRAFT_TEXT_CMD_CLOSE)                \

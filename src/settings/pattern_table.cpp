@@ -34,26 +34,6 @@ const char* FindEquals(const char* text, TextRules& rules) {
   return nullptr;
 }
 
-// Reads the section as a load does: 32000 bytes. When the read was cut, the last text may be
-// cut too, so it is dropped: a cut format is never taken for the stored one. Returns the
-// buffer, or null when memory ran out; `cut` (when given) tells whether the read was cut.
-std::unique_ptr<char[]> ReadLoadedPart(const SettingsFile& file, bool* cut = nullptr) {
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kPatternSectionRead]);
-  if (!buffer) return buffer;
-  buffer[0] = buffer[1] = '\0';
-  size_t got = file.profile().GetSection(file.Path(), kPatterns, buffer.get(), kPatternSectionRead);
-  buffer[kPatternSectionRead - 1] = '\0';
-  buffer[kPatternSectionRead - 2] = '\0';
-  const bool wasCut = got == kPatternSectionRead - 2;
-  if (cut) *cut = wasCut;
-  if (wasCut) {
-    char* last = buffer.get();
-    for (char* p = buffer.get(); *p; p += std::strlen(p) + 1) last = p;
-    *last = '\0';
-  }
-  return buffer;
-}
-
 // The whole section into `buffer`, read with a buffer that grows until the read is not cut.
 // False when memory ran out or the section is larger than any read made here.
 bool ReadWholeSection(const SettingsFile& file, std::string* buffer) {
@@ -61,7 +41,10 @@ bool ReadWholeSection(const SettingsFile& file, std::string* buffer) {
     for (size_t size = size_t{1} << 16; size <= kLargestSection; size *= 2) {
       buffer->assign(size, '\0');
       size_t got = file.profile().GetSection(file.Path(), kPatterns, &(*buffer)[0], size);
-      if (got != size - 2) return true;
+      if (got != size - 2) {
+        buffer->resize(got + 1);  // the texts and the NUL of the last one
+        return true;
+      }
     }
     return false;
   } catch (const std::bad_alloc&) {
@@ -69,22 +52,80 @@ bool ReadWholeSection(const SettingsFile& file, std::string* buffer) {
   }
 }
 
+// The section as a load reads it: `loaded` holds the texts of the first 32000 bytes; `whole`,
+// when the read filled that buffer, the whole section to tell a cut from an exact fit.
+struct SectionRead {
+  std::unique_ptr<char[]> loaded;
+  bool cut = false;        // the section holds texts that `loaded` lacks
+  bool wholeRead = false;  // `whole` holds every text of the section
+  std::string whole;
+  size_t loadedTexts = 0;
+  LoadReport report;
+};
+
+// Reads the section as a load does: 32000 bytes. A read that fills the buffer may have cut its
+// last text, or may be an exact fit (the platform answers size - 2 for both): the section is
+// then read whole, and a loaded text is kept only when it is the same as the whole section's
+// text in its place, so that a cut format is never taken for the stored one and a whole one
+// is never dropped. Only when the whole section cannot be had is the last text dropped
+// unseen. False when memory ran out.
+bool ReadSection(const SettingsFile& file, SectionRead* read) {
+  read->loaded.reset(new (std::nothrow) char[kPatternSectionRead]);
+  if (!read->loaded) return false;
+  char* buffer = read->loaded.get();
+  buffer[0] = buffer[1] = '\0';
+  size_t got = file.profile().GetSection(file.Path(), kPatterns, buffer, kPatternSectionRead);
+  buffer[kPatternSectionRead - 1] = '\0';
+  buffer[kPatternSectionRead - 2] = '\0';
+  char* last = buffer;
+  size_t texts = 0;
+  for (char* p = buffer; *p; p += std::strlen(p) + 1, ++texts) last = p;
+  read->loadedTexts = texts;
+  if (got == kPatternSectionRead - 2) {
+    read->wholeRead = ReadWholeSection(file, &read->whole);
+    size_t index = 0;
+    size_t at = 0;
+    bool lastWhole = false;
+    size_t wholeTexts = 0;
+    size_t longestUnread = 0;
+    if (read->wholeRead) {
+      read->whole.push_back('\0');  // the list's end, also after a text cut by the read
+      for (; at < read->whole.size() && read->whole[at]; ++index) {
+        size_t length = std::strlen(read->whole.c_str() + at);
+        if (index + 1 == texts) lastWhole = std::strcmp(read->whole.c_str() + at, last) == 0;
+        if (index + 1 >= texts && !(index + 1 == texts && lastWhole) && length > longestUnread)
+          longestUnread = length;
+        at += length + 1;
+      }
+      wholeTexts = index;
+    }
+    if (texts > 0 && !lastWhole) {
+      *last = '\0';
+      --texts;
+      read->loadedTexts = texts;
+    }
+    read->cut = !read->wholeRead || wholeTexts > texts;
+    read->report.sectionLines = read->wholeRead ? wholeTexts : texts + 1;
+    read->report.longestUnread = longestUnread;
+  } else {
+    read->report.sectionLines = texts;
+  }
+  read->report.readLines = read->loadedTexts;
+  return true;
+}
+
 // The pairs of the lines that lie past what a load of the section reads. False when they
 // cannot all be had.
 bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
-  bool cut = false;
-  std::unique_ptr<char[]> loaded = ReadLoadedPart(file, &cut);
-  if (!loaded) return false;
-  if (!cut) return true;  // the load saw every line
-  std::string whole;
-  if (!ReadWholeSection(file, &whole)) return false;
-  size_t loadedTexts = 0;
-  for (const char* p = loaded.get(); *p; p += std::strlen(p) + 1) ++loadedTexts;
-  whole.back() = '\0';
+  SectionRead read;
+  if (!ReadSection(file, &read)) return false;
+  if (!read.cut) return true;  // the load saw every line
+  if (!read.wholeRead) return false;
+  const std::string& whole = read.whole;
   size_t at = 0;
   for (size_t index = 0; at < whole.size() && whole[at]; ++index) {
     size_t length = std::strlen(whole.c_str() + at);
-    if (index >= loadedTexts &&
+    if (index >= read.loadedTexts &&
         !AppendSectionLines(whole.c_str() + at, length + 1, file.text(), beyond)) {
       return false;
     }
@@ -92,6 +133,8 @@ bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
   }
   return true;
 }
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
@@ -138,10 +181,20 @@ bool AppendSectionLines(const char* list, size_t size, TextRules& text, PatternT
   return true;
 }
 
-bool LoadPatterns(const SettingsFile& file, PatternTable& table) {
-  std::unique_ptr<char[]> buffer = ReadLoadedPart(file);
-  if (!buffer) return false;
-  return AppendSectionLines(buffer.get(), kPatternSectionRead, file.text(), table);
+NameProblem CheckPatternName(const char* name) {
+  if (!name || !*name) return NameProblem::kEmpty;
+  if (std::strchr(name, '=')) return NameProblem::kEquals;
+  if (std::strpbrk(name, "\r\n")) return NameProblem::kLineBreak;
+  if (name[0] == ';' || name[0] == '[') return NameProblem::kCommentOrSection;
+  if (IsSpace(name[0]) || IsSpace(name[std::strlen(name) - 1])) return NameProblem::kEdgeSpace;
+  return NameProblem::kStorable;
+}
+
+bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* report) {
+  SectionRead read;
+  if (!ReadSection(file, &read)) return false;
+  if (report) *report = read.report;
+  return AppendSectionLines(read.loaded.get(), kPatternSectionRead, file.text(), table);
 }
 
 bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
@@ -149,6 +202,7 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
   // that no stored pattern is lost by saving a table loaded from a large section. When they
   // cannot all be read back (memory ran out, a section beyond 64 MiB), the section is left as
   // it is rather than cut.
+  ProfileUpdateLock lock(file.profile(), file.Path());
   PatternTable beyond;
   if (!ReadLinesBeyondLoad(file, beyond)) return true;
   // The section as deleting it and writing every pair in turn would leave it (names that match
@@ -159,8 +213,15 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
   try {
     size_t tableLines = 0;
     auto put = [&](const char* name, const char* format) {
-      // A line break would end the line early: such a pair cannot be stored, the rest can.
-      if (std::strpbrk(name, "\r\n") || std::strpbrk(format, "\r\n")) return;
+      // A line break would end the line early, and a name the file cannot hold would come
+      // back as another line or not at all: such a pair cannot be stored, the rest can.
+      // (White space around a name is no loss: the file gives the name back trimmed, the
+      // key it is matched by anyway.)
+      NameProblem problem = CheckPatternName(name);
+      if (problem == NameProblem::kLineBreak || problem == NameProblem::kCommentOrSection ||
+          std::strpbrk(format, "\r\n")) {
+        return;
+      }
       // Keys match as the profile calls match them: white space around them aside, any case.
       std::string key = name;
       key.erase(0, key.find_first_not_of(" \t"));
@@ -200,6 +261,7 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
 
 bool WritePattern(const SettingsFile& file, const char* name, const char* format) {
   if (!name || !*name || !format || !*format) return false;
+  if (CheckPatternName(name) != NameProblem::kStorable) return false;
   return file.profile().WriteString(file.Path(), kPatterns, name, format);
 }
 

@@ -118,20 +118,35 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   switch (services.files.CopyNewFile(samplePath, settings)) {
     case FsResult::kDone:
       outcome.settings = SetupOutcome::Step::kCreated;
-      if (haveUpdate) MergeNewPatterns(services, settings, updatePath);
+      if (haveUpdate && MergeNewPatterns(services, settings, updatePath) == MergeResult::kFailed) {
+        outcome.settings = SetupOutcome::Step::kFailed;
+        outcome.mergeFailed = true;
+        outcome.settingsProblem = "the new patterns of newpatterns.ini could not be written";
+      }
       break;
     case FsResult::kExists: {
       outcome.settings = SetupOutcome::Step::kExisted;
       if (haveUpdate) {
-        SettingsFile user(services, settings);
-        int32_t before = user.ReadVersion();
-        MergeNewPatterns(services, settings, updatePath);
-        if (user.ReadVersion() != before) outcome.settings = SetupOutcome::Step::kMerged;
+        switch (MergeNewPatterns(services, settings, updatePath)) {
+          case MergeResult::kMerged:
+            outcome.settings = SetupOutcome::Step::kMerged;
+            break;
+          case MergeResult::kFailed:
+            outcome.settings = SetupOutcome::Step::kFailed;
+            outcome.mergeFailed = true;
+            outcome.settingsProblem = "the new patterns of newpatterns.ini could not be written";
+            break;
+          default:
+            break;
+        }
       }
       break;
     }
     default:
       outcome.settings = SetupOutcome::Step::kFailed;
+      outcome.settingsProblem = services.files.GetAttributes(samplePath) == kInvalidFileAttributes
+                                    ? std::string("there is no ") + samplePath + " to copy it from"
+                                    : std::string("it could not be copied from ") + samplePath;
       break;
   }
 
@@ -203,25 +218,31 @@ bool CreateDirectoryChain(const Services& services, const char* path) {
   return true;
 }
 
-void MergeNewPatterns(const Services& services, const char* userFile, const char* updateFile) {
+MergeResult MergeNewPatterns(const Services& services, const char* userFile,
+                             const char* updateFile) {
   SettingsFile update(services, updateFile);
   int32_t updateVersion = update.ReadVersion();
-  if (updateVersion < 0) return;
+  if (updateVersion < 0) return MergeResult::kUnchanged;
   PatternTable table;
-  if (!LoadPatterns(update, table)) return;
+  if (!LoadPatterns(update, table)) return MergeResult::kUnchanged;
 
+  ProfileUpdateLock lock(services.profile, userFile);
   SettingsFile user(services, userFile);
   int32_t userVersion = user.ReadVersion();
-  if (updateVersion == userVersion) return;
+  if (updateVersion == userVersion) return MergeResult::kUnchanged;
   char number[16];
   std::snprintf(number, sizeof number, "%d", static_cast<int>(updateVersion));
-  user.WriteVersion(number);
+  if (!user.WriteVersion(number)) return MergeResult::kFailed;
 
+  MergeResult result = MergeResult::kMerged;
   for (int32_t i = 0; i < table.GetCount(); ++i) {
     int64_t version;
     const char* name = SplitVersionKey(table.GetName(i), &version);
-    if (version > userVersion && *name) WritePattern(user, name, table.GetFormat(i));
+    if (version <= userVersion || !*name || !*table.GetFormat(i)) continue;
+    if (CheckPatternName(name) != NameProblem::kStorable) continue;  // the file cannot hold it
+    if (!WritePattern(user, name, table.GetFormat(i))) result = MergeResult::kFailed;
   }
+  return result;
 }
 
 }  // namespace listcraft

@@ -18,10 +18,15 @@ struct SetupOutcome {
   std::string settingsFile;  ///< path of the settings file, empty when set-up stopped first
   /// kCreated: copied from the sample and given the update's new patterns; kExisted: there
   /// already, not changed by a merge; kMerged: there already, its Version changed by the merge;
-  /// kFailed: the sample could not be copied, or the settings folder could not be made.
+  /// kFailed: the sample could not be copied, the settings folder could not be made, or the
+  /// merge could not write the file.
   Step settings = Step::kSkipped;
   /// The settings folder when it could not be created (settings is then kFailed); else empty.
   std::string failedFolder;
+  /// With settings kFailed: the cause in words, and whether it was the merge that failed (the
+  /// file is there) rather than its creation.
+  std::string settingsProblem;
+  bool mergeFailed = false;
 };
 
 /// The set-up for the user who runs it: SendTo entry, folders, sample copy, merge of the update
@@ -42,9 +47,17 @@ SetupOutcome RunUserRemoval(const Services& services);
 /// the services.
 bool CreateDirectoryChain(const Services& services, const char* path);
 
+/// What a merge did: kUnchanged (no usable update, or the versions are equal), kMerged (the
+/// user's Version and the newer patterns written), kFailed (a write of the user's file failed).
+enum class MergeResult { kUnchanged, kMerged, kFailed };
+
 /// Merges the patterns of `updateFile` newer than the user's Version into `userFile`, and sets
-/// the user's Version to the update's when they differ. Works on the two files given; the
-/// process-wide settings path is never touched.
-void MergeNewPatterns(const Services& services, const char* userFile, const char* updateFile);
+/// the user's Version to the update's when they differ. Update keys whose name the file cannot
+/// hold (CheckPatternName) are skipped. The whole merge holds the update lock of the user's file
+/// (Profile::LockUpdates), so that merges run at once by several processes never lose one
+/// another's patterns. Works on the two files given; the process-wide settings path is never
+/// touched.
+MergeResult MergeNewPatterns(const Services& services, const char* userFile,
+                             const char* updateFile);
 
 }  // namespace listcraft

@@ -385,7 +385,30 @@ TEST_F(ListcraftCommandTest, SetupWithoutSampleFileFails) {
   folders_.modulePath = Path("program{sep}listcraft.exe");
   EXPECT_EQ(Run({"--settings", "{root}{sep}cfg{sep}Lstcraft.ini", "--setup"}), kExitFailed);
   EXPECT_NE(err_.str().find("could not create the settings file"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("there is no " + Path("program{sep}sample.ini")), std::string::npos)
+      << err_.str();
   EXPECT_FALSE(fs::exists(fs::path(Path("cfg{sep}Lstcraft.ini"))));
+}
+
+// A merge that cannot write the user's file is a failure that says so, not "no new patterns".
+TEST_F(ListcraftCommandTest, SetupWhoseMergeCannotWriteFails) {
+  fs::create_directories(fs::path(Path("program")));
+  Write("program{sep}sample.ini", "[General]\nVersion=1\n[Patterns]\nNames=%n\\n\n");
+  Write("program{sep}newpatterns.ini", "[General]\nVersion=2\n[Patterns]\n2Sizes=%s\\n\n");
+  folders_.modulePath = Path("program{sep}listcraft.exe");
+  std::vector<std::string> setup = {"--settings", "{root}{sep}cfg{sep}Lstcraft.ini", "--setup"};
+  Run(setup);
+  const std::string settings = Path("cfg{sep}Lstcraft.ini");
+  ASSERT_TRUE(fs::exists(fs::path(settings)));
+  fs::permissions(fs::path(settings),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(Run(setup), kExitFailed);
+  EXPECT_NE(err_.str().find("could not merge into the settings file " + settings),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(out_.str().find("no new patterns"), std::string::npos) << out_.str();
+  EXPECT_EQ(err_.str().find("sample.ini"), std::string::npos) << err_.str();
 }
 
 }  // namespace

@@ -357,6 +357,7 @@ TEST_F(PatternRulesTest, InsertAddsTheInitialPatternUnderANewNameAndStartsRenami
 TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
   const char* kExists = nullptr;  // marks the duplicate message, formatted with the text
   const char kInvalid[] = "Pattern name  is empty or contains one or more\ninvalid characters.";
+  const char kUnstorable[] = "";  // marks the message of a name the file cannot keep
   const struct {
     int row;
     int column;
@@ -375,12 +376,17 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
       {2, 0, "a=b", false, kInvalid},
       {2, 0, "=", false, kInvalid},
       {2, 0, "two words", true, nullptr},
-      {2, 0, " Lines ", true, nullptr},
-      {2, 0, " alpha\t", false, kExists},  // the settings file would merge it with Alpha
-      {1, 0, "Padded", false, kExists},    // ... and this one with " padded "
-      {2, 0, "\xA0", true, nullptr},       // bytes from 0x80 up are not white space
-      {2, 0, nullptr, true, nullptr},      // cancelled
-      {2, 1, "", true, nullptr},           // format cells take any text
+      {2, 0, " Lines ", false, kUnstorable},  // the file trims it
+      {2, 0, "Lines\t", false, kUnstorable},
+      {2, 0, ";Lines", false, kUnstorable},   // a comment line
+      {2, 0, "[Lines]", false, kUnstorable},  // a section line
+      {2, 0, "[Lines", false, kUnstorable},
+      {2, 0, "Lines; [x]", true, nullptr},  // marks inside the name are kept
+      {2, 0, " alpha\t", false, kExists},   // the settings file would merge it with Alpha
+      {1, 0, "Padded", false, kExists},     // ... and this one with " padded "
+      {2, 0, "\xA0", true, nullptr},        // bytes from 0x80 up are not white space
+      {2, 0, nullptr, true, nullptr},       // cancelled
+      {2, 1, "", true, nullptr},            // format cells take any text
       {2, 1, "a=b", true, nullptr},
       {2, 1, "Alpha", true, nullptr},
   };
@@ -399,9 +405,13 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
       continue;
     }
     ASSERT_EQ(prompts.messages.size(), 1u);
-    const std::string expected = c.message == kExists
-                                     ? "Pattern name '" + std::string(c.text) + "' already exists."
-                                     : std::string(c.message);
+    const std::string expected =
+        c.message == kExists ? "Pattern name '" + std::string(c.text) + "' already exists."
+        : c.message == kUnstorable
+            ? "Pattern name '" + std::string(c.text) +
+                  "' cannot be kept in the settings file: a name may not begin with ';' or '[', "
+                  "nor begin or end with white space."
+            : std::string(c.message);
     EXPECT_EQ(prompts.messages[0].text, expected);
     EXPECT_EQ(prompts.messages[0].caption, "Listcraft");
     EXPECT_EQ(list_.renameRow, c.row);

@@ -19,7 +19,7 @@ namespace {
 HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
 TEST(Resources, EveryStringHasItsShippedText) {
-  const unsigned ids[] = {1000, 1001,  1002,  1003,  1004,  1005,  1006,
+  const unsigned ids[] = {1000, 1001,  1002,  1003,  1004,  1005,  1006, 1007,
                           2000, 40000, 40001, 40002, 40003, 40004, 40005};
   for (unsigned id : ids) {
     SCOPED_TRACE(id);

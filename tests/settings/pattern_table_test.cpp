@@ -263,5 +263,127 @@ TEST_F(PatternTableTest, NonWritableFileKeepsItsPatterns) {
   EXPECT_EQ(Load(), (Pairs{{"Full paths", "%f\\r\\n"}}));
 }
 
+// A section whose lines fill the 32000-byte read exactly, or to one byte short of it: the read
+// answers as for a cut one, yet every line is whole and loads, the last one included. One byte
+// more and the last line is cut: it is not loaded, and the report says what was left.
+TEST_F(PatternTableTest, AnExactFitOfTheReadLoadsTheLastPattern) {
+  const struct {
+    size_t sectionBytes;  // the texts of the section with their NULs, without the list's end
+    bool lastLoaded;
+  } cases[] = {{31997, true}, {31998, true}, {31999, true}, {32000, false}, {32001, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sectionBytes);
+    std::vector<std::string> lines;
+    size_t used = 0;
+    for (int i = 0; i < 390; ++i) {
+      lines.push_back("p" + std::to_string(1000 + i) + "=" + std::string(75, 'v'));
+      used += lines.back().size() + 1;
+    }
+    const std::string last = "last=LAST";
+    lines.push_back("fill=" + std::string(c.sectionBytes - used - (last.size() + 1) - 6, 'w'));
+    lines.push_back(last);
+    std::string text = "[Patterns]\r\n";
+    size_t bytes = 0;
+    for (const std::string& line : lines) {
+      text += line + "\r\n";
+      bytes += line.size() + 1;
+    }
+    ASSERT_EQ(bytes, c.sectionBytes);
+    text += "[General]\r\nVersion=1\r\n";
+    WriteBytes(File(), text);
+
+    PatternTable table;
+    LoadReport report;
+    ASSERT_TRUE(LoadPatterns(Settings(), table, &report));
+    Pairs pairs = PairsOf(table);
+    ASSERT_EQ(pairs.size(), c.lastLoaded ? lines.size() : lines.size() - 1);
+    EXPECT_EQ(pairs.back().first, c.lastLoaded ? "last" : "fill");
+    EXPECT_EQ(report.sectionLines, lines.size());
+    EXPECT_EQ(report.readLines, pairs.size());
+    EXPECT_EQ(report.longestUnread, c.lastLoaded ? 0u : last.size());
+  }
+}
+
+// The report of a section larger than the read, and of a single line longer than the read,
+// which hides every line after it.
+TEST_F(PatternTableTest, TheReportTellsWhatTheLoadLeft) {
+  std::string text = "[Patterns]\r\n";
+  for (int i = 0; i < 5000; ++i) text += "n" + std::to_string(i) + "=%f\r\n";
+  WriteBytes(File(), text);
+  PatternTable table;
+  LoadReport report;
+  ASSERT_TRUE(LoadPatterns(Settings(), table, &report));
+  EXPECT_EQ(report.sectionLines, 5000u);
+  EXPECT_EQ(report.readLines, static_cast<size_t>(table.GetCount()));
+  EXPECT_LT(report.readLines, 5000u);
+  EXPECT_GT(report.longestUnread, 0u);
+
+  const std::string longLine = "huge=" + std::string(40000, 'x');
+  WriteBytes(File(), "[Patterns]\r\nfirst=1\r\n" + longLine + "\r\nafter=2\r\n");
+  table.Clear();
+  ASSERT_TRUE(LoadPatterns(Settings(), table, &report));
+  EXPECT_EQ(PairsOf(table), (Pairs{{"first", "1"}}));
+  EXPECT_EQ(report.sectionLines, 3u);
+  EXPECT_EQ(report.readLines, 1u);
+  EXPECT_EQ(report.longestUnread, longLine.size());
+
+  WriteBytes(File(), "[Patterns]\r\nfirst=1\r\nsecond=2\r\n");
+  table.Clear();
+  ASSERT_TRUE(LoadPatterns(Settings(), table, &report));
+  EXPECT_EQ(report.sectionLines, 2u);
+  EXPECT_EQ(report.readLines, 2u);
+  EXPECT_EQ(report.longestUnread, 0u);
+}
+
+TEST(PatternName, TheRulesOfAStorableName) {
+  const struct {
+    const char* name;
+    NameProblem problem;
+  } cases[] = {
+      {"Full paths", NameProblem::kStorable},
+      {"a;b [c]", NameProblem::kStorable},
+      {"\xA0x\xA0", NameProblem::kStorable},  // bytes from 0x80 up are no white space
+      {"", NameProblem::kEmpty},
+      {nullptr, NameProblem::kEmpty},
+      {"a=b", NameProblem::kEquals},
+      {"a\nb", NameProblem::kLineBreak},
+      {"a\r", NameProblem::kLineBreak},
+      {";comment", NameProblem::kCommentOrSection},
+      {"[General]", NameProblem::kCommentOrSection},
+      {"[", NameProblem::kCommentOrSection},
+      {" lead", NameProblem::kEdgeSpace},
+      {"trail\t", NameProblem::kEdgeSpace},
+      {"\v", NameProblem::kEdgeSpace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "(null)");
+    EXPECT_EQ(CheckPatternName(c.name), c.problem);
+  }
+}
+
+// Names that would be written as a comment or a section line are left out of a save: a section
+// line with a ']' would hide every pattern after it. The rest is saved and reads back whole.
+TEST_F(PatternTableTest, ASaveLeavesOutNamesTheFileWouldReadAsOtherLines) {
+  WriteBytes(File(), "[General]\r\nVersion=1\r\n");
+  PatternTable table;
+  ASSERT_TRUE(table.Add("First", "%f"));
+  ASSERT_TRUE(table.Add(";Commented", "%n"));
+  ASSERT_TRUE(table.Add("[General]x", "%e"));
+  ASSERT_TRUE(table.Add("[Open", "%p"));
+  ASSERT_TRUE(table.Add("Last", "%s"));
+  EXPECT_TRUE(SavePatterns(Settings(), table));
+  EXPECT_EQ(Load(), (Pairs{{"First", "%f"}, {"Last", "%s"}}));
+  EXPECT_EQ(SettingsFile(HostServices(nullptr), File().c_str()).ReadVersion(), 1);
+}
+
+TEST_F(PatternTableTest, WritePatternRefusesNamesTheFileCannotHold) {
+  WriteBytes(File(), "[Patterns]\r\nKept=k\r\n");
+  for (const char* name : {";x", "[x]", "[x", " x", "x ", "a=b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(WritePattern(Settings(), name, "%f"));
+  }
+  EXPECT_EQ(ReadBytes(File()), "[Patterns]\r\nKept=k\r\n");
+}
+
 }  // namespace
 }  // namespace listcraft

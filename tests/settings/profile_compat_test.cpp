@@ -91,3 +91,100 @@ TEST(ProfileCompat, AHandEditedLfFileReadsTheSame) {
 
 }  // namespace
 }  // namespace listcraft
+
+namespace listcraft {
+namespace {
+
+using namespace testing_support;
+
+// The forms in which a settings file may come from Windows: as written by the profile calls,
+// saved again by an editor with a byte order mark (UTF-8 or UTF-16 LE), or with CR-only line
+// ends. Each is made from the same CR LF text of ASCII characters.
+enum class Form { kCrLf, kUtf8Mark, kUtf16Le, kCrOnly, kUtf16LeCrOnly };
+
+std::string InForm(const std::string& crlf, Form form) {
+  std::string text = crlf;
+  if (form == Form::kCrOnly || form == Form::kUtf16LeCrOnly) {
+    std::string cr;
+    for (char c : text) {
+      if (c != '\n') cr += c;
+    }
+    text = cr;
+  }
+  if (form == Form::kUtf8Mark) return "\xEF\xBB\xBF" + text;
+  if (form == Form::kUtf16Le || form == Form::kUtf16LeCrOnly) {
+    std::string wide = "\xFF\xFE";
+    for (char c : text) {
+      wide += c;
+      wide += '\0';
+    }
+    return wide;
+  }
+  return text;
+}
+
+const char* FormName(Form form) {
+  switch (form) {
+    case Form::kCrLf:
+      return "CR LF";
+    case Form::kUtf8Mark:
+      return "UTF-8 with its mark";
+    case Form::kUtf16Le:
+      return "UTF-16 LE";
+    case Form::kCrOnly:
+      return "CR only";
+    default:
+      return "UTF-16 LE, CR only";
+  }
+}
+
+constexpr Form kForms[] = {Form::kCrLf, Form::kUtf8Mark, Form::kUtf16Le, Form::kCrOnly,
+                           Form::kUtf16LeCrOnly};
+
+const char kStored[] =
+    "[General]\r\nVersion=7\r\nDefaultPattern=%n%e\\r\\n\r\n"
+    "[Patterns]\r\nFull paths=%f\\r\\n\r\nNames=%n\r\n";
+
+TEST(ProfileCompat, EveryFormOfTheFileReadsTheSame) {
+  for (Form form : kForms) {
+    SCOPED_TRACE(FormName(form));
+    TempFolder folder;
+    std::string file = folder.Path("Lstcraft.ini");
+    WriteBytes(file, InForm(kStored, form));
+    SettingsFile settings(HostServices(nullptr), file.c_str());
+    EXPECT_EQ(settings.ReadVersion(), 7);
+    char text[kPatternBuffer];
+    settings.ReadDefaultPattern(text, sizeof text, "");
+    EXPECT_STREQ(text, "%n%e\\r\\n");
+    PatternTable table;
+    ASSERT_TRUE(LoadPatterns(settings, table));
+    ASSERT_EQ(table.GetCount(), 2);
+    EXPECT_STREQ(table.GetName(0), "Full paths");
+    EXPECT_STREQ(table.GetFormat(0), "%f\\r\\n");
+    EXPECT_STREQ(table.GetName(1), "Names");
+    EXPECT_STREQ(table.GetFormat(1), "%n");
+  }
+}
+
+// A write keeps the file's encoding (UTF-16 stays UTF-16; the UTF-8 mark as the platform keeps
+// it) and leaves CR LF line ends, giving the bytes that the platform's own calls give.
+TEST(ProfileCompat, WritesKeepTheFormOfTheFile) {
+  const char kAfter[] =
+      "[General]\r\nVersion=8\r\nDefaultPattern=%n%e\\r\\n\r\n"
+      "[Patterns]\r\nFull paths=%f\\r\\n\r\nNames=%n\r\nSizes=%s\r\n";
+  for (Form form : kForms) {
+    SCOPED_TRACE(FormName(form));
+    TempFolder folder;
+    std::string file = folder.Path("Lstcraft.ini");
+    WriteBytes(file, InForm(kStored, form));
+    ASSERT_TRUE(HostServices(nullptr).profile.WriteString(file.c_str(), "General", "Version", "8"));
+    ASSERT_TRUE(HostServices(nullptr).profile.WriteString(file.c_str(), "Patterns", "Sizes", "%s"));
+    Form written = form == Form::kCrOnly          ? Form::kCrLf
+                   : form == Form::kUtf16LeCrOnly ? Form::kUtf16Le
+                                                  : form;
+    EXPECT_EQ(ReadBytes(file), InForm(kAfter, written));
+  }
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -258,6 +258,34 @@ TEST_F(UserSetupTest, MissingSampleMakesNoFileButKeepsTheFolders) {
   EXPECT_EQ(outcome.settings, SetupOutcome::Step::kFailed);
   EXPECT_FALSE(files_.Exists(kUserFile));
   EXPECT_TRUE(files_.Exists(std::string(kAppData) + "\\Morvalin\\Lstcraft"));
+  EXPECT_NE(outcome.settingsProblem.find("no " + std::string(kModuleFolder) + "\\sample.ini"),
+            std::string::npos)
+      << outcome.settingsProblem;
+}
+
+// Update keys whose names the file would read as a comment, a section or a trimmed name are
+// not merged, on every platform: the rest of the update is.
+TEST_F(UserSetupTest, MergeSkipsUpdateNamesTheFileCannotHold) {
+  AddFile(std::string(kModuleFolder) + "\\newpatterns.ini",
+          "[General]\r\nVersion=3\r\n[Patterns]\r\n2;Comment=c\r\n2[Section]=s\r\n2[Open=o\r\n"
+          "2Good=g\r\n2 Spaced=p\r\n3Also good=a\r\n");
+  Merge("[General]\r\nVersion=1\r\n");
+  EXPECT_EQ(Content(kUserFile),
+            "[General]\r\nVersion=3\r\n[Patterns]\r\nGood=g\r\nAlso good=a\r\n");
+}
+
+// A merge that cannot write the user's file says so: the set-up reports a failure, not "no
+// new patterns".
+TEST_F(UserSetupTest, AMergeThatCannotWriteIsAFailure) {
+  RunSetup();
+  files_.SetAttributes(kUserFile, kFileAttributeReadOnly);
+  SetupOutcome outcome = RunSetup();
+  EXPECT_EQ(outcome.settings, SetupOutcome::Step::kFailed);
+  EXPECT_NE(outcome.settingsProblem.find("could not be written"), std::string::npos);
+  EXPECT_EQ(MergeNewPatterns(fake_.services, kUserFile,
+                             (std::string(kModuleFolder) + "\\newpatterns.ini").c_str()),
+            MergeResult::kMerged);  // the attribute was cleared after the failed merge
+  EXPECT_EQ(RunSetup().settings, SetupOutcome::Step::kExisted);
 }
 
 TEST_F(UserSetupTest, RemovalDeletesOnlyTheSendToEntry) {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace listcraft {
@@ -67,6 +69,19 @@ uint32_t AttributesOf(const struct stat& st) {
   return attributes ? attributes : kFileAttributeNormal;
 }
 
+// The process's umask, read without setting it (umask() would change it for every thread).
+mode_t CurrentUmask() {
+  int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 022;
+  char buffer[4096];
+  ssize_t got = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (got <= 0) return 022;
+  buffer[got] = '\0';
+  const char* at = std::strstr(buffer, "\nUmask:");
+  return at ? static_cast<mode_t>(std::strtoul(at + 7, nullptr, 8)) : 022;
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   uint32_t GetAttributes(const char* path) override {
@@ -113,23 +128,31 @@ class PosixFileSystem : public FileSystem {
     return FsResult::kDone;
   }
 
+  // The copy is written to a temporary file beside `to` and linked into place only when no file
+  // of that name exists, so that another process never sees half a copy, and of two set-ups
+  // that copy at once one wins whole and the other finds the file there.
   FsResult CopyNewFile(const char* from, const char* to) override {
-    int in = open(from, O_RDONLY | O_CLOEXEC);
+    int in = open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) return FsResult::kFailed;
     struct stat st;
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
       close(in);
       return FsResult::kFailed;
     }
-    int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
-    if (out < 0) {
-      int error = errno;
+    struct stat existing;
+    if (lstat(to, &existing) == 0) {
       close(in);
-      return error == EEXIST ? FsResult::kExists : FsResult::kFailed;
+      return FsResult::kExists;
     }
-    bool ok = true;
+    std::string temp = std::string(to) + ".XXXXXX";
+    int out = mkostemp(&temp[0], O_CLOEXEC);
+    if (out < 0) {
+      close(in);
+      return FsResult::kFailed;
+    }
+    bool ok = fchmod(out, st.st_mode & 0777 & ~CurrentUmask()) == 0;
     char buffer[65536];
-    for (;;) {
+    while (ok) {
       ssize_t got = read(in, buffer, sizeof buffer);
       if (got == 0) break;
       if (got < 0) {
@@ -146,15 +169,20 @@ class PosixFileSystem : public FileSystem {
         }
         done += put;
       }
-      if (!ok) break;
     }
     close(in);
+    if (ok && fsync(out) != 0) ok = false;
     if (close(out) != 0) ok = false;
-    if (!ok) {
-      unlink(to);  // never leave half a copy behind
-      return FsResult::kFailed;
+    FsResult result = FsResult::kFailed;
+    if (ok) {
+      if (link(temp.c_str(), to) == 0) {
+        result = FsResult::kDone;
+      } else if (errno == EEXIST) {
+        result = FsResult::kExists;
+      }
     }
-    return FsResult::kDone;
+    unlink(temp.c_str());  // the linked name stays; a copy that failed leaves nothing behind
+    return result;
   }
 
   bool RemoveFile(const char* path) override { return unlink(path) == 0; }

@@ -62,7 +62,62 @@ class Win32Profile : public Profile {
            FALSE;
   }
 
+  // One named mutex in the user's session ("Local\") serialises the updates of every process of
+  // the user; a mutex is recursive for its owning thread, so the locks nest. A mutex abandoned
+  // by a process that died holding it is owned all the same.
+  void* LockUpdates(const char* file) override {
+    if (!file || !*file) return nullptr;
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\Listcraft.SettingsUpdate");
+    if (!mutex) return nullptr;
+    DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      CloseHandle(mutex);
+      return nullptr;
+    }
+    return mutex;
+  }
+
+  void UnlockUpdates(void* token) override {
+    if (!token) return;
+    ReleaseMutex(static_cast<HANDLE>(token));
+    CloseHandle(static_cast<HANDLE>(token));
+  }
+
+  FileState CheckFile(const char* file, std::string* why) override {
+    if (!file || !*file) return FileState::kMissing;
+    DWORD attributes = GetFileAttributesA(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        return FileState::kMissing;
+      }
+      *why = ErrorText(error);
+      return FileState::kUnusable;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      *why = "it is a folder";
+      return FileState::kUnusable;
+    }
+    HANDLE handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      *why = ErrorText(GetLastError());
+      return FileState::kUnusable;
+    }
+    CloseHandle(handle);
+    return FileState::kReadable;
+  }
+
  private:
+  static std::string ErrorText(DWORD error) {
+    char text[256] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             error, 0, text, sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
+    text[n] = '\0';
+    return n ? std::string(text) : "error " + std::to_string(error);
+  }
+
   static DWORD Clamp(size_t size) {
     return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
   }

@@ -109,6 +109,10 @@ class Command {
   // included, are then read from the sample beside the program, which is never written.
   void UseSampleWithoutUserFile() {
     if (c_.services.files.GetAttributes(readPath_.c_str()) != kInvalidFileAttributes) return;
+    // A file that is there but cannot be read (a dangling link) is reported, not replaced.
+    std::string why;
+    if (c_.services.profile.CheckFile(readPath_.c_str(), &why) == Profile::FileState::kUnusable)
+      return;
     char module[kMaxPath];
     size_t length = c_.services.folders.GetModulePath(c_.services.module, module, sizeof module);
     std::string folder(module, length);
@@ -127,10 +131,38 @@ class Command {
            " (read-only): 'listcraft --setup' makes it your own";
   }
 
+  // A settings file that is there but cannot be read (a folder, a pipe, a link to nothing or
+  // in a loop, no permission) is a failure naming its cause; a missing one reads as empty.
+  bool CheckSettings(const SettingsFile& settings, int* code) {
+    std::string why;
+    if (settings.profile().CheckFile(settings.Path(), &why) != Profile::FileState::kUnusable)
+      return true;
+    *code = Fail(std::string("cannot read the settings file ") + settings.Path() + ": " + why);
+    return false;
+  }
+
+  // The named patterns as a load reads them, with a warning when the section holds more.
+  void LoadNamedPatterns(const SettingsFile& settings, PatternTable* table) {
+    LoadReport report;
+    LoadPatterns(settings, *table, &report);
+    if (report.longestUnread > kPatternSectionRead - 2) {
+      *c_.err << "listcraft: warning: a line of " << report.longestUnread
+              << " bytes in the Patterns section of " << settings.Path() << " is longer than the "
+              << kPatternSectionRead
+              << " bytes that are read; it and the lines after it are not read\n";
+    } else if (report.sectionLines > report.readLines) {
+      *c_.err << "listcraft: warning: the Patterns section of " << settings.Path() << " holds "
+              << report.sectionLines << " lines; only the first " << report.readLines
+              << " are read (the first " << kPatternSectionRead << " bytes)\n";
+    }
+  }
+
   int List() {
     PatternTable table;
     SettingsFile settings(c_.services, readPath_.c_str());
-    LoadPatterns(settings, table);
+    int code = kExitOk;
+    if (!CheckSettings(settings, &code)) return code;
+    LoadNamedPatterns(settings, &table);
     for (int32_t i = 0; i < table.GetCount(); ++i) {
       *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
     }
@@ -151,9 +183,10 @@ class Command {
       return true;
     }
     SettingsFile settings(c_.services, readPath_.c_str());
+    if (!CheckSettings(settings, code)) return false;
     if (options.haveName) {
       PatternTable table;
-      LoadPatterns(settings, table);
+      LoadNamedPatterns(settings, &table);
       for (int32_t i = 0; i < table.GetCount(); ++i) {
         if (EqualsAsciiNoCase(table.GetName(i), options.name.c_str())) {
           *pattern = std::string(table.GetFormat(i)).substr(0, kMaxPatternLength);

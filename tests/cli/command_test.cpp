@@ -400,15 +400,83 @@ TEST_F(ListcraftCommandTest, SetupWhoseMergeCannotWriteFails) {
   Run(setup);
   const std::string settings = Path("cfg{sep}Lstcraft.ini");
   ASSERT_TRUE(fs::exists(fs::path(settings)));
+  Write("cfg{sep}Lstcraft.ini", "[General]\nVersion=1\n");  // older than the update again
   fs::permissions(fs::path(settings),
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
+  // Writable again at the end, so that the folder can be removed (Windows refuses otherwise).
+  struct Writable {
+    fs::path path;
+    ~Writable() {
+      std::error_code ignored;
+      fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+  } writable{fs::path(settings)};
+#ifdef _WIN32
+  if (std::ofstream(settings, std::ios::binary | std::ios::app)) {
+    GTEST_SKIP() << "this platform writes read-only files (root under Wine)";
+  }
+#endif
   EXPECT_EQ(Run(setup), kExitFailed);
   EXPECT_NE(err_.str().find("could not merge into the settings file " + settings),
             std::string::npos)
       << err_.str();
   EXPECT_EQ(out_.str().find("no new patterns"), std::string::npos) << out_.str();
   EXPECT_EQ(err_.str().find("sample.ini"), std::string::npos) << err_.str();
+}
+
+// A settings file that is there but cannot be read is a failure naming the cause, for every
+// command that reads it; a missing one stays the quiet "no named patterns".
+TEST_F(ListcraftCommandTest, AnUnreadableSettingsFileIsAFailureThatSaysWhy) {
+  fs::create_directories(fs::path(Path("folder.ini")));
+  const std::vector<std::vector<std::string>> commands = {
+      {"--settings", "{root}{sep}folder.ini", "-l"},
+      {"--settings", "{root}{sep}folder.ini", "-o", "-n", "Full paths", "{root}{sep}a.txt"},
+      {"--settings", "{root}{sep}folder.ini", "-o", "{root}{sep}a.txt"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.back());
+    EXPECT_EQ(Run(command), kExitFailed);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("cannot read the settings file " + Path("folder.ini") + ": "),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("folder"), std::string::npos) << err_.str();
+  }
+  EXPECT_EQ(Run({"--settings", "{root}{sep}missing.ini", "-o", "{root}{sep}a.txt"}), kExitOk);
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(Run({"-p", "%n", "--settings", "{root}{sep}folder.ini", "-o", "{root}{sep}a.txt"}),
+            kExitOk);  // a pattern of its own reads no settings
+}
+
+// The load reads the first 32000 bytes of the section; -l and -n say so when it holds more,
+// and when one line alone is longer than that.
+TEST_F(ListcraftCommandTest, ASectionLargerThanTheLoadIsWarnedOf) {
+  std::string text = "[Patterns]\r\n";
+  for (int i = 0; i < 3000; ++i) text += "Pattern " + std::to_string(i) + "=%f\\r\\n\r\n";
+  Write("large.ini", text);
+  EXPECT_EQ(Run({"--settings", "{root}{sep}large.ini", "-l"}), kExitOk);
+  const std::string list = out_.str();
+  size_t listed = static_cast<size_t>(std::count(list.begin(), list.end(), '\n'));
+  ASSERT_GT(listed, 100u);
+  ASSERT_LT(listed, 3000u);
+  EXPECT_NE(
+      err_.str().find("holds 3000 lines; only the first " + std::to_string(listed) + " are read"),
+      std::string::npos)
+      << err_.str();
+  EXPECT_EQ(
+      Run({"--settings", "{root}{sep}large.ini", "-o", "-n", "Pattern 0", "{root}{sep}a.txt"}),
+      kExitOk);
+  EXPECT_NE(err_.str().find("warning"), std::string::npos) << err_.str();
+
+  Write("long.ini",
+        "[Patterns]\r\nFirst=%n\r\nHuge=" + std::string(40000, 'x') + "\r\nLast=%e\r\n");
+  EXPECT_EQ(Run({"--settings", "{root}{sep}long.ini", "-l"}), kExitOk);
+  EXPECT_EQ(out_.str(), "First\t%n\n");
+  EXPECT_NE(err_.str().find("a line of 40005 bytes"), std::string::npos) << err_.str();
+
+  EXPECT_EQ(Run({"--settings", "{root}{sep}settings.ini", "-l"}), kExitOk);
+  EXPECT_EQ(err_.str(), "");
 }
 
 }  // namespace

@@ -94,6 +94,38 @@ run "$program" --remove
 { [ "$rc" -eq 0 ] && [ ! -e "$tmp/data/listcraft" ] && [ -e "$settings" ]; } || fail "remove: rc $rc"
 [ ! -e "$tmp/data/nautilus" ] || fail "remove left the right-click entries"
 
+echo "listcraft_program: a FIFO as the settings file"
+mkfifo "$tmp/fifo.ini"
+rc=0
+timeout 20 "$program" --settings "$tmp/fifo.ini" -o "$f/a.txt" >"$tmp/out" 2>"$tmp/err" </dev/null || rc=$?
+[ "$rc" -eq 1 ] || fail "FIFO settings ended with $rc (124: it hung)"
+grep -q 'not a regular file' "$tmp/err" || fail "the FIFO was not named as the cause"
+
+echo "listcraft_program: a clipboard program that never ends"
+mkdir -p "$tmp/stuck"
+printf '#!/bin/sh\ncat >/dev/null\nsleep 300 &\necho $$ $! >"%s"\nwait\n' "$tmp/stuck-pids" >"$tmp/stuck/xclip"
+chmod +x "$tmp/stuck/xclip"
+rc=0
+env PATH="$tmp/stuck:/usr/bin:/bin" DISPLAY=:99 timeout 60 "$program" "$f/a.txt" >"$tmp/out" 2>"$tmp/err" </dev/null || rc=$?
+[ "$rc" -eq 1 ] || fail "a stuck clipboard program ended with $rc (124: it hung)"
+grep -q 'xclip did not end within' "$tmp/err" || fail "the stuck program was not named"
+for pid in $(cat "$tmp/stuck-pids"); do
+  state=
+  for _ in $(seq 100); do
+    state=$(sed -n 's/^[0-9]* (.*) \(.\).*/\1/p' "/proc/$pid/stat" 2>/dev/null || true)
+    if [ -z "$state" ] || [ "$state" = Z ]; then break; fi
+    sleep 0.05
+  done
+  [ -z "$state" ] || [ "$state" = Z ] || fail "process $pid of the stuck program is left ($state)"
+done
+
+echo "listcraft_program: without PATH, never a clipboard program of the current folder"
+mkdir -p "$tmp/here"
+printf '#!/bin/sh\ntouch "%s"\ncat >/dev/null\n' "$tmp/here-ran" >"$tmp/here/xclip"
+chmod +x "$tmp/here/xclip"
+(cd "$tmp/here" && env -u PATH DISPLAY=:99 "$program" "$f/a.txt" >"$tmp/out" 2>"$tmp/err" </dev/null) || true
+[ ! -e "$tmp/here-ran" ] || fail "./xclip ran with PATH unset"
+
 if command -v Xvfb >/dev/null && command -v /usr/bin/xclip >/dev/null; then
   echo "listcraft_program: the real xclip, read back from the X selection"
   for n in $(seq 150 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iterator>
 
 #include <filesystem>
 #include <fstream>
@@ -135,6 +140,91 @@ TEST_F(PosixClipboardTest, ToolThatIgnoresItsInputIsAFailureNotACrash) {
   std::string text(1 << 20, 'a');
   EXPECT_FALSE(Copy(Env("", ":0"), text.c_str()));
   EXPECT_EQ(clipboard_->LastError(), "xsel ended without reading the text");
+}
+
+// Whether process `pid` still runs (a zombie waiting for its parent does not).
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+std::vector<pid_t> PidsIn(const std::string& text) {
+  std::vector<pid_t> pids;
+  std::istringstream in(text);
+  for (pid_t pid; in >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+// A tool that takes the text and then never ends (nor does the process it started): the copy
+// fails once the bound has passed, says why, and leaves neither process running.
+TEST_F(PosixClipboardTest, AToolThatNeverEndsIsStoppedAfterTheBound) {
+  for (bool reads : {true, false}) {
+    SCOPED_TRACE(reads ? "after taking the text" : "without taking the text");
+    fs::path script = root_ / "bin" / "xclip";
+    std::ofstream out(script);
+    out << "#!/bin/sh\n";
+    if (reads) out << "cat > '" << (root_ / "input").string() << "'\n";
+    out << "sleep 300 &\n"
+        << "echo $$ $! > '" << (root_ / "pids").string() << "'\n"
+        << "wait\n";
+    out.close();
+    fs::permissions(script, fs::perms::owner_all);
+    fs::remove(root_ / "pids");
+    clipboard_ = std::make_unique<PosixClipboard>([this] { return Env("", ":0"); },
+                                                  std::chrono::milliseconds(500));
+    std::string text = reads ? "x" : std::string(1 << 20, 'y');  // more than a pipe holds
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(clipboard_->SetText(text.c_str()));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(30));  // bounded, not the tool's 300 s
+    EXPECT_NE(clipboard_->LastError().find(reads ? "xclip did not end within 0.5 seconds"
+                                                 : "xclip stopped taking the text"),
+              std::string::npos)
+        << clipboard_->LastError();
+    std::vector<pid_t> pids = PidsIn(Read("pids"));
+    ASSERT_EQ(pids.size(), 2u);
+    for (int i = 0; i < 200 && (Running(pids[0]) || Running(pids[1])); ++i) usleep(10000);
+    EXPECT_FALSE(Running(pids[0])) << "the tool " << pids[0];
+    EXPECT_FALSE(Running(pids[1])) << "the tool's child " << pids[1];
+  }
+}
+
+// Empty and relative entries of the search path are never searched: a tool of that name in
+// the current folder must not run.
+TEST_F(PosixClipboardTest, OnlyAbsoluteFoldersOfThePathAreSearched) {
+  AddTool("xclip");
+  const std::string here = fs::current_path().string();
+  fs::current_path(root_);
+  std::vector<std::string> argv;
+  std::string why;
+  for (const char* path : {"", ":", "bin", "./bin", ".", "bin:", ":bin"}) {
+    SCOPED_TRACE(path);
+    argv.clear();
+    EXPECT_FALSE(FindClipboardTool(ClipboardEnvironment{"", ":0", path}, &argv, &why));
+  }
+  fs::current_path(here);
+  ASSERT_TRUE(FindClipboardTool(
+      ClipboardEnvironment{"", ":0", "relative:" + (root_ / "bin").string()}, &argv, &why));
+  EXPECT_EQ(argv[0], (root_ / "bin" / "xclip").string());
+}
+
+// Without PATH the system's default search path is used, not the current folder.
+TEST_F(PosixClipboardTest, WithoutPathTheSystemsDefaultPathIsSearched) {
+  const char* saved = std::getenv("PATH");
+  std::string kept = saved ? saved : "";
+  unsetenv("PATH");
+  ClipboardEnvironment env = ClipboardEnvironment::FromProcess();
+  if (saved) setenv("PATH", kept.c_str(), 1);
+  size_t n = confstr(_CS_PATH, nullptr, 0);
+  ASSERT_GT(n, 1u);
+  std::string expected(n, '\0');
+  confstr(_CS_PATH, &expected[0], n);
+  expected.resize(n - 1);
+  EXPECT_EQ(env.path, expected);
+  EXPECT_EQ(env.path.find("::"), std::string::npos);
+  EXPECT_NE(env.path.front(), ':');
 }
 
 }  // namespace

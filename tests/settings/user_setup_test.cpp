@@ -278,6 +278,7 @@ TEST_F(UserSetupTest, MergeSkipsUpdateNamesTheFileCannotHold) {
 // new patterns".
 TEST_F(UserSetupTest, AMergeThatCannotWriteIsAFailure) {
   RunSetup();
+  AddFile(kUserFile, "[General]\r\nVersion=1\r\n");  // older than the update again
   files_.SetAttributes(kUserFile, kFileAttributeReadOnly);
   SetupOutcome outcome = RunSetup();
   EXPECT_EQ(outcome.settings, SetupOutcome::Step::kFailed);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -6,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -89,17 +92,30 @@ std::string Getenv(const char* name) {
   return value ? value : "";
 }
 
+// The system's default search path, for a process started without PATH (as execvp uses it,
+// but never with the current folder in it).
+std::string DefaultSearchPath() {
+  size_t n = confstr(_CS_PATH, nullptr, 0);
+  if (n == 0) return "/usr/bin:/bin";
+  std::string path(n, '\0');
+  confstr(_CS_PATH, &path[0], n);
+  path.resize(n - 1);
+  return path;
+}
+
 // The full path of `program` on the search path, or "" when no executable file of that name is
-// found. An empty entry of the path stands for the current folder, as in the shell.
+// found. Only absolute folders are searched: an empty entry (which the shell takes for the
+// current folder) and a relative one would run whatever program of that name lies in the
+// folder the user happens to be in.
 std::string FindOnPath(const std::string& search, const char* program) {
   size_t start = 0;
   for (;;) {
     size_t end = search.find(':', start);
     std::string folder = search.substr(start, end == std::string::npos ? end : end - start);
-    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    std::string candidate = folder + "/" + program;
     struct stat st;
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        access(candidate.c_str(), X_OK) == 0) {
+    if (!folder.empty() && folder[0] == '/' && stat(candidate.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
     if (end == std::string::npos) return "";
@@ -107,15 +123,45 @@ std::string FindOnPath(const std::string& search, const char* program) {
   }
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Writes all of `data` to the non-blocking `fd` by `deadline`. kTimedOut when the tool stopped
+// taking its input, kFailed when it closed its end.
+enum class Written { kDone, kFailed, kTimedOut };
+Written WriteAll(int fd, const char* data, size_t size, Clock::time_point deadline) {
   while (size > 0) {
     ssize_t put = write(fd, data, size);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0 && errno == EAGAIN) {
+      struct pollfd ready = {fd, POLLOUT, 0};
+      int left = MillisecondsLeft(deadline);
+      if (left == 0) return Written::kTimedOut;
+      if (poll(&ready, 1, left) < 0 && errno != EINTR) return Written::kFailed;
+      continue;
+    }
+    if (put <= 0) return Written::kFailed;
     data += put;
     size -= static_cast<size_t>(put);
   }
-  return true;
+  return Written::kDone;
+}
+
+// Waits for `child` to end by `deadline`; false when it has not. A pause of a few milliseconds
+// between looks: the tools end within a moment of taking their input.
+bool WaitUntil(pid_t child, int* status, Clock::time_point deadline) {
+  for (;;) {
+    pid_t got = waitpid(child, status, WNOHANG);
+    if (got == child) return true;
+    if (got < 0 && errno != EINTR) return true;  // not ours to wait for any more
+    if (MillisecondsLeft(deadline) == 0) return false;
+    struct timespec pause = {0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 // The first line of what the tool wrote to its standard error, at most 200 characters.
@@ -147,7 +193,9 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 ClipboardEnvironment ClipboardEnvironment::FromProcess() {
-  return ClipboardEnvironment{Getenv("WAYLAND_DISPLAY"), Getenv("DISPLAY"), Getenv("PATH")};
+  const char* path = std::getenv("PATH");
+  return ClipboardEnvironment{Getenv("WAYLAND_DISPLAY"), Getenv("DISPLAY"),
+                              path ? std::string(path) : DefaultSearchPath()};
 }
 
 bool FindClipboardTool(const ClipboardEnvironment& env, std::vector<std::string>* argv,
@@ -213,34 +261,53 @@ bool PosixClipboard::SetText(const char* text) {
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(&arg[0]);
   args.push_back(nullptr);
+  // The tool leads a process group of its own, so that a tool that hangs is ended with every
+  // process it started (a shell script's children too).
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    error_ = "cannot prepare to run " + name;
+    return false;
+  }
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t child = 0;
-  int spawned = posix_spawn(&child, argv[0].c_str(), actions.get(), nullptr, args.data(), environ);
+  int spawned =
+      posix_spawn(&child, argv[0].c_str(), actions.get(), &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {
     error_ = "cannot run " + argv[0] + ": " + std::strerror(spawned);
     return false;
   }
   reader.Reset();
 
-  bool written;
+  Written written;
   {
     SigpipeBlock block;
-    written = WriteAll(writer.get(), text, std::strlen(text));
+    fcntl(writer.get(), F_SETFL, fcntl(writer.get(), F_GETFL) | O_NONBLOCK);
+    written = WriteAll(writer.get(), text, std::strlen(text), Clock::now() + bound_);
     writer.Reset();
   }
 
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      error_ = "lost track of " + name;
-      return false;
+  // wl-copy and xclip hand the text to a process of their own and end at once; a tool that is
+  // still there a few seconds after it has taken its input hangs.
+  if (written == Written::kTimedOut || !WaitUntil(child, &status, Clock::now() + bound_)) {
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(bound_.count()) / 1000);
+    error_ = name + (written == Written::kTimedOut ? " stopped taking the text" : " did not end") +
+             " within " + seconds + " seconds and was stopped";
+    return false;
   }
   std::string said = errors.get() >= 0 ? FirstLine(errors.get()) : "";
   if (WIFSIGNALED(status)) {
     error_ = name + " was ended by signal " + std::to_string(WTERMSIG(status));
   } else if (WEXITSTATUS(status) != 0) {
     error_ = name + " failed with status " + std::to_string(WEXITSTATUS(status));
-  } else if (!written) {
+  } else if (written != Written::kDone) {
     error_ = name + " ended without reading the text";
   } else {
     return true;

@@ -1,6 +1,7 @@
 // The POSIX clipboard: no system call sets it, so a clipboard tool of the desktop does.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,15 +14,16 @@ namespace listcraft {
 struct ClipboardEnvironment {
   std::string waylandDisplay;  // $WAYLAND_DISPLAY, empty when unset
   std::string display;         // $DISPLAY, empty when unset
-  std::string path;            // $PATH
+  std::string path;            // $PATH; the system's default path (confstr) when unset
   /// The values of this process's environment now.
   static ClipboardEnvironment FromProcess();
 };
 
-/// Chooses the tool: `wl-copy` under Wayland (WAYLAND_DISPLAY set and wl-copy on the path),
-/// else `xclip -selection clipboard` (DISPLAY set), else `xsel --clipboard --input` (DISPLAY
-/// set). Fills `argv` (argv[0] the program's full path) and returns true, or returns false with
-/// the reason in `why` when no tool fits.
+/// Chooses the tool from the absolute folders of `env.path` (empty and relative entries are
+/// skipped, never the current folder): `wl-copy` under Wayland (WAYLAND_DISPLAY set and wl-copy on
+/// the path), else `xclip -selection clipboard` (DISPLAY set), else `xsel --clipboard --input`
+/// (DISPLAY set). Fills `argv` (argv[0] the program's full path) and returns true, or returns false
+/// with the reason in `why` when no tool fits.
 bool FindClipboardTool(const ClipboardEnvironment& env, std::vector<std::string>* argv,
                        std::string* why);
 
@@ -29,16 +31,20 @@ bool FindClipboardTool(const ClipboardEnvironment& env, std::vector<std::string>
 /// when the tool read all of it and ended with status 0. The tool's standard output goes to
 /// /dev/null and its standard error is kept for the reason, never on a pipe: wl-copy, xclip and
 /// xsel leave a process behind that serves the selection, and it must not hold our pipes open.
+/// The tool gets `bound` to take the text and `bound` again to end; past that it is ended with
+/// every process of its group and the copy fails.
 class PosixClipboard : public Clipboard {
  public:
-  explicit PosixClipboard(std::function<ClipboardEnvironment()> environment)
-      : environment_(std::move(environment)) {}
+  explicit PosixClipboard(std::function<ClipboardEnvironment()> environment,
+                          std::chrono::milliseconds bound = std::chrono::seconds(5))
+      : environment_(std::move(environment)), bound_(bound) {}
   bool SetText(const char* text) override;
   /// Why the last SetText failed, one line without a final newline; empty after a success.
   const std::string& LastError() const { return error_; }
 
  private:
   std::function<ClipboardEnvironment()> environment_;
+  std::chrono::milliseconds bound_;
   std::string error_;
 };
 

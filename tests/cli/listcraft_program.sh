@@ -109,7 +109,8 @@ rc=0
 env PATH="$tmp/stuck:/usr/bin:/bin" DISPLAY=:99 timeout 60 "$program" "$f/a.txt" >"$tmp/out" 2>"$tmp/err" </dev/null || rc=$?
 [ "$rc" -eq 1 ] || fail "a stuck clipboard program ended with $rc (124: it hung)"
 grep -q 'xclip did not end within' "$tmp/err" || fail "the stuck program was not named"
-for pid in $(cat "$tmp/stuck-pids"); do
+read -r -a stuck <"$tmp/stuck-pids"
+for pid in "${stuck[@]}"; do
   state=
   for _ in $(seq 100); do
     state=$(sed -n 's/^[0-9]* (.*) \(.\).*/\1/p' "/proc/$pid/stat" 2>/dev/null || true)

@@ -322,8 +322,7 @@ TEST(DialogWindow, TwoDialogsOnTwoThreadsKeepTheirOwnListsAndTheLastCopyWins) {
   for (DialogThread* dialog : {&first, &second}) {
     HWND editor = nullptr;
     for (int attempt = 0; attempt < 4 && !editor; ++attempt) {
-      SetForegroundWindow(dialog->window());
-      ASSERT_TRUE(WaitUntil([&]() { return GetForegroundWindow() == dialog->window(); }));
+      ASSERT_TRUE(dialog->BringToForeground());
       dialog->Flush();
       dialog->PressKey(dialog->list(), VK_F3);
       WaitUntil([&]() { return (editor = dialog->CellEditor()) != nullptr; }, 2000);

@@ -37,9 +37,21 @@ Paint AskColours(const DialogThread& dialog, HWND label) {
 }
 
 TEST(LinkLabel, HoverLightsAndUnderlinesTheCreditAndLeavingPutsItBack) {
+  // The moves below are sent messages, so the real pointer must stay out of the dialog: Wine turns
+  // a window mapped under the pointer into a mouse move of its own, and ReleaseCapture adds one
+  // at the pointer, and while the label holds the capture such a move (the pointer elsewhere)
+  // would end the hover at a moment the test does not choose. Parked in the corner before the
+  // dialog opens, the pointer is over no window of this thread.
+  ASSERT_TRUE(SetCursorPos(0, 0));
   TempSettings settings("[Patterns]\r\na=b\r\n");
   DialogThread dialog(settings.path());
   ASSERT_TRUE(dialog.opened());
+  POINT pointer{};
+  RECT frame{};
+  ASSERT_TRUE(GetCursorPos(&pointer));
+  ASSERT_TRUE(GetWindowRect(dialog.window(), &frame));
+  ASSERT_FALSE(PtInRect(&frame, pointer))
+      << "the pointer (" << pointer.x << ", " << pointer.y << ") is over the dialog";
   HWND label = GetDlgItem(dialog.window(), 1007);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(SendMessageA(label, WM_NCHITTEST, 0, 0), HTCLIENT);

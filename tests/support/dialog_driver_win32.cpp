@@ -187,9 +187,27 @@ void DialogDriver::Flush() const {
   }
 }
 
-bool DialogDriver::Chord(UINT modifier, UINT key) const {
+bool DialogDriver::BringToForeground(int timeoutMs) const {
+  // Without a window manager Wine settles an activation through the X server's focus events,
+  // and a focus event still due from an earlier activation of another window of this process
+  // can take the foreground back after the request. So the request is made again, now and then,
+  // for as long as the wait lasts.
+  DWORD asked = GetTickCount();
   SetForegroundWindow(window_);
-  if (!WaitUntil([&]() { return GetForegroundWindow() == window_; }, 2000)) return false;
+  return WaitUntil(
+      [&]() {
+        if (GetForegroundWindow() == window_) return true;
+        if (GetTickCount() - asked >= 250) {
+          SetForegroundWindow(window_);
+          asked = GetTickCount();
+        }
+        return false;
+      },
+      timeoutMs);
+}
+
+bool DialogDriver::Chord(UINT modifier, UINT key) const {
+  if (!BringToForeground(2000)) return false;
   INPUT inputs[4] = {};
   const UINT keys[4] = {modifier, key, key, modifier};
   for (int i = 0; i < 4; ++i) {

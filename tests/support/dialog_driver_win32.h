@@ -61,6 +61,9 @@ class DialogDriver {
   /// Returns once every message posted to the dialog's thread before the call, and what their
   /// handling posted in turn, has been handled.
   void Flush() const;
+  /// Makes the dialog the foreground window and waits until it is; false when it was not within
+  /// the timeout.
+  bool BringToForeground(int timeoutMs = 5000) const;
   /// Real keyboard input (SendInput) with the dialog in the foreground: `modifier` (VK_MENU,
   /// VK_CONTROL) held around `key`.
   bool Chord(UINT modifier, UINT key) const;

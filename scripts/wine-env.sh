@@ -23,6 +23,8 @@
 # detached first and kept up for the whole run, and one program starts the desktop.
 
 LISTCRAFT_ROOT=${LISTCRAFT_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+# shellcheck source=scripts/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
 
 wine_env() {
   export WINEPREFIX=${LISTCRAFT_WINEPREFIX:-$LISTCRAFT_ROOT/build/wine-prefix}
@@ -61,42 +63,6 @@ wine_server_of_prefix() {
   return 1
 }
 
-# A virtual X server of the session's own: Xvfb chooses a free display number itself and writes
-# it once it accepts connections (-displayfd). Why not pick the first number that looks free and
-# start Xvfb on it: sessions of other checkouts on the machine start at the same moment, and
-# the one that loses the race sees its Xvfb exit and finds the winner's socket, so its programs
-# run on the other session's display, where the other's windows take the focus and move the
-# pointer, and which goes away with the other session. Xvfb can still fail to start (resources
-# of a loaded machine): that is retried a few times, saying why.
-wine_start_xvfb() {
-  local attempt n log
-  log=$(mktemp)
-  for attempt in 1 2 3; do
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$log.display" >"$log" 2>&1 </dev/null &
-    LISTCRAFT_XVFB_PID=$!
-    n=
-    for _ in $(seq 200); do
-      if grep -q '^[0-9][0-9]*$' "$log.display" 2>/dev/null; then
-        n=$(head -1 "$log.display")
-        break
-      fi
-      kill -0 "$LISTCRAFT_XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -n "$n" ]; then
-      export DISPLAY=:$n
-      rm -f "$log" "$log.display"
-      return 0
-    fi
-    kill "$LISTCRAFT_XVFB_PID" 2>/dev/null || true
-    wait "$LISTCRAFT_XVFB_PID" 2>/dev/null || true
-    LISTCRAFT_XVFB_PID=
-    echo "wine: Xvfb did not start (attempt $attempt of 3): $(tail -3 "$log" | tr '\n' ' ')" >&2
-  done
-  rm -f "$log" "$log.display"
-  return 1
-}
-
 wine_start() {
   wine_env
   if [ "${LISTCRAFT_WINE_SESSION:-}" = "$WINEPREFIX" ] && [ -n "${DISPLAY:-}" ]; then
@@ -113,7 +79,9 @@ wine_start() {
     return 1
   fi
   if [ -z "${LISTCRAFT_KEEP_DISPLAY:-}" ]; then
-    wine_start_xvfb || return 1
+    virtual_display_start 1024x768x24 || return 1
+    LISTCRAFT_XVFB_PID=$VIRTUAL_DISPLAY_PID
+    export DISPLAY=$VIRTUAL_DISPLAY
   fi
   wine_boot
   wineserver -p >/dev/null 2>&1 </dev/null

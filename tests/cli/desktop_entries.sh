@@ -7,6 +7,8 @@
 # survive every step; a malformed uca.xml is left untouched; a notification without a terminal.
 # Usage: desktop_entries.sh PATH-OF-LISTCRAFT
 set -euo pipefail
+# shellcheck source=scripts/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
 program=$(realpath "${1:?the listcraft program}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 for tool in desktop-file-validate xmllint xclip Xvfb python3; do
@@ -98,11 +100,9 @@ mkdir -p "$tmp/files/sub dir"
 printf 1 >"$tmp/files/with space.txt"
 printf 22 >"$tmp/files/naïve café.txt"
 picked=("$tmp/files/with space.txt" "$tmp/files/naïve café.txt" "$tmp/files/sub dir")
-for n in $(seq 150 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n"
+virtual_display_start 640x480x24 || fail "Xvfb did not start"
+xvfb=$VIRTUAL_DISPLAY_PID
+export DISPLAY=$VIRTUAL_DISPLAY
 names=("" "Bare names" "$hostile" "Sizes")
 for i in 0 1 2 3; do
   if [ -z "${names[$i]}" ]; then "$program" -o -- "${picked[@]}" >"$tmp/expected"

@@ -4,6 +4,8 @@
 # private XDG folders, and (when Xvfb is there) the real xclip, read back from the X selection.
 # Usage: listcraft_program.sh PATH-OF-LISTCRAFT
 set -euo pipefail
+# shellcheck source=scripts/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
 program=${1:?the listcraft program}
 tmp=$(mktemp -d)
 xvfb=
@@ -129,15 +131,13 @@ chmod +x "$tmp/here/xclip"
 
 if command -v Xvfb >/dev/null && command -v /usr/bin/xclip >/dev/null; then
   echo "listcraft_program: the real xclip, read back from the X selection"
-  for n in $(seq 150 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-  Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-  xvfb=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  virtual_display_start 640x480x24 || fail "Xvfb did not start"
+  xvfb=$VIRTUAL_DISPLAY_PID
   rc=0
   # Its output is captured: the copy must not wait for the xclip that stays to serve it.
-  out=$(env PATH=/usr/bin:/bin DISPLAY=":$n" timeout 20 "$program" -p '%n%e\r\n' "$f/a.txt" "$f/b.log" 2>&1) || rc=$?
+  out=$(env PATH=/usr/bin:/bin DISPLAY="$VIRTUAL_DISPLAY" timeout 20 "$program" -p '%n%e\r\n' "$f/a.txt" "$f/b.log" 2>&1) || rc=$?
   [ "$rc" -eq 0 ] || fail "real xclip: rc $rc: $out"
-  DISPLAY=":$n" timeout 10 /usr/bin/xclip -o -selection clipboard >"$tmp/out" || fail "xclip -o failed"
+  DISPLAY="$VIRTUAL_DISPLAY" timeout 10 /usr/bin/xclip -o -selection clipboard >"$tmp/out" || fail "xclip -o failed"
   cmp -s <(printf 'a.txt\r\nb.log\r\n') "$tmp/out" || fail "the X selection holds other text"
 fi
 echo "listcraft_program: all passed"

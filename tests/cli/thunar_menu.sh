@@ -5,6 +5,8 @@
 # the names.
 # Usage: thunar_menu.sh PATH-OF-LISTCRAFT
 set -euo pipefail
+# shellcheck source=scripts/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
 program=$(realpath "${1:?the listcraft program}")
 for tool in thunar dbus-run-session xdotool xclip Xvfb; do
   command -v "$tool" >/dev/null || { echo "thunar_menu: $tool is missing (scripts/deps installs it)"; exit 1; }
@@ -33,11 +35,9 @@ printf 1 >"$tmp/pick/one.txt"
 printf 22 >"$tmp/pick/two words.txt"
 "$program" --setup >/dev/null || fail "listcraft --setup failed"
 
-for n in $(seq 200 249); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n"
+virtual_display_start 1024x768x24 || fail "Xvfb did not start"
+xvfb=$VIRTUAL_DISPLAY_PID
+export DISPLAY=$VIRTUAL_DISPLAY
 
 echo "thunar_menu: Thunar shows $tmp/pick"
 # shellcheck disable=SC2016 # expanded by the inner shell

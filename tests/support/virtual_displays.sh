@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sessions that start their virtual X servers at the same moment each get a display of their
-# own, served by the Xvfb that they started.
+# Runs that start their virtual X servers at the same moment each get a display of their own,
+# served by the Xvfb that they started.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-# shellcheck source=scripts/wine-env.sh
-source "$root/scripts/wine-env.sh"
+# shellcheck source=scripts/virtual-display.sh
+source "$root/scripts/virtual-display.sh"
 
 sessions=4
 work=$(mktemp -d)
@@ -33,12 +33,12 @@ serves() {
 
 # session I: starts a server, writes "DISPLAY PID" to $work/I, holds it until $work/stop exists.
 session() {
-  wine_start_xvfb || { echo "none" >"$work/$1"; return 0; }
-  echo "$DISPLAY $LISTCRAFT_XVFB_PID" >"$work/$1.part"
+  virtual_display_start 640x480x24 || { echo "none" >"$work/$1"; return 0; }
+  echo "$VIRTUAL_DISPLAY $VIRTUAL_DISPLAY_PID" >"$work/$1.part"
   mv "$work/$1.part" "$work/$1"
   while [ ! -e "$work/stop" ]; do sleep 0.05; done
-  kill "$LISTCRAFT_XVFB_PID" 2>/dev/null || true
-  wait "$LISTCRAFT_XVFB_PID" 2>/dev/null || true
+  kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
+  wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
 }
 for i in $(seq "$sessions"); do
   session "$i" &

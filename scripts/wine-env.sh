@@ -55,7 +55,7 @@ wine_user_files() {
 wine_server_of_prefix() {
   local pid
   for pid in $(pgrep -u "$(id -u)" '^wineserver' || true); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+    if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       echo "$pid"
       return 0
     fi

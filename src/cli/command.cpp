@@ -229,9 +229,24 @@ class Command {
     for (const CliOperand& operand : options.operands) {
       if (!operand.fromStdin) {
         names_.Add(operand.text);
-      } else if (!names_.Read(*c_.in, options.nulSeparated)) {
-        *code = Fail("cannot read the names from standard input");
+        continue;
+      }
+      std::string problem = c_.inputProblem ? c_.inputProblem() : "";
+      if (!problem.empty()) {
+        *code = Fail("cannot read the names from standard input: " + problem);
         return false;
+      }
+      switch (names_.Read(*c_.in, options.nulSeparated)) {
+        case NamesRead::kRead:
+          break;
+        case NamesRead::kNulInLine:
+          *code = Usage(
+              "standard input holds a NUL byte, which no line-separated name can hold; for "
+              "NUL-separated names (find -print0) add -0");
+          return false;
+        default:
+          *code = Fail("cannot read the names from standard input");
+          return false;
       }
     }
     if (names_.Count() == 0) {

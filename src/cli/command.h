@@ -50,6 +50,9 @@ struct CliContext {
   /// Tells the user the outcome of a copy when no terminal shows its messages (a copy started
   /// from a file manager); empty otherwise.
   std::function<void(const std::string& message)> notify;
+  /// Why `in` cannot be read for names (standard input is a folder), or empty. Empty function:
+  /// no check.
+  std::function<std::string()> inputProblem;
 };
 
 /// Runs `listcraft` with `argv` (argv[0] is the program's name and is not read) and returns the

@@ -17,6 +17,9 @@ bool HostAbsolutePath(const std::string& path, std::string* out);
 void UseBinaryStdin();
 void UseBinaryStdout();
 
+/// Why standard input cannot be read for names (POSIX: it is a folder), or empty.
+std::string HostInputProblem();
+
 /// Why the last text handed to the host's clipboard did not get there, one line.
 std::string HostClipboardError();
 

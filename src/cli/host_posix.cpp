@@ -30,6 +30,14 @@ bool HostAbsolutePath(const std::string& path, std::string* out) {
   return true;
 }
 
+std::string HostInputProblem() {
+  // A folder as standard input reads as nothing through the stream (the read error is taken
+  // for its end), which would look like an empty list of names.
+  struct stat st;
+  if (fstat(0, &st) == 0 && S_ISDIR(st.st_mode)) return "it is a folder";
+  return "";
+}
+
 void UseBinaryStdin() {}
 void UseBinaryStdout() {}
 

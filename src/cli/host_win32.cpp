@@ -37,6 +37,8 @@ void UseBinaryStdout() {
   _setmode(_fileno(stdout), _O_BINARY);
 }
 
+std::string HostInputProblem() { return ""; }  // no folder can be a console's input
+
 std::string HostClipboardError() {
   return "the clipboard could not be opened or refused the text (another program may hold it "
          "open)";

@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
   context.beginBinaryOutput = listcraft::UseBinaryStdout;
   context.desktop = listcraft::HostDesktopHooks();
   context.notify = listcraft::HostNotifier();
+  context.inputProblem = listcraft::HostInputProblem;
   return listcraft::RunListcraft(argc, argv, context);
 }

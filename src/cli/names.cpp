@@ -35,22 +35,26 @@ void NameList::Add(const std::string& name) {
 
 size_t NameList::Length(size_t i) const { return std::strlen(Name(i)); }
 
-bool NameList::Read(std::istream& in, bool nulSeparated) {
+NamesRead NameList::Read(std::istream& in, bool nulSeparated) {
   const size_t from = size_;
   std::streambuf* buffer = in.rdbuf();
-  if (!buffer) return false;
+  if (!buffer) return NamesRead::kFailed;
   for (;;) {
-    if (!Grow(kReadBlock)) return false;
+    if (!Grow(kReadBlock)) return NamesRead::kFailed;
     std::streamsize wanted = static_cast<std::streamsize>(capacity_ - size_);
     std::streamsize got = buffer->sgetn(text_ + size_, wanted);
     if (got > 0) size_ += static_cast<size_t>(got);
     if (got < wanted) break;  // sgetn reads on until it has all or meets the end
   }
   in.setstate(std::ios::eofbit);
-  if (!Grow(1)) return false;
+  if (!nulSeparated && std::memchr(text_ + from, '\0', size_ - from)) {
+    size_ = from;
+    return NamesRead::kNulInLine;
+  }
+  if (!Grow(1)) return NamesRead::kFailed;
   text_[size_++] = nulSeparated ? '\0' : '\n';  // the last name needs no terminator
   Split(from, nulSeparated ? '\0' : '\n');
-  return !in.bad();
+  return in.bad() ? NamesRead::kFailed : NamesRead::kRead;
 }
 
 // Turns the separators of text_[from..] into NULs and records every non-empty name.
@@ -73,11 +77,11 @@ void NameList::Split(size_t from, char end) {
   }
 }
 
-bool ReadNames(std::istream& in, bool nulSeparated, std::vector<std::string>* names) {
+NamesRead ReadNames(std::istream& in, bool nulSeparated, std::vector<std::string>* names) {
   NameList list;
-  bool ok = list.Read(in, nulSeparated);
+  NamesRead result = list.Read(in, nulSeparated);
   for (size_t i = 0; i < list.Count(); ++i) names->emplace_back(list.Name(i), list.Length(i));
-  return ok;
+  return result;
 }
 
 bool IsNormalPosixPath(const char* path, size_t length) {

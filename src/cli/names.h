@@ -11,6 +11,11 @@
 
 namespace listcraft {
 
+/// How a read of the names ended: all read; the stream failed before its end; or, without
+/// -0, a NUL byte was met (no line-separated name holds one, and the name cut at it would be
+/// another file's: the input is NUL-separated and wants -0).
+enum class NamesRead { kRead, kFailed, kNulInLine };
+
 /// The names of one command as the user gave them, held in one block of text with one offset
 /// per name: reading a hundred thousand names makes a handful of allocations, not one a name.
 class NameList {
@@ -24,9 +29,9 @@ class NameList {
   void Add(const std::string& name);
   /// Reads all of `in` in large blocks and appends its names: one a line (LF ends a line; a CR
   /// in front of it is dropped, so CR LF files work on every platform) or, with `nulSeparated`,
-  /// NUL-separated. Empty names are skipped; the last name needs no terminator. False when the
-  /// stream failed before its end.
-  bool Read(std::istream& in, bool nulSeparated);
+  /// NUL-separated. Empty names are skipped; the last name needs no terminator. kNulInLine, and
+  /// no name added, when a line-separated input holds a NUL.
+  NamesRead Read(std::istream& in, bool nulSeparated);
 
   size_t Count() const { return starts_.size(); }
   /// Name `i`, NUL-terminated, and its length.
@@ -45,7 +50,7 @@ class NameList {
 };
 
 /// Reads every name of `in` as NameList::Read does, into separate texts.
-bool ReadNames(std::istream& in, bool nulSeparated, std::vector<std::string>* names);
+NamesRead ReadNames(std::istream& in, bool nulSeparated, std::vector<std::string>* names);
 
 /// Whether `path` is already written as AbsolutePosixPath writes it: it begins with '/', has no
 /// empty, "." or ".." component and no '/' at its end (the root "/" itself is fine).

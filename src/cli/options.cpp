@@ -178,6 +178,10 @@ class Parser {
   }
 
   bool AddOperand(const std::string& text, bool literal, std::string* error) {
+    if (text.empty()) {
+      *error = "an empty PATH names no file";
+      return false;
+    }
     CliOperand operand;
     operand.text = text;
     operand.fromStdin = !literal && text == "-";

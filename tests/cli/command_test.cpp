@@ -479,5 +479,26 @@ TEST_F(ListcraftCommandTest, ASectionLargerThanTheLoadIsWarnedOf) {
   EXPECT_EQ(err_.str(), "");
 }
 
+// Names on standard input that hold a NUL are not cut at it (the cut name is another file):
+// without -0 that is a usage error that suggests -0; with it, the NUL separates.
+TEST_F(ListcraftCommandTest, ANulOnStandardInputWithoutNulSeparationIsAUsageError) {
+  const std::string input = std::string("{root}{sep}a.txt\0junk\n", 22);
+  EXPECT_EQ(Run({"-o", "-"}, input), kExitUsage);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_NE(err_.str().find("add -0"), std::string::npos) << err_.str();
+  EXPECT_EQ(Run({"-o", "-0", "-p", "%n%e|", "-"}, std::string("{root}{sep}a.txt\0", 17)), kExitOk)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "a.txt|");
+}
+
+TEST_F(ListcraftCommandTest, StandardInputThatCannotBeReadIsAFailure) {
+  context_.inputProblem = [] { return std::string("it is a folder"); };
+  EXPECT_EQ(Run({"-o", "-"}, "{root}{sep}a.txt\n"), kExitFailed);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_NE(err_.str().find("cannot read the names from standard input: it is a folder"),
+            std::string::npos)
+      << err_.str();
+}
+
 }  // namespace
 }  // namespace listcraft

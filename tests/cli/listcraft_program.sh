@@ -129,6 +129,22 @@ chmod +x "$tmp/here/xclip"
 (cd "$tmp/here" && env -u PATH DISPLAY=:99 "$program" "$f/a.txt" >"$tmp/out" 2>"$tmp/err" </dev/null) || true
 [ ! -e "$tmp/here-ran" ] || fail "./xclip ran with PATH unset"
 
+echo "listcraft_program: names on standard input: a NUL without -0, a folder, an empty name"
+rc=0
+printf '%s\0junk\n' "$f/a.txt" | "$program" -o - >"$tmp/out" 2>"$tmp/err" || rc=$?
+{ [ "$rc" -eq 2 ] && [ ! -s "$tmp/out" ]; } || fail "a NUL without -0 ended with $rc"
+grep -q -- '-0' "$tmp/err" || fail "-0 not suggested for a NUL"
+rc=0
+printf '%s\0' "$f/a.txt" | "$program" -o -0 -p '%n%e\n' - >"$tmp/out" 2>"$tmp/err" || rc=$?
+{ [ "$rc" -eq 0 ] && [ "$(cat "$tmp/out")" = a.txt ]; } || fail "-0 with a NUL ended with $rc"
+rc=0
+"$program" -o - <"$f" >"$tmp/out" 2>"$tmp/err" || rc=$?
+[ "$rc" -eq 1 ] || fail "a folder as standard input ended with $rc"
+grep -q 'standard input: it is a folder' "$tmp/err" || fail "the folder was not named"
+rc=0
+"$program" -o '' >"$tmp/out" 2>"$tmp/err" || rc=$?
+[ "$rc" -eq 2 ] || fail "an empty PATH ended with $rc"
+
 if command -v Xvfb >/dev/null && command -v /usr/bin/xclip >/dev/null; then
   echo "listcraft_program: the real xclip, read back from the X selection"
   virtual_display_start 640x480x24 || fail "Xvfb did not start"

@@ -36,7 +36,7 @@ TEST(ReadNames, LinesAndNulSeparated) {
     SCOPED_TRACE(c.names);
     std::istringstream in(c.input);
     std::vector<std::string> names;
-    EXPECT_TRUE(ReadNames(in, c.nul, &names));
+    EXPECT_EQ(ReadNames(in, c.nul, &names), NamesRead::kRead);
     EXPECT_EQ(Joined(names), c.names);
   }
 }
@@ -50,7 +50,7 @@ TEST(NameList, ReadsInputLargerThanOneBlock) {
   }
   std::istringstream in(input);
   NameList names;
-  ASSERT_TRUE(names.Read(in, false));
+  ASSERT_EQ(names.Read(in, false), NamesRead::kRead);
   ASSERT_EQ(names.Count(), count);
   for (size_t i = 0; i < count; i += 997) {
     EXPECT_EQ(std::string(names.Name(i), names.Length(i)),
@@ -76,6 +76,19 @@ TEST(IsNormalPosixPath, OnlyWhatAbsolutePosixPathWouldWriteUnchanged) {
     if (c.normal) {
       EXPECT_EQ(AbsolutePosixPath("/cwd", c.path), c.path);
     }
+  }
+}
+
+// A NUL in line-separated names is reported, never taken as the end of a name (which would
+// name another file): the input wants -0.
+TEST(ReadNames, ANulWithoutNulSeparationIsReported) {
+  for (const std::string& input : {std::string("/etc/passwd\0junk\n", 17), std::string("a\nb\0", 4),
+                                   std::string("\0", 1), std::string("a\n\0\n", 4)}) {
+    SCOPED_TRACE(Joined({input}));
+    std::istringstream in(input);
+    std::vector<std::string> names;
+    EXPECT_EQ(ReadNames(in, false, &names), NamesRead::kNulInLine);
+    for (const std::string& name : names) EXPECT_EQ(name.find('\0'), std::string::npos);
   }
 }
 

@@ -145,9 +145,11 @@ TEST(PosixProfile, AFifoInPlaceOfTheFileNeverBlocks) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   auto calls = std::async(std::launch::async, [&] {
     char text[16];
-    HostServices(nullptr).profile.GetString(fifo.c_str(), "General", "LastUsed", "none", text, sizeof text);
+    HostServices(nullptr).profile.GetString(fifo.c_str(), "General", "LastUsed", "none", text,
+                                            sizeof text);
     std::string read = text;
-    bool wrote = HostServices(nullptr).profile.WriteString(fifo.c_str(), "General", "LastUsed", "x");
+    bool wrote =
+        HostServices(nullptr).profile.WriteString(fifo.c_str(), "General", "LastUsed", "x");
     SettingsFile settings(HostServices(nullptr), fifo.c_str());
     PatternTable table;
     LoadPatterns(settings, table);
@@ -260,7 +262,8 @@ TEST(PosixProfile, TheUpdateLockHoldsOffOtherProcessesUntilItIsDropped) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
   }
-  EXPECT_EQ(HostServices(nullptr).profile.GetInt(file.c_str(), "General", "Counter", -1), kProcesses * kEach);
+  EXPECT_EQ(HostServices(nullptr).profile.GetInt(file.c_str(), "General", "Counter", -1),
+            kProcesses * kEach);
   EXPECT_EQ(EntriesIn(folder.root()), 1u);  // no lock file, no temporary file left
 }
 

@@ -215,6 +215,7 @@ TEST(DialogWindow, GrowingBy30By20MovesAndSizesTheAnchoredControls) {
       {1007, 30, 20, 0, 0},  // credit label
       {1009, 0, 0, 30, 20},  // group box
       {1005, 0, 0, 30, 20},  // list
+      {1010, 0, 20, 30, 0},  // preview line
   };
   std::vector<RECT> before;
   for (const Anchor& a : anchors) before.push_back(dialog.ControlRect(a.id));

@@ -89,7 +89,7 @@ TEST(Resources, DialogTemplateHasItsControlsInOrder) {
       {IDC_DIALOG_ICON, "Static", {275, 89, 20, 20}, true},
       {IDC_CREDIT, "Static", {276, 113, 53, 18}, true},
       {IDC_TOOLBAR_PLACE, "Static", {275, 4, 57, 83}, false},
-      {IDC_PREVIEW, "Edit", {1, 134, 272, 37}, true},
+      {IDC_PREVIEW, "Static", {1, 134, 272, 37}, true},
   };
   HWND child = GetWindow(dialog, GW_CHILD);
   for (const auto& c : controls) {
@@ -130,9 +130,11 @@ TEST(Resources, DialogTemplateHasItsControlsInOrder) {
   EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDC_PATTERN_GROUP), GWL_EXSTYLE) &
               WS_EX_TRANSPARENT);
   EXPECT_NE(SendDlgItemMessageA(dialog, IDC_DIALOG_ICON, STM_GETICON, 0, 0), 0);
-  // The preview is read-only text of several lines that Tab passes by.
+  // The preview is text of several lines, each cut at the right edge, that shows '&' as it is
+  // and that Tab passes by.
   const LONG preview = GetWindowLongA(GetDlgItem(dialog, IDC_PREVIEW), GWL_STYLE);
-  EXPECT_EQ(preview & (ES_MULTILINE | ES_READONLY), ES_MULTILINE | ES_READONLY);
+  EXPECT_EQ(preview & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+  EXPECT_TRUE(preview & SS_NOPREFIX);
   EXPECT_FALSE(preview & WS_TABSTOP);
   DestroyWindow(dialog);
 }

@@ -218,6 +218,8 @@ void PatternDialog::SetUpLayout() {
   }
 }
 
+// The preview is a static control, not a read-only edit box: Wine's multi-line edit shapes its
+// text through Uniscribe, which crashed when two dialogs of one process set their text at once.
 void PatternDialog::ShowPreview(const char* pattern) {
   HWND line = GetDlgItem(window_, IDC_PREVIEW);
   if (line == nullptr) return;

@@ -35,6 +35,17 @@ char Unescape(char c) {
 
 }  // namespace
 
+bool PatternNeedsTheList(const char* pattern) {
+  if (!pattern) return false;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p != '%' && *p != '\\') continue;
+    const bool code = *p == '%';
+    if (!*++p) break;
+    if (code && (*p == 'i' || *p == 'N' || *p == 'r' || *p == '|')) return true;
+  }
+  return false;
+}
+
 bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
                    size_t* length, const ListPlace* place) {
   if (!pattern || !out || !length || *length == 0) return false;

@@ -26,6 +26,11 @@ struct ListPlace {
 /// read at this moment; every call reads them afresh.
 /// "%s" of an entry whose find data cannot be loaded (a drive root) writes 0, "%t" nothing. The
 /// first "%|" ends the expansion of the last entry of the list; for any other it writes nothing.
+/// Whether `pattern` holds a code that depends on the whole list (%i, %N, %r or %|), so that its
+/// entries cannot be expanded a part of the list at a time. Escapes and "%%" are read as the
+/// expansion reads them.
+bool PatternNeedsTheList(const char* pattern);
+
 bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
                    size_t* length, const ListPlace* place = nullptr);
 

@@ -265,6 +265,21 @@ std::string ExpandAt(const Services& services, const char* pattern, const char* 
   return std::string(out, length);
 }
 
+TEST(PatternNeedsTheList, OnlyTheCodesOfTheList) {
+  struct Case {
+    const char* pattern;
+    bool needs;
+  } const cases[] = {
+      {"%f\\r\\n", false}, {"%i. %f", true},   {"%N", true},    {"%r", true},
+      {"%f%|, ", true},    {"%%i %%N", false}, {"\\%i", false}, {"%?%q%U%t%s", false},
+      {"100%% %|", true},  {"%", false},       {"", false},     {nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern ? c.pattern : "null");
+    EXPECT_EQ(PatternNeedsTheList(c.pattern), c.needs);
+  }
+}
+
 TEST_F(ExpandPatternTest, ListCodesFollowThePlace) {
   fake_.files.AddFile(kSpaced);
   struct PlaceCase {

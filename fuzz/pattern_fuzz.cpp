@@ -9,6 +9,7 @@
 #include "engine/copy.h"
 #include "engine/file_entry.h"
 #include "engine/ordering.h"
+#include "engine/path_forms.h"
 #include "engine/pattern.h"
 #include "platform/fake/fake_drop_list.h"
 #include "platform/fake/fake_services.h"
@@ -22,11 +23,11 @@ void Check(bool ok) {
 }
 
 // Expands into a heap block of exactly `capacity` bytes, so that any overrun is caught.
-bool ExpandExact(const Services& services, const char* pattern, FileEntry& entry, size_t capacity,
-                 std::string* text) {
+bool ExpandExact(const Services& services, const char* pattern, FileEntry& entry,
+                 const ListPlace& place, size_t capacity, std::string* text) {
   std::vector<char> out(capacity);
   size_t length = capacity;
-  if (!ExpandPattern(services, pattern, entry, out.data(), &length)) return false;
+  if (!ExpandPattern(services, pattern, entry, out.data(), &length, &place)) return false;
   Check(length <= capacity - 1 && out[length] == '\0' && std::strlen(out.data()) == length);
   text->assign(out.data(), length);
   return true;
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeServices fake((flags & 1) ? PathStyle::kPosix : PathStyle::kWindows);
   FakeFileSystem& files = fake.files;
   FakeTextRules& text = fake.text;
+  text.SetTimeZoneOffset(static_cast<int>(flags) * 13 - 1600);
   const Services& services = fake.services;
   FakeDropList drop;
   for (size_t i = 1; i < parts.size(); ++i) {
@@ -83,17 +85,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int got = CompareFileEntries(services, a, b, SortSpec{});
     Check((full < 0) == (got < 0) && (full > 0) == (got > 0));
   }
+  // The common folder is a folder of every path: it ends in a separator and they all share it.
+  const uint32_t count = static_cast<uint32_t>(list.GetCount());
+  const size_t common = CommonFolderLength(services.pathStyle, text, list.GetEntries(), count);
+  for (uint32_t i = 0; i < count && common; ++i) {
+    const char* path = list.GetEntries()[i].GetPath();
+    Check(std::strlen(path) > common);
+    char last = path[common - 1];
+    Check(last == '/' || (services.pathStyle == PathStyle::kWindows && last == '\\'));
+  }
   std::string joined;
   bool all = list.GetCount() > 0 && !pattern.empty();
   for (int i = 0; i < list.GetCount() && all; ++i) {
+    const ListPlace place{static_cast<uint32_t>(i) + 1, count, common};
     std::string full;
-    all = ExpandExact(services, rest, list.GetEntries()[i], 1 << 16, &full);
+    all = ExpandExact(services, rest, list.GetEntries()[i], place, 1 << 16, &full);
     joined += full;
     if (!all) break;
     // Any smaller capacity gives a prefix of the full text, cut exactly at the limit.
     size_t capacity = 1 + (flags * 31u + i) % (full.size() + 2);
     std::string cut;
-    Check(ExpandExact(services, rest, list.GetEntries()[i], capacity, &cut));
+    Check(ExpandExact(services, rest, list.GetEntries()[i], place, capacity, &cut));
     Check(cut.size() == (full.size() < capacity - 1 ? full.size() : capacity - 1));
     Check(full.compare(0, cut.size(), cut) == 0);
   }

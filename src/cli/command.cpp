@@ -8,6 +8,7 @@
 #include "cli/usage.h"
 #include "engine/copy.h"
 #include "engine/ordering.h"
+#include "engine/pattern.h"
 #include "platform/text.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
@@ -307,10 +308,13 @@ class Command {
     if (!CollectNames(options, &code)) return code;
 
     // Without an ordering directive every name is expanded on its own, so the list is built a
-    // batch at a time and its entries never all live at once; a sort needs the whole list.
+    // batch at a time and its entries never all live at once; a sort needs the whole list, and
+    // so do the codes of a name's place in it.
     SortSpec order;
     const size_t total = names_.Count();
-    const size_t batch = ParseOrderingDirective(pattern.c_str(), &order) ? total : kBatch;
+    const bool whole =
+        ParseOrderingDirective(pattern.c_str(), &order) || PatternNeedsTheList(pattern.c_str());
+    const size_t batch = whole ? total : kBatch;
     GrowingText text;
     for (size_t first = 0; first < total; first += batch) {
       size_t count = total - first < batch ? total - first : batch;

@@ -47,7 +47,8 @@ constexpr DialogAnchor kDialogAnchors[] = {
     {IDC_CREDIT, AnchorMoveX | AnchorMoveY},
     {IDC_PATTERN_GROUP, AnchorGrowWidth | AnchorGrowHeight},
     {IDC_PATTERN_LIST, AnchorGrowWidth | AnchorGrowHeight},
+    {IDC_PREVIEW, AnchorMoveY | AnchorGrowWidth},
 };
-constexpr int kDialogAnchorCount = 6;
+constexpr int kDialogAnchorCount = 7;
 
 }  // namespace listcraft

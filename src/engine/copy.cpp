@@ -4,6 +4,7 @@
 
 #include "engine/file_entry.h"
 #include "engine/ordering.h"
+#include "engine/path_forms.h"
 #include "engine/pattern.h"
 
 namespace listcraft {
@@ -79,7 +80,11 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
   const size_t start = text->size();
   size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
   FileEntry* entries = list.GetEntries();
-  for (int32_t i = 0; i < list.GetCount(); ++i) {
+  const uint32_t count = static_cast<uint32_t>(list.GetCount());
+  // What the codes need of the whole list is worked out once, from the paths alone.
+  const size_t common = CommonFolderLength(services.pathStyle, services.text, entries, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const ListPlace place{i + 1, count, common};
     for (;;) {
       if (!text->Reserve(longest + 1)) {
         text->Truncate(start);
@@ -87,7 +92,7 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
       }
       size_t room = text->Room();  // the byte of the NUL included
       size_t written = room;
-      if (!ExpandPattern(services, pattern, entries[i], text->End(), &written)) {
+      if (!ExpandPattern(services, pattern, entries[i], text->End(), &written, &place)) {
         text->Truncate(start);  // the entries before this one go again
         return false;
       }
@@ -111,11 +116,15 @@ bool CopyFileNames(const Services& services, DropList& drop, const char* pattern
 
   size_t offset = 0;
   FileEntry* entries = list.GetEntries();
-  for (int32_t i = 0; i < list.GetCount(); ++i) {
+  const uint32_t count = static_cast<uint32_t>(list.GetCount());
+  // What the codes need of the whole list is worked out once, from the paths alone.
+  const size_t common = CommonFolderLength(services.pathStyle, services.text, entries, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const ListPlace place{i + 1, count, common};
     for (;;) {
       size_t remaining = buffer.size() - offset;
       size_t written = remaining;
-      if (!ExpandPattern(services, pattern, entries[i], buffer.data() + offset, &written)) {
+      if (!ExpandPattern(services, pattern, entries[i], buffer.data() + offset, &written, &place)) {
         return false;
       }
       if (written < remaining - 1) {

@@ -16,9 +16,11 @@ void CopyPart(const char* begin, const char* end, char* out) {
   CopyBounded(out, kMaxPath, std::string_view(begin, static_cast<size_t>(end - begin)));
 }
 
-// Length of the drive ("C:") or network root ("\\server\share") at the start of `path`.
-size_t RootLength(const Services& services, const char* path, size_t length) {
-  if (services.pathStyle != PathStyle::kWindows) return 0;
+}  // namespace
+
+size_t PathRootLength(PathStyle style, TextRules& text, const char* path) {
+  if (style != PathStyle::kWindows) return 0;
+  size_t length = std::strlen(path);
   if (path[0] == '\\' && path[1] == '\\') {
     if (length == 2) return 2;
     int separators = 0;
@@ -27,11 +29,9 @@ size_t RootLength(const Services& services, const char* path, size_t length) {
     }
     return length;
   }
-  if (path[0] && services.text.IsLetter(path[0]) && path[1] == ':') return 2;
+  if (path[0] && text.IsLetter(path[0]) && path[1] == ':') return 2;
   return 0;
 }
-
-}  // namespace
 
 bool DecomposePath(const Services& services, const char* path, char* root, char* directory,
                    char* name, char* extension, bool checkAttributes) {
@@ -43,7 +43,7 @@ bool DecomposePath(const Services& services, const char* path, char* root, char*
   }
   const PathStyle style = services.pathStyle;
   size_t length = std::strlen(path);
-  size_t r = RootLength(services, path, length);
+  size_t r = PathRootLength(style, services.text, path);
   CopyPart(path, path + r, root);
 
   const char* rest = path + r;

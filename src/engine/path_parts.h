@@ -17,6 +17,10 @@ struct PathParts {
   char extension[kMaxPath];  // from the last '.' of the last component, unless it starts it
 };
 
+/// Length of the drive ("C:") or network root ("\\server\share") at the start of `path` in the
+/// Windows style; always 0 in the POSIX style.
+size_t PathRootLength(PathStyle style, TextRules& text, const char* path);
+
 /// Splits `path`, writing only the outputs that are not null (each has room for kMaxPath bytes).
 /// With `checkAttributes`, asks the file system first and fails, touching no output, when the
 /// attributes cannot be read; a directory then has an empty name and extension. Without it the

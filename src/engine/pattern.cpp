@@ -1,38 +1,13 @@
 #include "engine/pattern.h"
 
+#include <cstring>
+
+#include "engine/path_forms.h"
 #include "engine/path_parts.h"
+#include "engine/text_writer.h"
 
 namespace listcraft {
 namespace {
-
-// Writes into a bounded buffer; everything past the limit is dropped.
-class Writer {
- public:
-  Writer(char* out, size_t limit) : out_(out), limit_(limit) {}
-  bool Full() const { return written_ >= limit_; }
-  size_t Written() const { return written_; }
-  void Put(char c) {
-    if (written_ < limit_) out_[written_++] = c;
-  }
-  // A text that a code inserts. With doubling, each '\' is written twice; when the limit falls
-  // between the two, the first still counts, so a cut text always fills the buffer.
-  void Insert(const char* text, bool doubling) {
-    for (const char* p = text; *p && written_ < limit_; ++p) {
-      out_[written_++] = *p;
-      if (doubling && *p == '\\') Put('\\');
-    }
-  }
-  void InsertSlashed(const char* text) {
-    for (const char* p = text; *p && written_ < limit_; ++p) {
-      out_[written_++] = *p == '\\' ? '/' : *p;
-    }
-  }
-
- private:
-  char* out_;
-  size_t limit_;
-  size_t written_ = 0;
-};
 
 void FormatDecimal(uint64_t value, char* out) {
   char digits[24];
@@ -60,15 +35,31 @@ char Unescape(char c) {
 
 }  // namespace
 
+bool PatternNeedsTheList(const char* pattern) {
+  if (!pattern) return false;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p != '%' && *p != '\\') continue;
+    const bool code = *p == '%';
+    if (!*++p) break;
+    if (code && (*p == 'i' || *p == 'N' || *p == 'r' || *p == '|')) return true;
+  }
+  return false;
+}
+
 bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
-                   size_t* length) {
+                   size_t* length, const ListPlace* place) {
   if (!pattern || !out || !length || *length == 0) return false;
   PathParts parts;
   if (!DecomposePath(services, entry.GetPath(), &parts, true)) return false;
+  const PathStyle style = services.pathStyle;
+  const ListPlace alone{1, 1, CommonFolderLength(style, services.text, &entry, 1)};
+  if (!place) place = &alone;
   const bool nameWasEmpty = parts.name[0] == '\0';
   bool rederived = false;
   bool doubling = false;
-  Writer writer(out, *length - 1);
+  bool split = false;
+  bool ended = false;
+  TextWriter writer(out, *length - 1);
 
   // A directory has no name of its own: the first code that needs one takes the last folder of
   // the directory part, as a file name, and keeps it for the rest of the expansion.
@@ -80,7 +71,7 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
     }
   };
 
-  for (const char* p = pattern; *p && !writer.Full(); ++p) {
+  for (const char* p = pattern; *p && !writer.Full() && !ended; ++p) {
     if (*p == '\\') {
       if (!*++p) break;
       writer.Put(Unescape(*p));
@@ -128,6 +119,40 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
         writer.Insert(digits, doubling);
         break;
       }
+      case 't': {
+        CivilTime local;
+        if (entry.LoadFindData(services.files) &&
+            services.text.ToLocalTime(entry.GetLastWriteTime(services.files), &local)) {
+          WriteCivilTime(local, writer);
+        }
+        break;
+      }
+      case 'q':
+        WriteShellWord(style, entry.GetPath(), writer, doubling);
+        break;
+      case 'w':
+      case 'm':
+        WriteUnixForm(style, entry.GetPath(), std::strlen(parts.root),
+                      *p == 'w' ? UnixLayer::kWsl : UnixLayer::kMsys, writer, doubling);
+        break;
+      case 'U':
+        WriteFileUri(style, services.text, entry.GetPath(), std::strlen(parts.root), writer);
+        break;
+      case 'r':
+        WriteRelativePath(style, entry.GetPath(), place->commonFolderLength, writer, doubling);
+        break;
+      case 'i':
+      case 'N': {
+        char digits[24];
+        FormatDecimal(*p == 'i' ? place->position : place->count, digits);
+        writer.Insert(digits, false);
+        break;
+      }
+      case '|':
+        // Only the first one splits: what follows it goes between two entries.
+        if (!split && place->position >= place->count) ended = true;
+        split = true;
+        break;
       case '%':
         writer.Put('%');
         break;

@@ -2,19 +2,36 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/file_entry.h"
 #include "platform/services.h"
 
 namespace listcraft {
 
+/// Where an entry stands in the list it is copied with. The copy computes the list's part once.
+struct ListPlace {
+  uint32_t position;  // from 1, in output order
+  uint32_t count;     // entries in the list
+  /// Leading characters of every path of the list that name their common folder with its
+  /// trailing separator (CommonFolderLength); 0 when they have none.
+  size_t commonFolderLength;
+};
+
 /// Expands `pattern` (NUL-terminated, without an ordering directive: "%s" here is the size) for
-/// `entry` into `out`. On entry `*length` is the capacity of `out` (at least 1); at most
-/// capacity - 1 characters and a NUL are written, a longer text being cut. On success `*length`
-/// is the number of characters written. Fails, touching neither `out` nor `*length`, when the
-/// attributes of the entry's path cannot be read at this moment; every call reads them afresh.
-/// "%s" of an entry whose find data cannot be loaded (a drive root) writes 0.
+/// `entry`, standing at `place` in its list (null: a list of this entry alone), into `out`. On
+/// entry `*length` is the capacity of `out` (at least 1); at most capacity - 1 characters and a NUL
+/// are written, a longer text being cut. On success `*length` is the number of characters written.
+/// Fails, touching neither `out` nor `*length`, when the attributes of the entry's path cannot be
+/// read at this moment; every call reads them afresh.
+/// "%s" of an entry whose find data cannot be loaded (a drive root) writes 0, "%t" nothing. The
+/// first "%|" ends the expansion of the last entry of the list; for any other it writes nothing.
+/// Whether `pattern` holds a code that depends on the whole list (%i, %N, %r or %|), so that its
+/// entries cannot be expanded a part of the list at a time. Escapes and "%%" are read as the
+/// expansion reads them.
+bool PatternNeedsTheList(const char* pattern);
+
 bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
-                   size_t* length);
+                   size_t* length, const ListPlace* place = nullptr);
 
 }  // namespace listcraft

@@ -17,7 +17,8 @@ FileSystem& HostFileSystem();
 /// The user's settings on Windows. On POSIX the compare follows LC_COLLATE as the program set it
 /// (setlocale at start), with the bytes as unsigned breaking its ties so that only equal texts
 /// compare equal; letters are ASCII; every byte is one step; characters outside ASCII become '?'
-/// in the ANSI form.
+/// in the ANSI form; a name's bytes are taken to be UTF-8 already, as the file system hands them
+/// over; times are local to the TZ time zone.
 TextRules& HostTextRules();
 
 /// The platform's clipboard (Windows: CF_TEXT; POSIX: wl-copy, xclip or xsel).

@@ -13,6 +13,17 @@ struct FileTime {
   uint32_t dwHighDateTime;
 };
 
+/// A moment as a calendar and a clock show it (the fields of the platform's SYSTEMTIME that the
+/// system writes), in the user's time zone.
+struct CivilTime {
+  uint16_t year;
+  uint16_t month;   // 1 to 12
+  uint16_t day;     // 1 to 31
+  uint16_t hour;    // 0 to 23
+  uint16_t minute;  // 0 to 59
+  uint16_t second;  // 0 to 59 (60 for a leap second where the platform has one)
+};
+
 /// Same layout as the platform's RECT: 16 bytes, four signed 32-bit edges.
 struct Rect {
   int32_t left;

@@ -1,7 +1,10 @@
-// The user's text rules: letters, multibyte steps, the locale's compare, the ANSI code page.
+// The user's text rules: letters, multibyte steps, the locale's compare, the ANSI code page, and
+// the time zone in which the user reads a time.
 #pragma once
 
 #include <cstddef>
+
+#include "platform/os_types.h"
 
 namespace listcraft {
 
@@ -27,6 +30,14 @@ class TextRules {
   /// Converts `count` UTF-16 units to the ANSI code page into `out` (room for `capacity` bytes,
   /// no NUL written). Returns the bytes written, or 0 when nothing could be converted.
   virtual size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) = 0;
+
+  /// Converts the NUL-terminated ANSI `text` to UTF-8 into `out` (room for `capacity` bytes, no
+  /// NUL written). Returns the bytes written: the whole text when it fits, else 0.
+  virtual size_t AnsiToUtf8(const char* text, char* out, size_t capacity) = 0;
+
+  /// The moment `time` (UTC) in the user's time zone, with the daylight-saving rule of that date.
+  /// False, `out` untouched, for a time the platform cannot convert.
+  virtual bool ToLocalTime(FileTime time, CivilTime* out) = 0;
 };
 
 }  // namespace listcraft

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "dialog/selection_preview.h"
 #include "dialog/win32/help_file.h"
 #include "dialog/win32/pattern_dialog.h"
+#include "platform/drop_list.h"
 #include "platform/services.h"
 #include "settings/settings_file.h"
 
@@ -43,7 +45,8 @@ std::string TempSettings::Text() const {
   return text.str();
 }
 
-DialogThread::DialogThread(const char* settingsPath, const char* initialPattern) {
+DialogThread::DialogThread(const char* settingsPath, const char* initialPattern,
+                           std::vector<std::string> previewNames) {
   static const bool initialised = []() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     return InitCommonControlsEx(&controls) != FALSE;
@@ -51,10 +54,14 @@ DialogThread::DialogThread(const char* settingsPath, const char* initialPattern)
   (void)initialised;
   std::string path = settingsPath;
   std::atomic<DWORD> id{0};
-  thread_ = std::thread([this, path, initialPattern, &id]() {
+  thread_ = std::thread([this, path, initialPattern, previewNames, &id]() {
     id = GetCurrentThreadId();
+    const Services services = HostServices(nullptr);
+    VectorDropList names(previewNames);
+    SelectionPreview preview(services, names);
     PatternDialog dialog(GetModuleHandleA(nullptr), initialPattern,
-                         SettingsFile(HostServices(nullptr), path.c_str()), HostHelpActions());
+                         SettingsFile(services, path.c_str()), HostHelpActions());
+    if (!previewNames.empty()) dialog.SetPreview(&preview);
     result_ = dialog.Run();
     chosen_ = dialog.chosenPattern();
     ended_ = true;

@@ -36,8 +36,10 @@ class TempSettings {
 /// One pattern dialog on its own thread.
 class DialogThread : public DialogDriver {
  public:
-  /// Starts the thread and waits until the dialog's window is visible.
-  explicit DialogThread(const char* settingsPath, const char* initialPattern = nullptr);
+  /// Starts the thread and waits until the dialog's window is visible. With `previewNames`, the
+  /// dialog previews that selection through the host's file system.
+  explicit DialogThread(const char* settingsPath, const char* initialPattern = nullptr,
+                        std::vector<std::string> previewNames = {});
   /// Closes the dialog if it still runs (Esc) and joins the thread.
   ~DialogThread();
 

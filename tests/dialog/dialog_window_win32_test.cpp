@@ -171,6 +171,30 @@ TEST(DialogWindow, AFormatCellRightOfTheVisibleAreaIsScrolledToTheLeftEdgeFirst)
   EXPECT_EQ(row.left + ListView_GetColumnWidth(dialog.list(), 0), 0);
 }
 
+TEST(DialogWindow, AtTheDefaultSizeBothColumnsShowTheShippedNamesAndFormatsWhole) {
+  // The longest names and formats that the sample settings ship, and a longer format of today.
+  TempSettings settings(
+      "[Patterns]\r\n"
+      "Quoted paths on one line (command line)=\\ \"%f\"\r\n"
+      "Doubled backslashes (source code)=%?%f\\r\\n\r\n"
+      "Forward slashes=%D%P%n%e\\r\\n\r\n"
+      "Numbered list=%sd%i. %n%e%|\\r\\n\r\n");
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  ASSERT_EQ(dialog.RowCount(), 4);
+  RECT client{};
+  GetClientRect(dialog.list(), &client);
+  const int names = ListView_GetColumnWidth(dialog.list(), 0);
+  const int formats = ListView_GetColumnWidth(dialog.list(), 1);
+  for (int row = 0; row < dialog.RowCount(); ++row) {
+    SCOPED_TRACE(dialog.Cell(row, 0));
+    // A label is drawn with a few pixels of margin on each side, and the name after its marker.
+    EXPECT_LE(ListView_GetStringWidth(dialog.list(), dialog.Cell(row, 0).c_str()) + 12 + 12, names);
+    EXPECT_LE(ListView_GetStringWidth(dialog.list(), dialog.Cell(row, 1).c_str()) + 12, formats);
+  }
+  EXPECT_LE(names + formats, client.right) << "the list scrolls sideways";
+}
+
 TEST(DialogWindow, AFormatColumnNarrowerThanFivePixelsIsNotEditedInPlace) {
   TempSettings settings(kSettings);
   DialogThread dialog(settings.path());
@@ -215,6 +239,7 @@ TEST(DialogWindow, GrowingBy30By20MovesAndSizesTheAnchoredControls) {
       {1007, 30, 20, 0, 0},  // credit label
       {1009, 0, 0, 30, 20},  // group box
       {1005, 0, 0, 30, 20},  // list
+      {1010, 0, 20, 30, 0},  // preview line
   };
   std::vector<RECT> before;
   for (const Anchor& a : anchors) before.push_back(dialog.ControlRect(a.id));

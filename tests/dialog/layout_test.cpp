@@ -1,5 +1,5 @@
 // The resizer's arithmetic on the dialog's own controls, in pixels as a 96-dpi screen shows
-// the template (client area 417 x 218).
+// the template (client area 507 x 283).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,9 +15,10 @@ struct Control {
 };
 
 const Control kControls[] = {
-    {IDC_SIZE_GRIP, {400, 201, 417, 218}},   {IDC_TOOLBAR, {323, 7, 408, 142}},
-    {IDC_DIALOG_ICON, {323, 145, 353, 177}}, {IDC_CREDIT, {324, 184, 404, 213}},
-    {IDC_PATTERN_GROUP, {2, 0, 320, 213}},   {IDC_PATTERN_LIST, {6, 20, 314, 210}},
+    {IDC_SIZE_GRIP, {490, 266, 507, 283}},   {IDC_TOOLBAR, {413, 7, 498, 142}},
+    {IDC_DIALOG_ICON, {413, 145, 443, 177}}, {IDC_CREDIT, {414, 184, 494, 213}},
+    {IDC_PATTERN_GROUP, {2, 0, 410, 213}},   {IDC_PATTERN_LIST, {6, 20, 404, 210}},
+    {IDC_PREVIEW, {2, 218, 410, 278}},
 };
 
 Rect RectOf(int id) {
@@ -52,6 +53,7 @@ TEST(ComputePlacement, WideningBy30AndHeighteningBy20) {
       {IDC_SIZE_GRIP, 30, 20, 0, 0},     {IDC_TOOLBAR, 30, 0, 0, 0},
       {IDC_DIALOG_ICON, 30, 20, 0, 0},   {IDC_CREDIT, 30, 20, 0, 0},
       {IDC_PATTERN_GROUP, 0, 0, 30, 20}, {IDC_PATTERN_LIST, 0, 0, 30, 20},
+      {IDC_PREVIEW, 0, 20, 30, 0},
   };
   for (int i = 0; i < kDialogAnchorCount; ++i) {
     SCOPED_TRACE(testing::Message() << "control " << kDialogAnchors[i].controlId);
@@ -66,8 +68,8 @@ TEST(ComputePlacement, WideningBy30AndHeighteningBy20) {
 
 TEST(ComputePlacement, BackToTheFirstSizePutsEveryControlBack) {
   std::vector<Rect> rects = StartRects();
-  const int32_t sizes[][2] = {{447, 238}, {600, 219}, {417, 500}, {417, 218}};
-  int32_t width = 417, height = 218;
+  const int32_t sizes[][2] = {{537, 303}, {690, 284}, {507, 565}, {507, 283}};
+  int32_t width = 507, height = 283;
   for (const auto& s : sizes) {
     Layout(rects, s[0] - width, s[1] - height);
     width = s[0];

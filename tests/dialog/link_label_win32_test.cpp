@@ -36,6 +36,17 @@ Paint AskColours(const DialogThread& dialog, HWND label) {
   return paint;
 }
 
+// Whether the font the label itself paints with is underlined.
+bool OwnFontUnderlined(HWND label) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+  LOGFONTA logical{};
+  if (font == nullptr || GetObjectA(font, sizeof logical, &logical) != sizeof logical) {
+    ADD_FAILURE() << "the label has no font";
+    return false;
+  }
+  return logical.lfUnderline != 0;
+}
+
 TEST(LinkLabel, HoverLightsAndUnderlinesTheCreditAndLeavingPutsItBack) {
   // The moves below are sent messages, so the real pointer must stay out of the dialog: Wine turns
   // a window mapped under the pointer into a mouse move of its own, and ReleaseCapture adds one
@@ -66,6 +77,7 @@ TEST(LinkLabel, HoverLightsAndUnderlinesTheCreditAndLeavingPutsItBack) {
   Paint hot = AskColours(dialog, label);
   EXPECT_EQ(hot.text, GetSysColor(COLOR_BTNHIGHLIGHT));
   EXPECT_TRUE(hot.underlined);
+  EXPECT_TRUE(OwnFontUnderlined(label));
   // Moving within the label keeps it lit.
   SendMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
   EXPECT_EQ(AskColours(dialog, label).text, GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -74,10 +86,13 @@ TEST(LinkLabel, HoverLightsAndUnderlinesTheCreditAndLeavingPutsItBack) {
   Paint left = AskColours(dialog, label);
   EXPECT_EQ(left.text, GetSysColor(COLOR_WINDOWTEXT));
   EXPECT_FALSE(left.underlined);
+  EXPECT_FALSE(OwnFontUnderlined(label));
 
   SendMessageA(label, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  EXPECT_TRUE(OwnFontUnderlined(label));
   SendMessageA(label, WM_CANCELMODE, 0, 0);
   EXPECT_EQ(AskColours(dialog, label).text, GetSysColor(COLOR_WINDOWTEXT));
+  EXPECT_FALSE(OwnFontUnderlined(label));
 }
 
 }  // namespace

@@ -218,6 +218,74 @@ TEST(AppendFileNames, AFailureLeavesTheTextAsItWas) {
   EXPECT_STREQ(text.data(), "kept");
 }
 
+TEST(AppendFileNames, ListCodesSeeTheWholeSelection) {
+  FakeServices fake;
+  FakeDropList drop({R"(C:\Docs\a.txt)", R"(C:\Docs\Sub\b.txt)"});
+  for (const char* path : {R"(C:\Docs\a.txt)", R"(C:\Docs\Sub\b.txt)"}) fake.files.AddFile(path);
+  GrowingText text;
+  ASSERT_TRUE(AppendFileNames(fake.services, drop, "%i/%N %r%|;", &text));
+  EXPECT_STREQ(text.data(), R"(1/2 a.txt;2/2 Sub\b.txt)");
+}
+
+TEST_F(CopyTest, ListCodesSeeTheWholeSelection) {
+  AddFile(R"(C:\Docs\b.txt)");
+  AddFile(R"(C:\Docs\Sub\a.txt)");
+  fake_.files.AddDirectory(R"(C:\Docs\Dir)");
+  drop_.Add(R"(C:\Docs\Dir)");
+  struct Case {
+    const char* pattern;
+    const char* text;
+  } const cases[] = {
+      {"%r%|\\r\\n", "b.txt\r\nSub\\a.txt\r\nDir"},
+      {"%?%r%|;", "b.txt;Sub\\\\a.txt;Dir"},
+      {"\"%f\"%|, ", R"("C:\Docs\b.txt", "C:\Docs\Sub\a.txt", "C:\Docs\Dir")"},
+      {"%i/%N ", "1/3 2/3 3/3 "},
+      {"%sd%i. %n%e%|\\n", "1. Dir\n2. a.txt\n3. b.txt"},
+      {"%sd%i. %r%|\\n", "1. Dir\n2. Sub\\a.txt\n3. b.txt"},
+      {"%S%i:%n%|%N", "1:b32:a33:Dir"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    ASSERT_TRUE(Copy(c.pattern));
+    EXPECT_EQ(fake_.clipboard.text, c.text);
+  }
+}
+
+TEST_F(CopyTest, CommonFolderOfNamesOnTwoDrivesIsNone) {
+  AddFile(R"(C:\Docs\a.txt)");
+  AddFile(R"(D:\Docs\b.txt)");
+  ASSERT_TRUE(Copy("%r%|\\n"));
+  EXPECT_EQ(fake_.clipboard.text, "C:\\Docs\\a.txt\nD:\\Docs\\b.txt");
+}
+
+TEST_F(CopyTest, EveryCodeStillCostsOneAttributeQueryPerEntry) {
+  struct Case {
+    const char* pattern;
+    int findDataQueries;
+  } const cases[] = {{"%q%w%m%|;", 0}, {"%U%r%i%N", 0}, {"%t%s", 3}, {"%sd%t", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    FakeServices fake;
+    FakeDropList drop;
+    for (const char* path : {R"(C:\Docs\My report.txt)", R"(C:\b.txt)", R"(\\server\share\c)"}) {
+      fake.files.AddFile(path, 1);
+      drop.Add(path);
+    }
+    ASSERT_TRUE(CopyFileNames(fake.services, drop, c.pattern));
+    EXPECT_EQ(fake.files.attributeQueries, 3);
+    EXPECT_EQ(fake.files.findDataQueries, c.findDataQueries);
+  }
+}
+
+TEST_F(CopyTest, SeparatorOfTheLastEntryIsNotWrittenWhenItsTextGrowsTheBuffer) {
+  // The last entry's text, without its separator part, ends past the first 260 bytes.
+  std::string path = "C:\\" + std::string(200, 'a');
+  AddFile(R"(C:\b)");
+  AddFile(path);
+  ASSERT_TRUE(Copy("%f%f%|<between>"));
+  EXPECT_EQ(fake_.clipboard.text, std::string(R"(C:\bC:\b<between>)") + path + path);
+}
+
 TEST(GrowBuffer, KeepsContents) {
   char* block = GrowBuffer(nullptr, 4);
   ASSERT_NE(block, nullptr);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -171,6 +172,234 @@ TEST_F(ExpandPatternPosixTest, CodesInThePosixStyle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(Expand(c.pattern, c.path), c.out);
+  }
+}
+
+// The codes of other path forms, the list's codes and the time, in the Windows style. The
+// fixtures: a drive path with a space, a network path, quotes, '%', '#', '&', a non-ASCII
+// letter (Latin-1 0xE9 in the fake's code page), a trailing dot, a folder, a bare name.
+const char kSpaced[] = R"(C:\Docs\My report.txt)";
+const char kQuotes[] = R"(C:\Docs\it's "q".txt)";
+const char kSigns[] = R"(C:\Docs\100%#&.txt)";
+const char kAccent[] = "C:\\Docs\\caf\xE9.txt";
+const char kDot[] = R"(C:\Docs\name.)";
+const char kFolder[] = R"(C:\Docs\Sub)";
+const char kBare[] = R"(C:\plain.txt)";
+// 2026-12-22 05:20:54 UTC, in ticks since 1601.
+constexpr uint64_t kWriteTime = 134423904540000000ull;
+
+struct CodeCase {
+  const char* pattern;
+  const char* path;
+  const char* out;
+};
+
+const CodeCase kWindowsCodes[] = {
+    {"%q", kSpaced, R"("C:\Docs\My report.txt")"},
+    {"%?%q", kSpaced, R"("C:\\Docs\\My report.txt")"},
+    {"%q", kBare, R"(C:\plain.txt)"},
+    {"%?%q", kBare, R"(C:\\plain.txt)"},
+    {"%q", kQuotes, R"("C:\Docs\it's ""q"".txt")"},
+    {"%q", kSigns, R"("C:\Docs\100%#&.txt")"},
+    {"%q", kAccent, "C:\\Docs\\caf\xE9.txt"},
+    {"%q", kDot, R"(C:\Docs\name.)"},
+    {"%q", kNetwork, R"(\\server\share\dir\file.txt)"},
+    {"%q", R"(C:\a(1).txt)", R"("C:\a(1).txt")"},
+    {"%q", R"(C:\x;y=z~)", R"("C:\x;y=z~")"},
+    {"%q", "C:\\b`c^d!e+f,g[h]{i}", "\"C:\\b`c^d!e+f,g[h]{i}\""},
+    {"%w", kSpaced, "/mnt/c/Docs/My report.txt"},
+    {"%w", kNetwork, "//server/share/dir/file.txt"},
+    {"%w", kFolder, "/mnt/c/Docs/Sub"},
+    {"%?%w", kSigns, "/mnt/c/Docs/100%#&.txt"},
+    {"%m", kSpaced, "/c/Docs/My report.txt"},
+    {"%m", kNetwork, "//server/share/dir/file.txt"},
+    {"%m", kAccent, "/c/Docs/caf\xE9.txt"},
+    {"%U", kSpaced, "file:///C:/Docs/My%20report.txt"},
+    {"%?%U", kSpaced, "file:///C:/Docs/My%20report.txt"},
+    {"%U", kNetwork, "file://server/share/dir/file.txt"},
+    {"%U", kQuotes, "file:///C:/Docs/it%27s%20%22q%22.txt"},
+    {"%U", kSigns, "file:///C:/Docs/100%25%23%26.txt"},
+    {"%U", kAccent, "file:///C:/Docs/caf%C3%A9.txt"},
+    {"%U", kDot, "file:///C:/Docs/name."},
+    {"%U", kFolder, "file:///C:/Docs/Sub"},
+    {"%U", R"(C:\)", "file:///C:/"},
+    {"%U", R"(C:\a~b_c-d.e)", "file:///C:/a~b_c-d.e"},
+    // Alone, a name is relative to its own folder.
+    {"%r", kSpaced, "My report.txt"},
+    {"%?%r", kFolder, "Sub"},
+    {"%r", kNetwork, "file.txt"},
+    {"%i/%N", kSpaced, "1/1"},
+    {"%t", kSpaced, "2026-12-22 05:20:54"},
+    {"%t", kFolder, "2026-12-22 05:20:54"},
+    {"%t", R"(C:\)", ""},
+    // The last entry ends at its first separator code; "%|" writes nothing itself.
+    {"\"%f\"%|, ", kBare, R"("C:\plain.txt")"},
+    {"%n%|\\r\\n", kBare, "plain"},
+};
+
+TEST_F(ExpandPatternTest, PathFormAndListCodes) {
+  for (const char* path : {kSpaced, kQuotes, kSigns, kAccent, kDot, kBare, kNetwork}) {
+    fake_.files.AddFile(path, 1234, kWriteTime);
+  }
+  fake_.files.AddDirectory(kFolder, kWriteTime);
+  fake_.files.AddRootDirectory(R"(C:\)");
+  fake_.files.AddFile(R"(C:\a(1).txt)");
+  fake_.files.AddFile(R"(C:\x;y=z~)");
+  fake_.files.AddFile("C:\\b`c^d!e+f,g[h]{i}");
+  fake_.files.AddFile(R"(C:\a~b_c-d.e)");
+  for (const CodeCase& c : kWindowsCodes) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + c.path);
+    EXPECT_EQ(Expand(c.pattern, c.path), c.out);
+  }
+}
+
+// Expands `pattern` for `path` standing at `place`.
+std::string ExpandAt(const Services& services, const char* pattern, const char* path,
+                     const ListPlace& place) {
+  FileEntry entry;
+  entry.SetPath(path);
+  char out[512];
+  size_t length = sizeof out;
+  if (!ExpandPattern(services, pattern, entry, out, &length, &place)) return "<fail>";
+  return std::string(out, length);
+}
+
+TEST(PatternNeedsTheList, OnlyTheCodesOfTheList) {
+  struct Case {
+    const char* pattern;
+    bool needs;
+  } const cases[] = {
+      {"%f\\r\\n", false}, {"%i. %f", true},   {"%N", true},    {"%r", true},
+      {"%f%|, ", true},    {"%%i %%N", false}, {"\\%i", false}, {"%?%q%U%t%s", false},
+      {"100%% %|", true},  {"%", false},       {"", false},     {nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern ? c.pattern : "null");
+    EXPECT_EQ(PatternNeedsTheList(c.pattern), c.needs);
+  }
+}
+
+TEST_F(ExpandPatternTest, ListCodesFollowThePlace) {
+  fake_.files.AddFile(kSpaced);
+  struct PlaceCase {
+    const char* pattern;
+    ListPlace place;
+    const char* out;
+  } const cases[] = {
+      {"%i/%N", {2, 5, 0}, "2/5"},
+      {"%i/%N", {12, 12, 0}, "12/12"},
+      {"%r", {1, 2, 0}, kSpaced},
+      {"%r", {1, 2, 3}, R"(Docs\My report.txt)"},
+      {"%?%r", {1, 2, 3}, R"(Docs\\My report.txt)"},
+      {"%r", {1, 2, 8}, "My report.txt"},
+      // The separator part is written after every entry but the last, for the entry it follows.
+      {"%n%|, %i", {1, 2, 0}, "My report, 1"},
+      {"%n%|, %i", {2, 2, 0}, "My report"},
+      {"a%|b%|c", {1, 3, 0}, "abc"},
+      {"a%|b%|c", {3, 3, 0}, "a"},
+      {"%?%|%f", {1, 2, 0}, R"(C:\\Docs\\My report.txt)"},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(ExpandAt(fake_.services, c.pattern, kSpaced, c.place), c.out);
+  }
+}
+
+TEST_F(ExpandPatternTest, TimeIsLocalAndLoadsTheFindDataOnce) {
+  fake_.files.AddFile(kSpaced, 1, kWriteTime);
+  fake_.text.SetTimeZoneOffset(90);
+  EXPECT_EQ(Expand("%t|%t|%s", kSpaced), "2026-12-22 06:50:54|2026-12-22 06:50:54|1");
+  EXPECT_EQ(fake_.files.findDataQueries, 1);
+  EXPECT_EQ(fake_.files.attributeQueries, 1);
+  fake_.text.SetTimeZoneOffset(-6 * 60);
+  EXPECT_EQ(Expand("%t", kSpaced), "2026-12-21 23:20:54");
+  // Leap days and the ends of centuries of the calendar.
+  fake_.text.SetTimeZoneOffset(0);
+  fake_.files.AddFile(R"(C:\leap)", 0, 133537247990000000ull);
+  fake_.files.AddFile(R"(C:\y2k)", 0, 126226944010000000ull);
+  EXPECT_EQ(Expand("%t", R"(C:\leap)"), "2024-02-29 23:59:59");
+  EXPECT_EQ(Expand("%t", R"(C:\y2k)"), "2000-12-31 00:00:01");
+}
+
+TEST_F(ExpandPatternTest, PathCodesNeedNoFindData) {
+  fake_.files.AddFile(kSpaced);
+  EXPECT_NE(Expand("%q%w%m%U%r%i%N%|", kSpaced), "<fail>");
+  EXPECT_EQ(fake_.files.findDataQueries, 0);
+  EXPECT_EQ(fake_.files.attributeQueries, 1);
+  fake_.files.Remove(kSpaced);
+  EXPECT_EQ(Expand("%U", kSpaced), "<fail>");
+}
+
+TEST_F(ExpandPatternTest, NewCodesAreCutAtTheWriteLimit) {
+  fake_.files.AddFile(kSpaced, 1, kWriteTime);
+  fake_.files.AddFile(kQuotes, 1, kWriteTime);
+  fake_.files.AddFile(kAccent, 1, kWriteTime);
+  for (const char* pattern : {"%?%q", "%q", "%w", "%m", "%U", "%?%r", "%t", "%i%N", "%f%|x"}) {
+    for (const char* path : {kSpaced, kQuotes, kAccent}) {
+      SCOPED_TRACE(std::string(pattern) + " " + path);
+      const std::string full = Expand(pattern, path);
+      ASSERT_FALSE(full.empty());
+      for (size_t capacity = 1; capacity <= full.size() + 2; ++capacity) {
+        FileEntry entry;
+        entry.SetPath(path);
+        char out[256];
+        std::memset(out, '#', sizeof out);
+        size_t length = capacity;
+        ASSERT_TRUE(ExpandPattern(fake_.services, pattern, entry, out, &length));
+        size_t expected = std::min(full.size(), capacity - 1);
+        ASSERT_EQ(std::string(out, length), full.substr(0, expected)) << capacity;
+        ASSERT_EQ(out[length], '\0');
+        ASSERT_EQ(out[capacity], '#');
+      }
+    }
+  }
+}
+
+const char kPosixSpaced[] = "/home/ann/My report.txt";
+const char kPosixQuotes[] = R"(/home/ann/it's "q".txt)";
+const char kPosixSigns[] = "/home/ann/100%#&.txt";
+const char kPosixAccent[] = "/home/ann/caf\xC3\xA9.txt";
+const char kPosixDot[] = "/home/ann/name.";
+const char kPosixFolder[] = "/home/ann/Sub";
+const char kPosixSafe[] = "/home/ann/a=b,c:d@e+f%g-h_i.txt";
+const char kPosixBackslash[] = R"(/home/ann/back\slash)";
+
+const CodeCase kPosixCodes[] = {
+    {"%q", kPosixSpaced, "'/home/ann/My report.txt'"},
+    {"%q", kPosixSafe, kPosixSafe},
+    {"%q", kPosixQuotes, R"('/home/ann/it'\''s "q".txt')"},
+    {"%?%q", kPosixQuotes, R"('/home/ann/it'\\''s "q".txt')"},
+    {"%q", kPosixSigns, "'/home/ann/100%#&.txt'"},
+    {"%q", kPosixAccent, "'/home/ann/caf\xC3\xA9.txt'"},
+    {"%q", kPosixDot, kPosixDot},
+    {"%q", kPosixBackslash, R"('/home/ann/back\slash')"},
+    {"%?%q", kPosixBackslash, R"('/home/ann/back\\slash')"},
+    {"%w", kPosixSpaced, kPosixSpaced},
+    {"%m", kPosixFolder, kPosixFolder},
+    {"%?%w", kPosixBackslash, R"(/home/ann/back\\slash)"},
+    {"%U", kPosixSpaced, "file:///home/ann/My%20report.txt"},
+    {"%U", kPosixQuotes, "file:///home/ann/it%27s%20%22q%22.txt"},
+    {"%U", kPosixSigns, "file:///home/ann/100%25%23%26.txt"},
+    {"%U", kPosixAccent, "file:///home/ann/caf%C3%A9.txt"},
+    {"%U", kPosixDot, "file:///home/ann/name."},
+    {"%U", kPosixFolder, "file:///home/ann/Sub"},
+    {"%?%U", kPosixBackslash, "file:///home/ann/back%5Cslash"},
+    {"%r", kPosixSpaced, "My report.txt"},
+    {"%r", kPosixFolder, "Sub"},
+    {"%?%r", kPosixBackslash, R"(back\\slash)"},
+    {"%i/%N", kPosixDot, "1/1"},
+    {"%t", kPosixFolder, "2026-12-22 05:20:54"},
+};
+
+TEST_F(ExpandPatternPosixTest, PathFormAndListCodes) {
+  for (const char* path : {kPosixSpaced, kPosixQuotes, kPosixSigns, kPosixAccent, kPosixDot,
+                           kPosixSafe, kPosixBackslash}) {
+    fake_.files.AddFile(path, 1, kWriteTime);
+  }
+  fake_.files.AddDirectory(kPosixFolder, kWriteTime);
+  for (const CodeCase& c : kPosixCodes) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + c.path);
     EXPECT_EQ(Expand(c.pattern, c.path), c.out);
   }
 }

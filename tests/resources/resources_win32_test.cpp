@@ -84,11 +84,12 @@ TEST(Resources, DialogTemplateHasItsControlsInOrder) {
     RECT units;  // left, top, width, height in dialog units
     bool visible;
   } controls[] = {
-      {IDC_PATTERN_GROUP, "Button", {1, 0, 212, 131}, true},
-      {IDC_PATTERN_LIST, "SysListView32", {4, 12, 205, 117}, true},
-      {IDC_DIALOG_ICON, "Static", {215, 89, 20, 20}, true},
-      {IDC_CREDIT, "Static", {216, 113, 53, 18}, true},
-      {IDC_TOOLBAR_PLACE, "Static", {215, 4, 57, 83}, false},
+      {IDC_PATTERN_GROUP, "Button", {1, 0, 272, 131}, true},
+      {IDC_PATTERN_LIST, "SysListView32", {4, 12, 265, 117}, true},
+      {IDC_DIALOG_ICON, "Static", {275, 89, 20, 20}, true},
+      {IDC_CREDIT, "Static", {276, 113, 53, 18}, true},
+      {IDC_TOOLBAR_PLACE, "Static", {275, 4, 57, 83}, false},
+      {IDC_PREVIEW, "Static", {1, 134, 272, 37}, true},
   };
   HWND child = GetWindow(dialog, GW_CHILD);
   for (const auto& c : controls) {
@@ -129,6 +130,12 @@ TEST(Resources, DialogTemplateHasItsControlsInOrder) {
   EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDC_PATTERN_GROUP), GWL_EXSTYLE) &
               WS_EX_TRANSPARENT);
   EXPECT_NE(SendDlgItemMessageA(dialog, IDC_DIALOG_ICON, STM_GETICON, 0, 0), 0);
+  // The preview is text of several lines, each cut at the right edge, that shows '&' as it is
+  // and that Tab passes by.
+  const LONG preview = GetWindowLongA(GetDlgItem(dialog, IDC_PREVIEW), GWL_STYLE);
+  EXPECT_EQ(preview & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+  EXPECT_TRUE(preview & SS_NOPREFIX);
+  EXPECT_FALSE(preview & WS_TABSTOP);
   DestroyWindow(dialog);
 }
 

@@ -26,6 +26,7 @@ struct Stage {
   std::mutex mutex;
   std::vector<std::string> copiedPatterns;
   std::vector<std::vector<std::string>> copiedNames;
+  std::vector<std::string> dialogNames;  ///< the selection the dialog was given to preview
   std::atomic<int> alwaysShowReads{0};
   std::atomic<int> dialogRuns{0};
   bool alwaysShowDialog = false;
@@ -47,7 +48,7 @@ class StageHandler final : public RequestHandler {
  public:
   explicit StageHandler(Stage& stage) : stage_(stage) {}
 
-  bool CopyFileNames(HDROP drop, const char* pattern) override {
+  std::vector<std::string> NamesOf(HDROP drop) {
     HdropList names(drop, text_);
     std::vector<std::string> list;
     char name[MAX_PATH];
@@ -55,6 +56,11 @@ class StageHandler final : public RequestHandler {
       names.GetName(i, name, sizeof(name));
       list.push_back(name);
     }
+    return list;
+  }
+
+  bool CopyFileNames(HDROP drop, const char* pattern) override {
+    std::vector<std::string> list = NamesOf(drop);
     std::lock_guard<std::mutex> lock(stage_.mutex);
     stage_.copiedPatterns.push_back(pattern);
     stage_.copiedNames.push_back(list);
@@ -72,7 +78,8 @@ class StageHandler final : public RequestHandler {
     return CopyBounded(buffer, size, value);
   }
 
-  int RunDialog(char* chosen, size_t size) override {
+  int RunDialog(HDROP drop, char* chosen, size_t size) override {
+    stage_.dialogNames = NamesOf(drop);
     ++stage_.dialogRuns;
     stage_.dialogThread = GetCurrentThreadId();
     if (stage_.dialogOpen) WaitForSingleObject(stage_.dialogOpen.get(), 10000);
@@ -170,7 +177,7 @@ TEST_F(Dispatch, AMediumOtherThanGlobalMemoryIsNoSelection) {
 }
 
 TEST_F(Dispatch, ControlOpensTheDialogWithoutReadingTheSetting) {
-  FakeDataObject data({"C:\\a.txt"});
+  FakeDataObject data({"C:\\a.txt", "C:\\b.txt"});
   stage_.watched = &data;
   stage_.chosenPattern = "%n";
   EXPECT_EQ(DispatchRequest(&data, true, fakes_), S_OK);
@@ -179,8 +186,11 @@ TEST_F(Dispatch, ControlOpensTheDialogWithoutReadingTheSetting) {
   EXPECT_EQ(stage_.lockCountAtStart, 2);   // the dispatch's and the worker's, before it starts
   EXPECT_EQ(stage_.referencesAtStart, 1);  // the worker's own
   EXPECT_NE(stage_.dialogThread, GetCurrentThreadId());
+  // The dialog previews the very selection that is then copied.
+  EXPECT_EQ(stage_.dialogNames, (std::vector<std::string>{"C:\\a.txt", "C:\\b.txt"}));
   ASSERT_EQ(stage_.copiedPatterns.size(), 1u);
   EXPECT_EQ(stage_.copiedPatterns[0], "%n");
+  EXPECT_EQ(stage_.copiedNames[0], stage_.dialogNames);
   EXPECT_EQ(data.references(), 0);
   EXPECT_EQ(data.mediaOut(), 0);
 }

@@ -128,6 +128,8 @@ HWND DialogDriver::NameEditor() const { return ListView_GetEditControl(list()); 
 
 HWND DialogDriver::MessageBoxWindow() const { return FindThreadDialog(threadId_, window_); }
 
+std::string DialogDriver::ControlText(int id) const { return WindowText(GetDlgItem(window_, id)); }
+
 RECT DialogDriver::ControlRect(int id) const {
   RECT rect{};
   GetWindowRect(GetDlgItem(window_, id), &rect);

@@ -48,6 +48,8 @@ class DialogDriver {
   HWND MessageBoxWindow() const;
   /// A control's rectangle in the dialog's client coordinates.
   RECT ControlRect(int id) const;
+  /// The text of control `id`.
+  std::string ControlText(int id) const;
   /// Centre of cell (`row`, `column`) in the list's client coordinates; x replaced by `x`
   /// when it is not negative.
   POINT CellPoint(int row, int column, int x = -1) const;

@@ -42,17 +42,9 @@ bool LinkLabel::OnCtlColor(WPARAM wParam, LPARAM, LRESULT* answer) {
   HDC dc = reinterpret_cast<HDC>(wParam);
   SetTextColor(dc, current_);
   SetBkColor(dc, background_);
-  if (current_ == hot_) {
-    if (!underline_) {
-      HFONT font = reinterpret_cast<HFONT>(SendMessageA(window(), WM_GETFONT, 0, 0));
-      LOGFONTA logical{};
-      if (font != nullptr && GetObjectA(font, sizeof logical, &logical) == sizeof logical) {
-        logical.lfUnderline = TRUE;
-        underline_.Reset(CreateFontIndirectA(&logical));
-      }
-    }
-    if (underline_) SelectObject(dc, underline_.get());
-  }
+  // Some static controls select their own font after this request (Wine's do), so the label's
+  // own font is switched as well (SetHot); this covers those that paint with the DC's font.
+  if (current_ == hot_ && underline_) SelectObject(dc, underline_.get());
   *answer = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
   return true;
 }
@@ -63,6 +55,8 @@ bool LinkLabel::OnHitTest(WPARAM, LPARAM, LRESULT* answer) {
 }
 
 bool LinkLabel::OnDestroy(WPARAM, LPARAM, LRESULT* answer) {
+  if (plain_ != nullptr) SendMessageA(window(), WM_SETFONT, reinterpret_cast<WPARAM>(plain_), 0);
+  plain_ = nullptr;
   underline_.Reset();
   *answer = 0;
   return true;
@@ -92,21 +86,41 @@ bool LinkLabel::OnMouseMove(WPARAM, LPARAM lParam, LRESULT* answer) {
     GetClientRect(window(), &client);
     POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (PtInRect(&client, point)) return true;
-    current_ = normal_;
+    SetHot(false);
     ReleaseCapture();
   } else {
     SetCapture(window());
-    current_ = hot_;
+    SetHot(true);
   }
   RedrawNow();
   return true;
 }
 
 bool LinkLabel::OnCancelMode(WPARAM, LPARAM, LRESULT* answer) {
-  current_ = normal_;
+  SetHot(false);
   RedrawNow();
   *answer = TRUE;
   return true;
+}
+
+void LinkLabel::SetHot(bool hot) {
+  if (hot && current_ != hot_) {
+    plain_ = reinterpret_cast<HFONT>(SendMessageA(window(), WM_GETFONT, 0, 0));
+    if (!underline_) {
+      LOGFONTA logical{};
+      HGDIOBJ source =
+          plain_ != nullptr ? static_cast<HGDIOBJ>(plain_) : GetStockObject(SYSTEM_FONT);
+      if (GetObjectA(source, sizeof logical, &logical) == sizeof logical) {
+        logical.lfUnderline = TRUE;
+        underline_.Reset(CreateFontIndirectA(&logical));
+      }
+    }
+    if (underline_)
+      SendMessageA(window(), WM_SETFONT, reinterpret_cast<WPARAM>(underline_.get()), 0);
+  } else if (!hot && current_ == hot_) {
+    SendMessageA(window(), WM_SETFONT, reinterpret_cast<WPARAM>(plain_), 0);
+  }
+  current_ = hot ? hot_ : normal_;
 }
 
 void LinkLabel::RedrawNow() {

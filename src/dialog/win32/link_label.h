@@ -38,12 +38,15 @@ class LinkLabel : public SubclassedWindow {
   bool OnButtonUp(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   bool OnMouseMove(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   bool OnCancelMode(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  /// Lit or plain: the colour, and the label's own font (underlined while lit).
+  void SetHot(bool hot);
   void RedrawNow();
 
   static const MessageEntry<LinkLabel> kMessages[];
 
   char url_[256] = {};
   ScopedFont underline_;
+  HFONT plain_ = nullptr;  // the label's font when it is not lit; the dialog owns it
   HCURSOR cursor_ = nullptr;
   COLORREF hot_;
   COLORREF background_;

@@ -114,7 +114,20 @@ void ListViewRows::AutosizeColumns() {
   if (ListView_GetColumnWidth(list_, kNameColumn) < needed) {
     ListView_SetColumnWidth(list_, kNameColumn, needed);
   }
+  // The Format column fills the rest of the list, and is never narrower than its longest
+  // format, so that whole patterns show (a list too narrow for them scrolls instead).
   ListView_SetColumnWidth(list_, kFormatColumn, LVSCW_AUTOSIZE_USEHEADER);
+  int longest = 0;
+  char format[256];
+  for (int row = 0; row < GetCount(); ++row) {
+    GetCellText(row, kFormatColumn, format, sizeof format);
+    const int width = ListView_GetStringWidth(list_, format);
+    if (width > longest) longest = width;
+  }
+  longest += kLabelMargins;
+  if (ListView_GetColumnWidth(list_, kFormatColumn) < longest) {
+    ListView_SetColumnWidth(list_, kFormatColumn, longest);
+  }
 }
 
 void ListViewRows::BeginRename(int row) {

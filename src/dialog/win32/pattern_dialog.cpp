@@ -18,6 +18,7 @@ namespace {
 constexpr int kStateImageWidth = 12;
 constexpr int kToolbarImageSize = 16;
 constexpr int kLabelBuffer = 40;  // 39 characters and the second NUL of the toolbar's list
+constexpr size_t kPreviewBuffer = 4096;
 
 }  // namespace
 
@@ -43,6 +44,7 @@ const MessageEntry<PatternDialog> PatternDialog::kMessages[] = {
     {WM_SIZE, &PatternDialog::OnSize},
     {WM_GETMINMAXINFO, &PatternDialog::OnGetMinMaxInfo},
     {WM_DESTROY, &PatternDialog::OnDestroy},
+    {kCellTextChanged, &PatternDialog::OnCellTextChanged},
 };
 
 PatternDialog::PatternDialog(HINSTANCE instance, const char* initialPattern,
@@ -133,6 +135,7 @@ bool PatternDialog::OnInitDialog(WPARAM, LPARAM, LRESULT* answer) {
   EnableButton(ID_CMD_COPY, false);
   RestoreWindowPos();
   rules_.FillPatternList();
+  ShowPreviewOfSelectedRow();
   EnableButton(ID_CMD_HELP, BuildHelpPath());
   *answer = TRUE;
   return true;
@@ -213,6 +216,34 @@ void PatternDialog::SetUpLayout() {
   for (const DialogAnchor& anchor : kDialogAnchors) {
     resizer_.AddControl(GetDlgItem(window_, anchor.controlId), anchor.flags);
   }
+}
+
+// The preview is a static control, not a read-only edit box: Wine's multi-line edit shapes its
+// text through Uniscribe, which crashed when two dialogs of one process set their text at once.
+void PatternDialog::ShowPreview(const char* pattern) {
+  HWND line = GetDlgItem(window_, IDC_PREVIEW);
+  if (line == nullptr) return;
+  char text[kPreviewBuffer];
+  text[0] = '\0';
+  if (preview_ != nullptr) preview_->Build(pattern, text, sizeof text);
+  SetWindowTextA(line, text);
+}
+
+void PatternDialog::ShowPreviewOfSelectedRow() {
+  char format[kPatternBuffer];
+  format[0] = '\0';
+  const int row = list_.rows().GetNextSelected(-1);
+  if (row >= 0) list_.rows().GetCellText(row, kFormatColumn, format, sizeof format);
+  ShowPreview(row >= 0 ? format : nullptr);
+}
+
+bool PatternDialog::OnCellTextChanged(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+  *answer = 0;
+  if (static_cast<int>(wParam) != kFormatColumn) return true;
+  char format[kPatternBuffer];
+  GetWindowTextA(reinterpret_cast<HWND>(lParam), format, sizeof format);
+  ShowPreview(format);
+  return true;
 }
 
 bool PatternDialog::BuildHelpPath() {

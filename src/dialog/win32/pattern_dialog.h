@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dialog/pattern_rules.h"
+#include "dialog/selection_preview.h"
 #include "dialog/win32/help_file.h"
 #include "platform/win32/scoped_win32.h"
 #include "dialog/win32/layout_resizer.h"
@@ -54,6 +55,10 @@ class PatternDialog {
   PatternDialog(const PatternDialog&) = delete;
   PatternDialog& operator=(const PatternDialog&) = delete;
 
+  /// The selection whose first names the preview line shows (null: the line stays empty). Set
+  /// before Run; `preview` must outlive it.
+  void SetPreview(SelectionPreview* preview) { preview_ = preview; }
+
   /// Creates and shows the window and runs its messages on this thread; returns when the
   /// window has been destroyed, with kDialogCopy, kDialogClose or kDialogNotRun.
   int32_t Run();
@@ -78,6 +83,7 @@ class PatternDialog {
   bool OnSize(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   bool OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   bool OnDestroy(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnCellTextChanged(WPARAM wParam, LPARAM lParam, LRESULT* answer);
 
   void SetUpLink();
   void CreateToolbar();
@@ -93,6 +99,10 @@ class PatternDialog {
   void EnableButton(int command, bool enabled);
   void UpdateToolbarState(bool itemDeleted);
   void EditFormatOfSelection();
+  /// Shows what `pattern` gives for the selection in the preview line.
+  void ShowPreview(const char* pattern);
+  /// Shows the preview of the first selected row's format (an empty line when none).
+  void ShowPreviewOfSelectedRow();
 
   static const MessageEntry<PatternDialog> kMessages[];
 
@@ -112,6 +122,7 @@ class PatternDialog {
   LayoutResizer resizer_;
   ScopedImageList stateImages_;
   char helpPath_[MAX_PATH] = {};
+  SelectionPreview* preview_ = nullptr;
 };
 
 }  // namespace listcraft

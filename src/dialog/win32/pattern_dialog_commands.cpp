@@ -52,6 +52,8 @@ bool PatternDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
   switch (header->code) {
     case LVN_ITEMCHANGED:
       UpdateToolbarState(false);
+      // While a cell is edited the preview follows the editor's text instead.
+      if (!list_.editor().isOpen()) ShowPreviewOfSelectedRow();
       return true;
     case LVN_DELETEITEM:
       UpdateToolbarState(true);
@@ -77,6 +79,8 @@ bool PatternDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
       list_.rows().SetEndingEdit(false);
       if (accepted) ReflectToChild(window_, WM_NOTIFY, wParam, lParam, answer);
       *answer = 0;
+      // A refused or cancelled edit leaves the row as it was.
+      ShowPreviewOfSelectedRow();
       return true;
     }
     default:

@@ -24,6 +24,7 @@ const MessageEntry<PatternListView> PatternListView::kMessages[] = {
     {WM_VSCROLL, &PatternListView::OnScroll},
     {WM_MOUSEWHEEL, &PatternListView::OnScroll},
     {kDeferredRename, &PatternListView::OnDeferredRename},
+    {WM_COMMAND, &PatternListView::OnCommand},
 };
 
 bool PatternListView::Attach(HWND list) {
@@ -39,6 +40,16 @@ bool PatternListView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return true;
   }
   return false;
+}
+
+// The cell editor is the list's child, so its change notices come here; the dialog wants them.
+bool PatternListView::OnCommand(WPARAM wParam, LPARAM lParam, LRESULT*) {
+  if (HIWORD(wParam) == EN_CHANGE && editor_.isOpen() &&
+      reinterpret_cast<HWND>(lParam) == editor_.window()) {
+    SendMessageA(GetParent(window()), kCellTextChanged, static_cast<WPARAM>(editor_.column()),
+                 lParam);
+  }
+  return false;  // the list's own handling goes on
 }
 
 bool PatternListView::OnReflectedNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer) {

@@ -15,6 +15,10 @@
 
 namespace listcraft {
 
+/// Sent to the list's parent each time the text in the cell editor changes; wParam is the
+/// edited column, lParam the editor's window.
+constexpr UINT kCellTextChanged = WM_APP + 0x1D;
+
 struct CellHit {
   int row;
   int column;
@@ -57,6 +61,7 @@ class PatternListView : public SubclassedWindow {
   bool OnDoubleClick(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   bool OnScroll(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   bool OnDeferredRename(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnCommand(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   void OnKey(WORD key);
   int ColumnWidths(int32_t* widths, int capacity);
 

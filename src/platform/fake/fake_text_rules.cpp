@@ -1,5 +1,6 @@
 #include "platform/fake/fake_text_rules.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace listcraft {
@@ -31,6 +32,51 @@ size_t FakeTextRules::WideToAnsi(const char16_t* text, size_t count, char* out, 
     out[n++] = c < 0x100 ? static_cast<char>(c) : '?';
   }
   return n;
+}
+
+size_t FakeTextRules::AnsiToUtf8(const char* text, char* out, size_t capacity) {
+  size_t n = 0;
+  for (const char* p = text; *p; ++p) {
+    unsigned char u = static_cast<unsigned char>(*p);
+    size_t need = u < 0x80 ? 1 : 2;
+    if (n + need > capacity) return 0;
+    if (u < 0x80) {
+      out[n++] = static_cast<char>(u);
+    } else {
+      out[n++] = static_cast<char>(0xC0 | (u >> 6));
+      out[n++] = static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return n;
+}
+
+bool FakeTextRules::ToLocalTime(FileTime time, CivilTime* out) {
+  uint64_t ticks = (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  int64_t seconds = static_cast<int64_t>(ticks / 10000000) + int64_t{offsetMinutes_} * 60;
+  if (seconds < 0) return false;
+  int64_t days = seconds / 86400;
+  int64_t rest = seconds % 86400;
+  // Days since 1601-01-01 to a civil date: 1601 starts a 400-year cycle of the Gregorian calendar.
+  int64_t cycles = days / 146097;
+  int64_t d = days % 146097;
+  int64_t centuries = d / 36524 - d / 146096;
+  d -= centuries * 36524;
+  int64_t quads = d / 1461;
+  d -= quads * 1461;
+  int64_t years = d / 365 - d / 1460;
+  d -= years * 365;
+  int64_t year = 1601 + cycles * 400 + centuries * 100 + quads * 4 + years;
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int month = 0;
+  while (d >= kMonthDays[month] + (month == 1 && leap ? 1 : 0)) {
+    d -= kMonthDays[month] + (month == 1 && leap ? 1 : 0);
+    ++month;
+  }
+  *out = CivilTime{static_cast<uint16_t>(year),           static_cast<uint16_t>(month + 1),
+                   static_cast<uint16_t>(d + 1),          static_cast<uint16_t>(rest / 3600),
+                   static_cast<uint16_t>(rest / 60 % 60), static_cast<uint16_t>(rest % 60)};
+  return true;
 }
 
 }  // namespace listcraft

@@ -1,5 +1,6 @@
 // Text rules for tests that must give the same answers on every platform: Windows-1252 letters,
-// an optional double-byte lead range (to test multibyte-aware searches), and byte compare.
+// an optional double-byte lead range (to test multibyte-aware searches), byte compare, bytes
+// read as Latin-1 for UTF-8, and a time zone that is UTC plus a fixed offset.
 #pragma once
 
 #include "platform/text_rules.h"
@@ -13,16 +14,21 @@ class FakeTextRules : public TextRules {
     leadFirst_ = first;
     leadLast_ = last;
   }
+  /// Minutes that local time is ahead of UTC.
+  void SetTimeZoneOffset(int minutes) { offsetMinutes_ = minutes; }
   int compares = 0;
 
   bool IsLetter(char c) override;
   const char* Next(const char* p) override;
   int Compare(const char* a, const char* b) override;
   size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) override;
+  size_t AnsiToUtf8(const char* text, char* out, size_t capacity) override;
+  bool ToLocalTime(FileTime time, CivilTime* out) override;
 
  private:
   unsigned char leadFirst_ = 1;
   unsigned char leadLast_ = 0;
+  int offsetMinutes_ = 0;
 };
 
 }  // namespace listcraft

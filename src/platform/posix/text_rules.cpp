@@ -3,6 +3,7 @@
 #include "platform/text_rules.h"
 
 #include <cstring>
+#include <ctime>
 
 namespace listcraft {
 namespace {
@@ -36,6 +37,31 @@ class PosixTextRules : public TextRules {
       out[n++] = c < 0x80 ? static_cast<char>(c) : '?';
     }
     return n;
+  }
+
+  // A POSIX name is a string of bytes; in a UTF-8 locale, which is what desktops run, they are
+  // the UTF-8 form already.
+  size_t AnsiToUtf8(const char* text, char* out, size_t capacity) override {
+    size_t n = std::strlen(text);
+    if (n > capacity) return 0;
+    std::memcpy(out, text, n);
+    return n;
+  }
+
+  bool ToLocalTime(FileTime time, CivilTime* out) override {
+    constexpr int64_t kTicksPerSecond = 10000000;
+    constexpr int64_t kUnixEpochSeconds = 11644473600;  // 1601-01-01 to 1970-01-01
+    uint64_t ticks = (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+    std::time_t seconds =
+        static_cast<std::time_t>(static_cast<int64_t>(ticks / kTicksPerSecond) - kUnixEpochSeconds);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return false;
+    if (local.tm_year + 1900 < 1 || local.tm_year + 1900 > 65535) return false;
+    *out = CivilTime{
+        static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint16_t>(local.tm_mon + 1),
+        static_cast<uint16_t>(local.tm_mday),        static_cast<uint16_t>(local.tm_hour),
+        static_cast<uint16_t>(local.tm_min),         static_cast<uint16_t>(local.tm_sec)};
+    return true;
   }
 };
 

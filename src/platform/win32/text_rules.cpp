@@ -48,6 +48,38 @@ class Win32TextRules : public TextRules {
     HeapFree(GetProcessHeap(), 0, scratch);
     return keep;
   }
+
+  size_t AnsiToUtf8(const char* text, char* out, size_t capacity) override {
+    if (!*text || capacity == 0) return 0;
+    int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (units <= 1) return 0;
+    wchar_t small[520];
+    wchar_t* wide = small;
+    if (units > static_cast<int>(sizeof small / sizeof small[0])) {
+      wide = static_cast<wchar_t*>(
+          HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(units) * sizeof(wchar_t)));
+      if (!wide) return 0;
+    }
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, units);
+    // Without the NUL (units - 1), so that nothing but the text is written.
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide, units - 1, out, static_cast<int>(capacity),
+                                nullptr, nullptr);
+    if (wide != small) HeapFree(GetProcessHeap(), 0, wide);
+    return n > 0 ? static_cast<size_t>(n) : 0;
+  }
+
+  // SystemTimeToTzSpecificLocalTime applies the daylight-saving rule of the given date, as the
+  // shell's own columns do; FileTimeToLocalFileTime would apply today's.
+  bool ToLocalTime(FileTime time, CivilTime* out) override {
+    FILETIME utc{time.dwLowDateTime, time.dwHighDateTime};
+    SYSTEMTIME universal;
+    SYSTEMTIME local;
+    if (!FileTimeToSystemTime(&utc, &universal)) return false;
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) return false;
+    *out =
+        CivilTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+    return true;
+  }
 };
 
 }  // namespace

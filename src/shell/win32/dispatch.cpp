@@ -57,7 +57,7 @@ DWORD RunWorker(WorkerStart& start) {
   FORMATETC format = FileDropFormat();
   if (!medium.Get(data.get(), &format)) return 0xFFFFFFFF;
   char pattern[kPatternBuffer] = {};
-  if (handler.RunDialog(pattern, sizeof(pattern)) == 1) {
+  if (handler.RunDialog(static_cast<HDROP>(medium.global()), pattern, sizeof(pattern)) == 1) {
     pattern[kPatternBuffer - 1] = 0;
     if (!pattern[0]) ReadPattern(handler, pattern);
     handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern);

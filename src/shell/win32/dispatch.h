@@ -22,9 +22,10 @@ class RequestHandler {
   virtual bool ReadAlwaysShowDialog() = 0;
   /// Into `buffer` (`size` bytes), `fallback` when the key is missing; the characters copied.
   virtual size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) = 0;
-  /// Runs the pattern dialog modally, with no owner, on the calling thread; returns its result
-  /// (1 for Copy) and, after Copy, the chosen format in `chosen` cut to `size` - 1 characters.
-  virtual int RunDialog(char* chosen, size_t size) = 0;
+  /// Runs the pattern dialog modally, with no owner, on the calling thread, previewing the
+  /// selection `drop` (which stays valid meanwhile); returns its result (1 for Copy) and, after
+  /// Copy, the chosen format in `chosen` cut to `size` - 1 characters.
+  virtual int RunDialog(HDROP drop, char* chosen, size_t size) = 0;
   /// Starts `routine(argument)` on a new thread at once; its handle, or null.
   virtual HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) = 0;
 

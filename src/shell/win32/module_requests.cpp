@@ -21,9 +21,12 @@ size_t ModuleRequests::ReadDefaultPattern(char* buffer, size_t size, const char*
   return SettingsFile(services_).ReadDefaultPattern(buffer, size, fallback);
 }
 
-int ModuleRequests::RunDialog(char* chosen, size_t size) {
+int ModuleRequests::RunDialog(HDROP drop, char* chosen, size_t size) {
+  HdropList names(drop, services_.text);
+  SelectionPreview preview(services_, names);
   PatternDialog dialog(static_cast<HINSTANCE>(services_.module), nullptr, SettingsFile(services_),
                        help_);
+  dialog.SetPreview(&preview);
   int result = dialog.Run();
   if (result == kDialogCopy) CopyBounded(chosen, size, dialog.chosenPattern());
   return result;

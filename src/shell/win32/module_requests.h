@@ -20,7 +20,7 @@ class ModuleRequests final : public RequestHandler {
   bool CopyFileNames(HDROP drop, const char* pattern) override;
   bool ReadAlwaysShowDialog() override;
   size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) override;
-  int RunDialog(char* chosen, size_t size) override;
+  int RunDialog(HDROP drop, char* chosen, size_t size) override;
   HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) override;
 
  private:

@@ -19,6 +19,7 @@
 #include "dialog/win32/help_file.h"
 #include "dialog/win32/pattern_dialog.h"
 #include "engine/drop_files.h"
+#include "platform/drop_list.h"
 #include "platform/services.h"
 #include "platform/win32/scoped_win32.h"
 #include "platform/text_rules.h"
@@ -100,8 +101,13 @@ int main(int argc, char** argv) {
   DropBlock drop(paths);
   const uint32_t names = drop.CountNames(services.text);
 
+  // The preview reads the same names through the host's file system.
+  listcraft::VectorDropList list(paths);
+  listcraft::SelectionPreview preview(services, list);
+
   listcraft::PatternDialog dialog(instance, pattern, listcraft::SettingsFile(services),
                                   listcraft::HostHelpActions());
+  dialog.SetPreview(&preview);
   const int32_t result = dialog.Run();
   printf("result %d\n", static_cast<int>(result));
   printf("chosenPattern %s\n", dialog.chosenPattern());

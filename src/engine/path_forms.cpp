@@ -1,0 +1,197 @@
+#include "engine/path_forms.h"
+
+#include <cstring>
+
+#include "engine/path_parts.h"
+
+namespace listcraft {
+namespace {
+
+bool IsSeparator(PathStyle style, char c) {
+  return c == '/' || (style == PathStyle::kWindows && c == '\\');
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsAsciiAlnum(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool SameCharacter(PathStyle style, char a, char b) {
+  if (style == PathStyle::kPosix) return a == b;
+  if (IsSeparator(style, a) && IsSeparator(style, b)) return true;
+  return LowerAscii(a) == LowerAscii(b);
+}
+
+// Length of the folder that holds `path`, with its trailing separator; 0 for a path that has no
+// folder of its own (a root, a bare name).
+size_t ParentLength(PathStyle style, TextRules& text, const char* path) {
+  size_t root = PathRootLength(style, text, path);
+  size_t end = std::strlen(path);
+  while (end > root && IsSeparator(style, path[end - 1])) --end;
+  while (end > root && !IsSeparator(style, path[end - 1])) --end;
+  return end > root ? end : 0;
+}
+
+void PutPercentEncoded(const char* bytes, size_t count, TextWriter& out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < count && !out.Full(); ++i) {
+    char c = bytes[i];
+    if (IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out.Put(c);
+    } else {
+      unsigned char u = static_cast<unsigned char>(c);
+      out.Put('%');
+      out.Put(kHex[u >> 4]);
+      out.Put(kHex[u & 15]);
+    }
+  }
+}
+
+// The UTF-8 form of `count` ANSI characters at `text`, separators as '/', percent-encoded. A
+// text that cannot be converted is encoded byte for byte.
+void PutEncodedAnsi(PathStyle style, TextRules& text, const char* ansi, size_t count,
+                    TextWriter& out) {
+  char part[kMaxPath];
+  if (count > kMaxPath - 1) count = kMaxPath - 1;
+  std::memcpy(part, ansi, count);
+  part[count] = '\0';
+  char utf8[3 * kMaxPath];
+  const char* bytes = part;
+  size_t n = count;
+  if (style == PathStyle::kWindows && count) {
+    size_t converted = text.AnsiToUtf8(part, utf8, sizeof utf8);
+    if (converted) {
+      bytes = utf8;
+      n = converted;
+    }
+  }
+  // A '\' byte is a separator only in the Windows style, where the UTF-8 form has no other.
+  char run[3 * kMaxPath];
+  for (size_t i = 0; i < n; ++i) run[i] = IsSeparator(style, bytes[i]) ? '/' : bytes[i];
+  PutPercentEncoded(run, n, out);
+}
+
+void PutNumber(unsigned value, int width, TextWriter& out) {
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value && n < 8);
+  for (int i = n; i < width; ++i) out.Put('0');
+  while (n) out.Put(digits[--n]);
+}
+
+}  // namespace
+
+void WriteShellWord(PathStyle style, const char* path, TextWriter& out, bool doubling) {
+  if (style == PathStyle::kWindows) {
+    if (!*path || std::strpbrk(path, " \t\"&()[]{}^=;!'+,~`")) {
+      out.Put('"');
+      for (const char* p = path; *p && !out.Full(); ++p) {
+        if (*p == '"') out.Put('"');
+        out.PutText(*p, doubling);
+      }
+      out.Put('"');
+    } else {
+      out.Insert(path, doubling);
+    }
+    return;
+  }
+  bool bare = *path != '\0';
+  for (const char* p = path; *p && bare; ++p) {
+    bare = IsAsciiAlnum(*p) || std::strchr("_./+-,:@%=", *p) != nullptr;
+  }
+  if (bare) {
+    out.Insert(path, doubling);
+    return;
+  }
+  out.Put('\'');
+  for (const char* p = path; *p && !out.Full(); ++p) {
+    if (*p == '\'') {
+      out.Insert("'\\''", doubling);
+    } else {
+      out.PutText(*p, doubling);
+    }
+  }
+  out.Put('\'');
+}
+
+void WriteUnixForm(PathStyle style, const char* path, size_t rootLength, UnixLayer layer,
+                   TextWriter& out, bool doubling) {
+  if (style == PathStyle::kPosix) {
+    out.Insert(path, doubling);
+    return;
+  }
+  const char* rest = path;
+  if (rootLength == 2 && path[1] == ':') {
+    out.Insert(layer == UnixLayer::kWsl ? "/mnt/" : "/", false);
+    out.Put(LowerAscii(path[0]));
+    rest = path + 2;
+  }
+  for (const char* p = rest; *p && !out.Full(); ++p) {
+    out.PutText(IsSeparator(style, *p) ? '/' : *p, doubling);
+  }
+}
+
+void WriteFileUri(PathStyle style, TextRules& text, const char* path, size_t rootLength,
+                  TextWriter& out) {
+  const size_t length = std::strlen(path);
+  if (style == PathStyle::kWindows && rootLength == 2 && path[1] == ':') {
+    out.Insert("file:///", false);
+    PutEncodedAnsi(style, text, path, 1, out);
+    out.Insert(":/", false);
+    const char* rest = path + 2;
+    while (IsSeparator(style, *rest)) ++rest;
+    PutEncodedAnsi(style, text, rest, length - static_cast<size_t>(rest - path), out);
+    return;
+  }
+  // A network path "\\server\share\..." is "//server/share/..." behind "file:"; so is any path
+  // that starts at a root folder behind "file://", so the authority stays empty.
+  out.Insert(rootLength == 0 && IsSeparator(style, path[0]) ? "file://" : "file:", false);
+  PutEncodedAnsi(style, text, path, length, out);
+}
+
+size_t CommonFolderLength(PathStyle style, TextRules& text, const FileEntry* entries,
+                          size_t count) {
+  if (count == 0) return 0;
+  const char* first = entries[0].GetPath();
+  const size_t root = PathRootLength(style, text, first);
+  size_t common = ParentLength(style, text, first);
+  for (size_t i = 1; i < count && common; ++i) {
+    const char* path = entries[i].GetPath();
+    size_t parent = ParentLength(style, text, path);
+    size_t limit = parent < common ? parent : common;
+    size_t same = 0;
+    while (same < limit && SameCharacter(style, first[same], path[same])) ++same;
+    if (same == common) continue;
+    // Back to the last separator that both share, which must lie behind the root.
+    while (same > root && !IsSeparator(style, first[same - 1])) --same;
+    common = same > root ? same : 0;
+  }
+  return common;
+}
+
+void WriteRelativePath(PathStyle style, const char* path, size_t commonLength, TextWriter& out,
+                       bool doubling) {
+  const char separator = style == PathStyle::kWindows ? '\\' : '/';
+  const char* p = commonLength < std::strlen(path) ? path + commonLength : path;
+  for (; *p && !out.Full(); ++p) out.PutText(IsSeparator(style, *p) ? separator : *p, doubling);
+}
+
+void WriteCivilTime(const CivilTime& time, TextWriter& out) {
+  PutNumber(time.year, 4, out);
+  out.Put('-');
+  PutNumber(time.month, 2, out);
+  out.Put('-');
+  PutNumber(time.day, 2, out);
+  out.Put(' ');
+  PutNumber(time.hour, 2, out);
+  out.Put(':');
+  PutNumber(time.minute, 2, out);
+  out.Put(':');
+  PutNumber(time.second, 2, out);
+}
+
+}  // namespace listcraft

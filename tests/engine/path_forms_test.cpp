@@ -1,0 +1,60 @@
+// The selection's common folder, in both path styles.
+#include "engine/path_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_services.h"
+
+namespace listcraft {
+namespace {
+
+struct CommonCase {
+  PathStyle style;
+  std::vector<const char*> paths;
+  size_t length;  // of the common folder with its trailing separator
+};
+
+const CommonCase kCommonCases[] = {
+    {PathStyle::kWindows, {R"(C:\Docs\a.txt)", R"(C:\Docs\Sub\b.txt)"}, 8},
+    {PathStyle::kWindows, {R"(C:\Docs\Sub\b.txt)", R"(C:\Docs\a.txt)"}, 8},
+    {PathStyle::kWindows, {R"(C:\Docs\Sub\b.txt)", R"(C:\Docs\Sub\c\d.txt)"}, 12},
+    {PathStyle::kWindows, {R"(C:\Docs\a.txt)"}, 8},
+    {PathStyle::kWindows, {R"(C:\Docs)"}, 3},
+    {PathStyle::kWindows, {R"(C:\a.txt)", R"(D:\b.txt)"}, 0},
+    {PathStyle::kWindows, {R"(C:\Docs\a.txt)", R"(c:\docs\b.txt)"}, 8},
+    {PathStyle::kWindows, {R"(C:\Docs\a.txt)", R"(C:/Docs/b.txt)"}, 8},
+    {PathStyle::kWindows, {R"(C:\Docs)", R"(C:\Docs\x.txt)"}, 3},
+    {PathStyle::kWindows, {R"(C:\Docs\x)", R"(C:\Docsy\z)"}, 3},
+    {PathStyle::kWindows, {R"(C:\a\x)", R"(C:\a\y)", R"(C:\b\z)"}, 3},
+    {PathStyle::kWindows, {R"(\\server\share\a\x)", R"(\\server\share\b)"}, 15},
+    {PathStyle::kWindows, {R"(\\server\share\a)", R"(\\server\other\b)"}, 0},
+    {PathStyle::kWindows, {R"(\\server\share)"}, 0},
+    {PathStyle::kWindows, {R"(C:\)"}, 0},
+    {PathStyle::kWindows, {R"(C:\Docs\a.txt)", R"(C:\)"}, 0},
+    {PathStyle::kWindows, {"a.txt"}, 0},
+    {PathStyle::kWindows, {}, 0},
+    {PathStyle::kPosix, {"/home/ann/a", "/home/ann/sub/b"}, 10},
+    {PathStyle::kPosix, {"/a", "/b"}, 1},
+    {PathStyle::kPosix, {"/home/Ann/a", "/home/ann/b"}, 6},
+    {PathStyle::kPosix, {"/"}, 0},
+    {PathStyle::kPosix, {R"(/x\y/a)", R"(/x\y/b)"}, 5},
+    {PathStyle::kPosix, {R"(/x\y)", R"(/x\z)"}, 1},
+};
+
+TEST(CommonFolderLength, Cases) {
+  for (const CommonCase& c : kCommonCases) {
+    std::string trace = c.style == PathStyle::kWindows ? "windows" : "posix";
+    for (const char* path : c.paths) trace += std::string(" ") + path;
+    SCOPED_TRACE(trace);
+    FakeTextRules text;
+    std::vector<FileEntry> entries(c.paths.size());
+    for (size_t i = 0; i < c.paths.size(); ++i) entries[i].SetPath(c.paths[i]);
+    EXPECT_EQ(CommonFolderLength(c.style, text, entries.data(), entries.size()), c.length);
+  }
+}
+
+}  // namespace
+}  // namespace listcraft

@@ -1,9 +1,10 @@
 #include "engine/drop_files.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/os_types.h"
-#include "platform/text.h"
+#include "platform/unicode.h"
 
 namespace listcraft {
 namespace {
@@ -71,26 +72,33 @@ bool DropFilesList::GetName(uint32_t index, char* out, size_t capacity) {
     ++cursorIndex_;
   }
   NameEnd(cursorOffset_, &next);
-  if (!wide_) {
-    CopyBounded(out, capacity,
-                std::string_view(reinterpret_cast<const char*>(bytes_ + cursorOffset_),
-                                 next - cursorOffset_ - 1));
-    return true;
-  }
-  // Converted in pieces, so a long name needs no buffer of its own size.
-  const size_t units = (next - cursorOffset_) / 2 - 1;
-  char16_t piece[kMaxPath];
+  const size_t room = capacity - 1;
   size_t n = 0;
-  for (size_t done = 0; done < units && n < capacity - 1;) {
-    size_t take = units - done < kMaxPath ? units - done : kMaxPath;
-    // A surrogate pair is one character: it is never split between two pieces.
-    char16_t last = ReadU16(bytes_ + cursorOffset_ + 2 * (done + take - 1));
-    if (done + take < units && take > 1 && last >= 0xD800 && last <= 0xDBFF) --take;
-    for (size_t i = 0; i < take; ++i) piece[i] = ReadU16(bytes_ + cursorOffset_ + 2 * (done + i));
-    size_t got = text_.WideToAnsi(piece, take, out + n, capacity - 1 - n);
-    if (got == 0) break;
-    n += got;
-    done += take;
+  if (wide_) {
+    // Converted in pieces, so a long name needs no buffer of its own size.
+    size_t units = (next - cursorOffset_) / 2 - 1;
+    char16_t piece[kMaxPath];
+    for (size_t done = 0; done < units;) {
+      size_t take = units - done < kMaxPath ? units - done : kMaxPath;
+      for (size_t i = 0; i < take; ++i) piece[i] = ReadU16(bytes_ + cursorOffset_ + 2 * (done + i));
+      // A surrogate pair is one character: a high half at the end of a piece waits for the next.
+      if (done + take < units && take > 1 && piece[take - 1] >= 0xD800 && piece[take - 1] <= 0xDBFF)
+        --take;
+      size_t used = 0;
+      n += Utf16ToUtf8(piece, take, out + n, room - n, &used);
+      done += used;
+      if (used < take) break;  // the next character does not fit
+    }
+  } else {
+    // Through the ANSI code page; a byte gives at most one unit.
+    size_t bytes = next - cursorOffset_ - 1;
+    char16_t local[2 * kMaxPath];
+    char16_t* wide = bytes <= 2 * kMaxPath ? local : new (std::nothrow) char16_t[bytes];
+    if (!wide) return false;  // no memory: `out` stays empty
+    const char* ansi = reinterpret_cast<const char*>(bytes_ + cursorOffset_);
+    size_t units = text_.AnsiToWide(ansi, bytes, wide, bytes);
+    n = Utf16ToUtf8(wide, units, out, room);
+    if (wide != local) delete[] wide;
   }
   out[n] = '\0';
   return true;

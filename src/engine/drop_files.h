@@ -14,10 +14,11 @@ namespace listcraft {
 constexpr size_t kDropFilesHeaderSize = 20;
 
 /// The names of a DROPFILES block: from pFiles, NUL-terminated names ending in an empty name,
-/// single-byte or (fWide) UTF-16, which is converted to the ANSI code page by `text`. Only names
-/// that lie wholly inside the `size` bytes count: a block shorter than its header, an offset
-/// past the end, a missing final NUL or a cut UTF-16 unit ends the list without reading past
-/// the block. Names are given as DragQueryFileA gives them, cut to the capacity asked for.
+/// in the ANSI code page (read through `text`) or (fWide) UTF-16. Names are given in UTF-8, an
+/// unpaired surrogate as U+FFFD, cut to the capacity asked for on a character boundary (never
+/// inside a character). Only names that lie wholly inside the `size` bytes count: a block
+/// shorter than its header, an offset past the end, a missing final NUL or a cut UTF-16 unit
+/// ends the list without reading past the block.
 ///
 /// Reading names in index order costs one pass over the block in all; the block must stay
 /// valid and unchanged while this object is used.

@@ -33,10 +33,12 @@ size_t ParentLength(PathStyle style, TextRules& text, const char* path) {
   return end > root ? end : 0;
 }
 
-void PutPercentEncoded(const char* bytes, size_t count, TextWriter& out) {
+// `count` bytes of the path at `text`, each separator as '/', percent-encoded. A '\' byte is a
+// separator only in the Windows style, where no byte of a UTF-8 character can be taken for one.
+void PutEncoded(PathStyle style, const char* text, size_t count, TextWriter& out) {
   static const char kHex[] = "0123456789ABCDEF";
   for (size_t i = 0; i < count && !out.Full(); ++i) {
-    char c = bytes[i];
+    char c = IsSeparator(style, text[i]) ? '/' : text[i];
     if (IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
       out.Put(c);
     } else {
@@ -46,30 +48,6 @@ void PutPercentEncoded(const char* bytes, size_t count, TextWriter& out) {
       out.Put(kHex[u & 15]);
     }
   }
-}
-
-// The UTF-8 form of `count` ANSI characters at `text`, separators as '/', percent-encoded. A
-// text that cannot be converted is encoded byte for byte.
-void PutEncodedAnsi(PathStyle style, TextRules& text, const char* ansi, size_t count,
-                    TextWriter& out) {
-  char part[kMaxPath];
-  if (count > kMaxPath - 1) count = kMaxPath - 1;
-  std::memcpy(part, ansi, count);
-  part[count] = '\0';
-  char utf8[3 * kMaxPath];
-  const char* bytes = part;
-  size_t n = count;
-  if (style == PathStyle::kWindows && count) {
-    size_t converted = text.AnsiToUtf8(part, utf8, sizeof utf8);
-    if (converted) {
-      bytes = utf8;
-      n = converted;
-    }
-  }
-  // A '\' byte is a separator only in the Windows style, where the UTF-8 form has no other.
-  char run[3 * kMaxPath];
-  for (size_t i = 0; i < n; ++i) run[i] = IsSeparator(style, bytes[i]) ? '/' : bytes[i];
-  PutPercentEncoded(run, n, out);
 }
 
 void PutNumber(unsigned value, int width, TextWriter& out) {
@@ -135,22 +113,21 @@ void WriteUnixForm(PathStyle style, const char* path, size_t rootLength, UnixLay
   }
 }
 
-void WriteFileUri(PathStyle style, TextRules& text, const char* path, size_t rootLength,
-                  TextWriter& out) {
+void WriteFileUri(PathStyle style, const char* path, size_t rootLength, TextWriter& out) {
   const size_t length = std::strlen(path);
   if (style == PathStyle::kWindows && rootLength == 2 && path[1] == ':') {
     out.Insert("file:///", false);
-    PutEncodedAnsi(style, text, path, 1, out);
+    PutEncoded(style, path, 1, out);
     out.Insert(":/", false);
     const char* rest = path + 2;
     while (IsSeparator(style, *rest)) ++rest;
-    PutEncodedAnsi(style, text, rest, length - static_cast<size_t>(rest - path), out);
+    PutEncoded(style, rest, length - static_cast<size_t>(rest - path), out);
     return;
   }
   // A network path "\\server\share\..." is "//server/share/..." behind "file:"; so is any path
   // that starts at a root folder behind "file://", so the authority stays empty.
   out.Insert(rootLength == 0 && IsSeparator(style, path[0]) ? "file://" : "file:", false);
-  PutEncodedAnsi(style, text, path, length, out);
+  PutEncoded(style, path, length, out);
 }
 
 size_t CommonFolderLength(PathStyle style, TextRules& text, const FileEntry* entries,

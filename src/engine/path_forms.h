@@ -32,11 +32,9 @@ void WriteUnixForm(PathStyle style, const char* path, size_t rootLength, UnixLay
 
 /// The file URI of `path` (RFC 8089), given the length of its root: "file:///C:/..." for a
 /// drive, "file://server/share/..." for a network path, "file:///..." for a POSIX path. Every
-/// byte of the UTF-8 form outside A-Z a-z 0-9 - . _ ~ is written as %XX (upper-case hex), but '/'
-/// and the drive's ':'. A Windows-style path is converted from the ANSI code page by `text`; a
-/// POSIX path's bytes are taken as they are.
-void WriteFileUri(PathStyle style, TextRules& text, const char* path, size_t rootLength,
-                  TextWriter& out);
+/// byte of the path's UTF-8 outside A-Z a-z 0-9 - . _ ~ is written as %XX (upper-case hex), but
+/// '/' and the drive's ':'; a POSIX path's bytes are taken as the file system holds them.
+void WriteFileUri(PathStyle style, const char* path, size_t rootLength, TextWriter& out);
 
 /// The number of leading characters that every path of `entries` shares as its common folder,
 /// the deepest folder that holds every one of them, with its trailing separator: for

@@ -136,7 +136,7 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
                       *p == 'w' ? UnixLayer::kWsl : UnixLayer::kMsys, writer, doubling);
         break;
       case 'U':
-        WriteFileUri(style, services.text, entry.GetPath(), std::strlen(parts.root), writer);
+        WriteFileUri(style, entry.GetPath(), std::strlen(parts.root), writer);
         break;
       case 'r':
         WriteRelativePath(style, entry.GetPath(), place->commonFolderLength, writer, doubling);

@@ -11,18 +11,33 @@
 
 namespace listcraft {
 
-/// The real file system of the platform this is built for.
+/// The real file system of the platform this is built for, for paths in the text of the
+/// platform's profile calls (Windows: the ANSI code page, through the ANSI calls).
 FileSystem& HostFileSystem();
+
+/// The same file system for paths in UTF-8, the engine's text (Windows: the wide calls, so a
+/// name in any language is found). On POSIX the same object as HostFileSystem().
+FileSystem& HostUtf8FileSystem();
 
 /// The user's settings on Windows. On POSIX the compare follows LC_COLLATE as the program set it
 /// (setlocale at start), with the bytes as unsigned breaking its ties so that only equal texts
-/// compare equal; letters are ASCII; every byte is one step; characters outside ASCII become '?'
-/// in the ANSI form; a name's bytes are taken to be UTF-8 already, as the file system hands them
-/// over; times are local to the TZ time zone.
+/// compare equal; letters are ASCII; every byte is one step; the ANSI code page is ASCII (any
+/// other byte becomes U+FFFD); times are local to the TZ time zone.
 TextRules& HostTextRules();
 
-/// The platform's clipboard (Windows: CF_TEXT; POSIX: wl-copy, xclip or xsel).
+/// The host's rules for text in UTF-8, the engine's text. A character is stepped over whole and
+/// the compare is the locale's over the characters (Windows: lstrcmpW of the wide forms, which
+/// orders every pair of ANSI texts as lstrcmpA orders them). On POSIX the same as HostTextRules().
+TextRules& HostUtf8TextRules();
+
+/// The platform's clipboard for text in the profile's text (Windows: CF_TEXT in the ANSI code
+/// page; POSIX: wl-copy, xclip or xsel).
 Clipboard& HostClipboard();
+
+/// The platform's clipboard for text in UTF-8, the engine's text. Windows: CF_UNICODETEXT with
+/// the exact text, CF_TEXT with its ANSI form (as the ANSI calls convert) and CF_LOCALE, in one
+/// open, empty, set and close. POSIX: the same object as HostClipboard().
+Clipboard& HostUtf8Clipboard();
 
 /// The platform's profile calls (Windows) or the INI layer (POSIX).
 Profile& HostProfile();

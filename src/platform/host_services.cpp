@@ -8,4 +8,10 @@ Services HostServices(ModuleHandle module) {
                   HostModuleFolders(), module,          HostPathStyle()};
 }
 
+Services HostUtf8Services(ModuleHandle module) {
+  return Services{HostUtf8FileSystem(), HostUtf8TextRules(), HostUtf8Clipboard(),
+                  HostProfile(),        HostModuleFolders(), module,
+                  HostPathStyle()};
+}
+
 }  // namespace listcraft

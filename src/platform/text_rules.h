@@ -27,13 +27,9 @@ class TextRules {
   /// of one folder's names gains much from.
   virtual int ComparePaths(const char* a, const char* b) { return Compare(a, b); }
 
-  /// Converts `count` UTF-16 units to the ANSI code page into `out` (room for `capacity` bytes,
-  /// no NUL written). Returns the bytes written, or 0 when nothing could be converted.
-  virtual size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) = 0;
-
-  /// Converts the NUL-terminated ANSI `text` to UTF-8 into `out` (room for `capacity` bytes, no
-  /// NUL written). Returns the bytes written: the whole text when it fits, else 0.
-  virtual size_t AnsiToUtf8(const char* text, char* out, size_t capacity) = 0;
+  /// Converts `count` bytes of text in the ANSI code page to UTF-16 into `out` (room for
+  /// `capacity` units, no NUL written; `count` units always suffice). Returns the units written.
+  virtual size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) = 0;
 
   /// The moment `time` (UTC) in the user's time zone, with the daylight-saving rule of that date.
   /// False, `out` untouched, for a time the platform cannot convert.

@@ -1,6 +1,5 @@
-// The copy through the shell's drop handle on Windows: the DROPFILES reader against
-// DragQueryFileA on real blocks, and CopyFileNames onto the real clipboard, read back with
-// GetClipboardData.
+// The drop-handle road on Windows: the DROPFILES reader against DragQueryFileW on real blocks,
+// and CopyFileNames onto the real clipboard, read back with GetClipboardData in every format.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -50,35 +49,42 @@ class DropBlock {
   ScopedGlobalMemory block_;
 };
 
-// The copy of the shell extension: the names of the drop handle through the host's services.
+// The copy of the shell extension: the names of the drop handle in UTF-8 (ANSI blocks through the
+// host's code page), copied with the host's UTF-8 services.
 bool CopyDrop(HDROP drop, const char* pattern) {
-  Services host = HostServices(nullptr);
-  HdropList names(drop, host.text);
-  return CopyFileNames(host, names, pattern);
+  Services ansi = HostServices(nullptr);
+  Services engine = HostUtf8Services(nullptr);
+  char utf8[3 * kPatternBuffer];
+  if (!pattern || !AnsiPatternToUtf8(ansi.text, pattern, utf8, sizeof utf8)) return false;
+  HdropList names(drop, ansi.text);
+  return CopyFileNames(engine, names, utf8);
 }
 
+// The names as DragQueryFileW gives them, in UTF-8.
 void ExpectSameAsDragQueryFile(HDROP drop) {
-  UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   HdropList list(drop, HostServices(nullptr).text);
   ASSERT_EQ(list.GetCount(), count);
   for (UINT i = 0; i < count; ++i) {
-    char expected[MAX_PATH] = "", got[MAX_PATH] = "";
-    DragQueryFileA(drop, i, expected, MAX_PATH);
-    ASSERT_TRUE(list.GetName(i, got, MAX_PATH));
+    wchar_t wide[MAX_PATH] = L"";
+    char expected[3 * MAX_PATH] = "", got[MAX_PATH] = "";
+    DragQueryFileW(drop, i, wide, MAX_PATH);
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, expected, sizeof expected, nullptr, nullptr);
+    ASSERT_TRUE(list.GetName(i, got, sizeof got));  // cut as DragQueryFileW cuts ASCII
     EXPECT_STREQ(got, expected) << "name " << i;
   }
 }
 
-TEST(HdropList, AnsiBlockReadsAsDragQueryFileA) {
+TEST(HdropList, AnsiBlockReadsAsDragQueryFileW) {
   DropBlock block(std::vector<std::string>{R"(C:\a.txt)", "C:\\\xE9t\xE9.doc",
                                            std::string(300, 'x'), R"(\\server\share\f)"});
   ExpectSameAsDragQueryFile(block.get());
 }
 
-TEST(HdropList, WideBlockReadsAsDragQueryFileA) {
+TEST(HdropList, WideBlockReadsAsDragQueryFileW) {
   DropBlock block(std::vector<std::wstring>{L"C:\\a.txt", L"C:\\\u00e9t\u00e9.doc",
-                                            L"C:\\\u4e2d\u6587", std::wstring(300, L'w'),
-                                            L"C:\\last"});
+                                            L"C:\\\u4e2d\u6587", L"C:\\\U0001F4C4 \u03a9",
+                                            std::wstring(300, L'w'), L"C:\\last"});
   ExpectSameAsDragQueryFile(block.get());
 }
 
@@ -90,6 +96,23 @@ TEST(HdropList, EmptyBlockAndNullHandle) {
   EXPECT_EQ(empty.GetCount(), 0u);
   HdropList none(nullptr, HostServices(nullptr).text);
   EXPECT_EQ(none.GetCount(), 0u);
+}
+
+std::wstring ReadClipboardWide() {
+  ScopedClipboard clipboard;
+  if (!clipboard.ok()) return L"<busy>";
+  ScopedGlobalLock lock(static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT)));
+  const wchar_t* text = lock.as<const wchar_t>();
+  return text ? text : L"<none>";
+}
+
+bool ClipboardHasLocale(LCID* id) {
+  ScopedClipboard clipboard;
+  if (!clipboard.ok()) return false;
+  ScopedGlobalLock lock(static_cast<HGLOBAL>(GetClipboardData(CF_LOCALE)));
+  if (!lock.data() || lock.size() < sizeof *id) return false;
+  std::memcpy(id, lock.data(), sizeof *id);
+  return true;
 }
 
 std::string ReadClipboard() {
@@ -110,6 +133,15 @@ class ClipboardCopyTest : public ::testing::Test {
     std::string bytes(size, 'z');
     DWORD done = 0;
     WriteFile(file.get(), bytes.data(), static_cast<DWORD>(size), &done, nullptr);
+    return path;
+  }
+  std::wstring MakeWideFile(const std::wstring& name, size_t size) {
+    std::wstring path = std::wstring(folder_.begin(), folder_.end()) + L"\\" + name;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    std::string bytes(size, 'z');
+    DWORD done = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(size), &done, nullptr);
+    CloseHandle(h);
     return path;
   }
   testing_support::TempFolder temp_{"copy"};
@@ -133,6 +165,44 @@ TEST_F(ClipboardCopyTest, WideBlockOnTheClipboard) {
   std::string doubled;
   for (char c : dir) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
   EXPECT_EQ(ReadClipboard(), "wide|" + doubled);
+}
+
+// Names in any language: CF_UNICODETEXT holds them exactly, CF_TEXT their ANSI form as the code
+// page converts them (a character it cannot hold as '?' or a best fit, never lost whole), and
+// CF_LOCALE the user's locale.
+TEST_F(ClipboardCopyTest, NamesInAnyLanguageOnTheClipboard) {
+  const std::wstring names[] = {
+      L"caf\u00e9 \u00e9.txt", L"\u65e5\u672c.md",
+      L"\u03a9mega.txt",       L"\u041f\u0440\u0438\u0432\u0435\u0442.doc",
+      L"\U0001F4C4 notes.txt", L"na\u00efve \u65e5.txt"};
+  std::vector<std::wstring> paths;
+  std::wstring expected;
+  for (const std::wstring& n : names) {
+    paths.push_back(MakeWideFile(n, n.size()));
+    expected += n + L"=" + std::to_wstring(n.size()) + L"\r\n";
+  }
+  DropBlock block(paths);
+  ASSERT_TRUE(CopyDrop(block.get(), "%n%e=%s\\r\\n"));
+  EXPECT_TRUE(ReadClipboardWide() == expected);
+  int need = WideCharToMultiByte(CP_ACP, 0, expected.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string ansi(need, '\0');
+  WideCharToMultiByte(CP_ACP, 0, expected.c_str(), -1, &ansi[0], need, nullptr, nullptr);
+  ansi.resize(need - 1);
+  EXPECT_EQ(ReadClipboard(), ansi);
+  EXPECT_EQ(ReadClipboard().substr(0, 15), "caf\xE9 \xE9.txt=10\r\n");  // CP1252 holds these
+  LCID locale = 0;
+  ASSERT_TRUE(ClipboardHasLocale(&locale));
+  EXPECT_EQ(locale, GetUserDefaultLCID());
+}
+
+TEST_F(ClipboardCopyTest, AnAnsiPatternIsReadThroughTheCodePage) {
+  std::string a = MakeFile("a.txt", 1);
+  DropBlock block(std::vector<std::string>{a});
+  ASSERT_TRUE(CopyDrop(block.get(), "\xAB%n\xBB \xE9"));  // « » é in CP1252
+  EXPECT_TRUE(ReadClipboardWide() == L"\u00aba\u00bb \u00e9");
+  EXPECT_EQ(ReadClipboard(),
+            "\xAB"
+            "a\xBB \xE9");
 }
 
 TEST_F(ClipboardCopyTest, FailuresLeaveTheClipboardAsItWas) {

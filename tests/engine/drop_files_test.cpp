@@ -66,14 +66,41 @@ std::vector<std::string> Names(const std::vector<unsigned char>& block, size_t s
 
 using Paths = std::vector<std::string>;
 
-TEST(DropFilesList, AnsiNames) {
+// The fake's ANSI code page is Latin-1: 0xE9 is "é", two bytes in UTF-8.
+TEST(DropFilesList, AnsiNamesAreReadThroughTheCodePageIntoUtf8) {
   auto block = AnsiBlock({R"(C:\a.txt)", R"(C:\Docs\b)", "\xE9t\xE9"});
-  EXPECT_EQ(Names(block, block.size()), (Paths{R"(C:\a.txt)", R"(C:\Docs\b)", "\xE9t\xE9"}));
+  EXPECT_EQ(Names(block, block.size()),
+            (Paths{R"(C:\a.txt)", R"(C:\Docs\b)", "\xC3\xA9t\xC3\xA9"}));
 }
 
-TEST(DropFilesList, WideNamesAreConvertedToTheAnsiCodePage) {
-  auto block = WideBlock({u"C:\\a.txt", u"C:\\\u00e9t\u00e9", u"C:\\\u4e2d"});
-  EXPECT_EQ(Names(block, block.size()), (Paths{R"(C:\a.txt)", "C:\\\xE9t\xE9", "C:\\?"}));
+TEST(DropFilesList, WideNamesAreGivenWholeInUtf8) {
+  auto block = WideBlock({u"C:\\a.txt", u"C:\\\u00e9t\u00e9", u"C:\\\u65e5\u672c\\\u30d5.md",
+                          u"\U0001F4C4 notes.txt", u"\u03a9mega \u041f"});
+  EXPECT_EQ(Names(block, block.size()),
+            (Paths{R"(C:\a.txt)", "C:\\\xC3\xA9t\xC3\xA9",
+                   "C:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xE3\x83\x95.md", "\xF0\x9F\x93\x84 notes.txt",
+                   "\xCE\xA9mega \xD0\x9F"}));
+}
+
+TEST(DropFilesList, UnpairedSurrogatesBecomeTheReplacementCharacter) {
+  std::u16string highAtEnd = u"a";
+  highAtEnd += char16_t(0xD83D);
+  std::u16string lowAlone = u"b";
+  lowAlone += char16_t(0xDCC4);
+  lowAlone += u"c";
+  auto block = WideBlock({highAtEnd, lowAlone, u"d"});
+  EXPECT_EQ(Names(block, block.size()), (Paths{"a\xEF\xBF\xBD",
+                                               "b\xEF\xBF\xBD"
+                                               "c",
+                                               "d"}));
+}
+
+TEST(DropFilesList, NamesAreCutOnCharacterBoundaries) {
+  // Room for 7 bytes: two of the three-byte characters, never half of the third.
+  auto wide = WideBlock({u"\u65e5\u65e5\u65e5", u"\U0001F4C4\U0001F4C4"});
+  EXPECT_EQ(Names(wide, wide.size(), 8), (Paths{"\xE6\x97\xA5\xE6\x97\xA5", "\xF0\x9F\x93\x84"}));
+  auto ansi = AnsiBlock({"\xE9\xE9\xE9"});
+  EXPECT_EQ(Names(ansi, ansi.size(), 6), (Paths{"\xC3\xA9\xC3\xA9"}));
 }
 
 TEST(DropFilesList, OffsetBeyondTheHeaderIsHonoured) {
@@ -136,18 +163,14 @@ TEST(DropFilesList, LongNamesAreCutToTheCapacity) {
 // A long wide name is converted in pieces; a surrogate pair that straddles two pieces is still
 // one character, as a conversion of the whole name gives it.
 TEST(DropFilesList, LongWideNameKeepsASurrogatePairWhole) {
-  std::u16string name = u"\U0001F600\U0001F600" + std::u16string(255, u'a');
+  std::u16string name = u"\U0001F600" + std::u16string(257, u'a');
   name += u"\U0001F600zz";  // the pair falls on the 260th and 261st units
   ASSERT_EQ(name[259], 0xD83D);
   auto block = WideBlock({name});
-  std::vector<char> whole(4 * name.size());
-  TextRules& host = HostServices(nullptr).text;
-  size_t n = host.WideToAnsi(name.data(), name.size(), whole.data(), whole.size());
-  std::string expected(whole.data(), n < 259 ? n : 259);
-  DropFilesList list(block.data(), block.size(), host);
-  char out[kMaxPath];
-  ASSERT_TRUE(list.GetName(0, out, sizeof out));
-  EXPECT_EQ(std::string(out), expected);
+  std::string expected = "\xF0\x9F\x98\x80" + std::string(257, 'a') + "\xF0\x9F\x98\x80zz";
+  EXPECT_EQ(Names(block, block.size(), 1024), Paths{expected});
+  // With room for the pair's first bytes only, the name ends before the pair.
+  EXPECT_EQ(Names(block, block.size(), 4 + 257 + 3 + 1), Paths{expected.substr(0, 4 + 257)});
 }
 
 TEST(DropFilesList, NamesInAnyOrder) {

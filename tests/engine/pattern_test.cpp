@@ -178,11 +178,13 @@ TEST_F(ExpandPatternPosixTest, CodesInThePosixStyle) {
 
 // The codes of other path forms, the list's codes and the time, in the Windows style. The
 // fixtures: a drive path with a space, a network path, quotes, '%', '#', '&', a non-ASCII
-// letter (Latin-1 0xE9 in the fake's code page), a trailing dot, a folder, a bare name.
+// letter and a Japanese path (UTF-8, the engine's text), a trailing dot, a folder, a bare name.
 const char kSpaced[] = R"(C:\Docs\My report.txt)";
 const char kQuotes[] = R"(C:\Docs\it's "q".txt)";
 const char kSigns[] = R"(C:\Docs\100%#&.txt)";
-const char kAccent[] = "C:\\Docs\\caf\xE9.txt";
+const char kAccent[] = "C:\\Docs\\caf\xC3\xA9.txt";
+const char kJapanese[] =
+    "C:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.md";  // C:\日本\ファイル.md
 const char kDot[] = R"(C:\Docs\name.)";
 const char kFolder[] = R"(C:\Docs\Sub)";
 const char kBare[] = R"(C:\plain.txt)";
@@ -202,7 +204,12 @@ const CodeCase kWindowsCodes[] = {
     {"%?%q", kBare, R"(C:\\plain.txt)"},
     {"%q", kQuotes, R"("C:\Docs\it's ""q"".txt")"},
     {"%q", kSigns, R"("C:\Docs\100%#&.txt")"},
-    {"%q", kAccent, "C:\\Docs\\caf\xE9.txt"},
+    {"%q", kAccent, "C:\\Docs\\caf\xC3\xA9.txt"},
+    {"%q", kJapanese, kJapanese},
+    {"%?%q", kJapanese,
+     "C:\\\\\xE6\x97\xA5\xE6\x9C\xAC\\\\\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.md"},
+    {"%q", "C:\\\xE6\x97\xA5\xE6\x9C\xAC \xE3\x83\x95.md",
+     "\"C:\\\xE6\x97\xA5\xE6\x9C\xAC \xE3\x83\x95.md\""},
     {"%q", kDot, R"(C:\Docs\name.)"},
     {"%q", kNetwork, R"(\\server\share\dir\file.txt)"},
     {"%q", R"(C:\a(1).txt)", R"("C:\a(1).txt")"},
@@ -211,16 +218,21 @@ const CodeCase kWindowsCodes[] = {
     {"%w", kSpaced, "/mnt/c/Docs/My report.txt"},
     {"%w", kNetwork, "//server/share/dir/file.txt"},
     {"%w", kFolder, "/mnt/c/Docs/Sub"},
+    {"%w", kJapanese,
+     "/mnt/c/\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.md"},
     {"%?%w", kSigns, "/mnt/c/Docs/100%#&.txt"},
     {"%m", kSpaced, "/c/Docs/My report.txt"},
     {"%m", kNetwork, "//server/share/dir/file.txt"},
-    {"%m", kAccent, "/c/Docs/caf\xE9.txt"},
+    {"%m", kAccent, "/c/Docs/caf\xC3\xA9.txt"},
+    {"%m", kJapanese,
+     "/c/\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.md"},
     {"%U", kSpaced, "file:///C:/Docs/My%20report.txt"},
     {"%?%U", kSpaced, "file:///C:/Docs/My%20report.txt"},
     {"%U", kNetwork, "file://server/share/dir/file.txt"},
     {"%U", kQuotes, "file:///C:/Docs/it%27s%20%22q%22.txt"},
     {"%U", kSigns, "file:///C:/Docs/100%25%23%26.txt"},
     {"%U", kAccent, "file:///C:/Docs/caf%C3%A9.txt"},
+    {"%U", kJapanese, "file:///C:/%E6%97%A5%E6%9C%AC/%E3%83%95%E3%82%A1%E3%82%A4%E3%83%AB.md"},
     {"%U", kDot, "file:///C:/Docs/name."},
     {"%U", kFolder, "file:///C:/Docs/Sub"},
     {"%U", R"(C:\)", "file:///C:/"},
@@ -229,6 +241,7 @@ const CodeCase kWindowsCodes[] = {
     {"%r", kSpaced, "My report.txt"},
     {"%?%r", kFolder, "Sub"},
     {"%r", kNetwork, "file.txt"},
+    {"%r", kJapanese, "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.md"},
     {"%i/%N", kSpaced, "1/1"},
     {"%t", kSpaced, "2026-12-22 05:20:54"},
     {"%t", kFolder, "2026-12-22 05:20:54"},
@@ -239,7 +252,7 @@ const CodeCase kWindowsCodes[] = {
 };
 
 TEST_F(ExpandPatternTest, PathFormAndListCodes) {
-  for (const char* path : {kSpaced, kQuotes, kSigns, kAccent, kDot, kBare, kNetwork}) {
+  for (const char* path : {kSpaced, kQuotes, kSigns, kAccent, kJapanese, kDot, kBare, kNetwork}) {
     fake_.files.AddFile(path, 1234, kWriteTime);
   }
   fake_.files.AddDirectory(kFolder, kWriteTime);
@@ -248,6 +261,7 @@ TEST_F(ExpandPatternTest, PathFormAndListCodes) {
   fake_.files.AddFile(R"(C:\x;y=z~)");
   fake_.files.AddFile("C:\\b`c^d!e+f,g[h]{i}");
   fake_.files.AddFile(R"(C:\a~b_c-d.e)");
+  fake_.files.AddFile("C:\\\xE6\x97\xA5\xE6\x9C\xAC \xE3\x83\x95.md");
   for (const CodeCase& c : kWindowsCodes) {
     SCOPED_TRACE(std::string(c.pattern) + " " + c.path);
     EXPECT_EQ(Expand(c.pattern, c.path), c.out);
@@ -360,6 +374,7 @@ const char kPosixSpaced[] = "/home/ann/My report.txt";
 const char kPosixQuotes[] = R"(/home/ann/it's "q".txt)";
 const char kPosixSigns[] = "/home/ann/100%#&.txt";
 const char kPosixAccent[] = "/home/ann/caf\xC3\xA9.txt";
+const char kPosixLatin1[] = "/home/ann/caf\xE9\xFF";
 const char kPosixDot[] = "/home/ann/name.";
 const char kPosixFolder[] = "/home/ann/Sub";
 const char kPosixSafe[] = "/home/ann/a=b,c:d@e+f%g-h_i.txt";
@@ -382,6 +397,8 @@ const CodeCase kPosixCodes[] = {
     {"%U", kPosixQuotes, "file:///home/ann/it%27s%20%22q%22.txt"},
     {"%U", kPosixSigns, "file:///home/ann/100%25%23%26.txt"},
     {"%U", kPosixAccent, "file:///home/ann/caf%C3%A9.txt"},
+    // A name's bytes as the file system holds them, UTF-8 or not.
+    {"%U", kPosixLatin1, "file:///home/ann/caf%E9%FF"},
     {"%U", kPosixDot, "file:///home/ann/name."},
     {"%U", kPosixFolder, "file:///home/ann/Sub"},
     {"%?%U", kPosixBackslash, "file:///home/ann/back%5Cslash"},
@@ -393,8 +410,8 @@ const CodeCase kPosixCodes[] = {
 };
 
 TEST_F(ExpandPatternPosixTest, PathFormAndListCodes) {
-  for (const char* path : {kPosixSpaced, kPosixQuotes, kPosixSigns, kPosixAccent, kPosixDot,
-                           kPosixSafe, kPosixBackslash}) {
+  for (const char* path : {kPosixSpaced, kPosixQuotes, kPosixSigns, kPosixAccent, kPosixLatin1,
+                           kPosixDot, kPosixSafe, kPosixBackslash}) {
     fake_.files.AddFile(path, 1, kWriteTime);
   }
   fake_.files.AddDirectory(kPosixFolder, kWriteTime);

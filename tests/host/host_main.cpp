@@ -2,17 +2,23 @@
 //
 //   listcraft_host menu   [options] PATH...   the context menu of the selection (one folder)
 //   listcraft_host sendto [options] PATH...   Send To: a drop on the user's SendTo entry
-//   listcraft_host clipboard [FILE]           the clipboard's text to FILE or standard output
+//   listcraft_host clipboard [--unicode] [FILE]  the clipboard's text (CF_TEXT, or CF_UNICODETEXT
+//                                             in UTF-8) to FILE or standard output
 //   listcraft_host soak N PATH...             N menu builds and invocations in this process
 //   listcraft_host regdump KEY...             every key and value below KEY (HKCR\..., HKLM\...)
+//   listcraft_host order TEXT...              the texts in lstrcmpW's order, one a line (LF)
 //
 // Options: --control (hold Control), --flags N (QueryContextMenu flags), --repeat N (requests
 // per selection), --next (what follows is another selection, served in the same process),
 // --target FILE (the .Listcraft file of sendto), --drive copy|close (press the dialog's button),
 // --choose NAME (select a pattern first), --screenshot FILE.bmp, --wait MS (for dialogs to end),
-// --sentinel TEXT (put on the clipboard first), --out FILE / --print (the clipboard afterwards,
-// read by a second process).
+// --sentinel TEXT (put on the clipboard first), --out FILE / --print (the clipboard's CF_TEXT
+// afterwards, read by a second process), --out-unicode FILE (its CF_UNICODETEXT in UTF-8).
+// Arguments and paths are taken in UTF-8 from the wide command line, so names in any language
+// reach the shell's objects whole.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -50,6 +56,8 @@ struct Options {
   bool sentinel = false;
   std::string sentinelText;
   std::string out;
+  std::string outUnicode;
+  bool unicode = false;  ///< clipboard: CF_UNICODETEXT
   bool print = false;
   long soakCount = 0;
   std::vector<std::string> paths;                ///< the first selection
@@ -100,6 +108,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->sentinelText = argv[++i];
     } else if (arg == "--out" && hasValue) {
       options->out = argv[++i];
+    } else if (arg == "--out-unicode" && hasValue) {
+      options->outUnicode = argv[++i];
+    } else if (arg == "--unicode") {
+      options->unicode = true;
     } else if (arg == "--print") {
       options->print = true;
     } else if (arg == "--next") {
@@ -117,7 +129,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 }
 
 bool IsDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -185,9 +197,20 @@ int RegdumpCommand(const Options& options) {
   return 0;
 }
 
+// The platform's own order of wide texts: what a sorted copy is checked against.
+int OrderCommand(const Options& options) {
+  std::vector<std::wstring> texts;
+  for (const std::string& text : options.paths) texts.push_back(Widen(text));
+  std::stable_sort(texts.begin(), texts.end(), [](const std::wstring& a, const std::wstring& b) {
+    return lstrcmpW(a.c_str(), b.c_str()) < 0;
+  });
+  for (const std::wstring& text : texts) std::printf("%s\n", Narrow(text).c_str());
+  return 0;
+}
+
 int ClipboardCommand(const Options& options) {
   std::string text;
-  if (!ReadClipboardText(&text)) return 1;
+  if (!ReadClipboardText(&text, options.unicode)) return 1;
   if (options.paths.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
@@ -233,7 +256,7 @@ bool RunRequests(const Options& options, const std::vector<std::string>& paths,
       return false;
     }
     std::string target = options.target.empty() ? SendToEntryPath() : options.target;
-    if (GetFileAttributesA(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(Widen(target).c_str()) == INVALID_FILE_ATTRIBUTES) {
       std::printf("error: no drop target %s\n", target.c_str());
       return false;
     }
@@ -310,6 +333,13 @@ int RequestCommand(const Options& options) {
       if (options.out.empty()) DeleteFileA(file.c_str());
     }
   }
+  if (!options.outUnicode.empty()) {
+    std::string text;
+    if (!ReadClipboardInSecondProcess(options.outUnicode, &text, true)) {
+      std::printf("clipboard: no unicode text\n");
+      return 1;
+    }
+  }
   return ok ? 0 : 1;
 }
 
@@ -348,12 +378,24 @@ int SoakCommand(const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   _setmode(_fileno(stdout), _O_BINARY);  // the clipboard's bytes as they are, CR LF included
+  // The arguments in UTF-8 from the wide command line: the ANSI ones lose every character
+  // outside the code page.
+  int argc = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!wide) return 2;
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(Narrow(wide[i], wcslen(wide[i])));
+  LocalFree(wide);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
   Options options;
-  if (!ParseOptions(argc, argv, &options)) return Usage();
+  if (!ParseOptions(argc, argv.data(), &options)) return Usage();
   if (options.command == "clipboard") return ClipboardCommand(options);
   if (options.command == "regdump") return RegdumpCommand(options);
+  if (options.command == "order") return OrderCommand(options);
   if (options.command != "menu" && options.command != "sendto" && options.command != "soak") {
     return Usage();
   }

@@ -11,15 +11,30 @@
 
 namespace listcraft {
 namespace host {
-namespace {
+namespace {}  // namespace
 
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
   std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], n);
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], n);
   return wide;
 }
+
+std::string Narrow(const wchar_t* text, size_t units) {
+  if (units == 0) return std::string();
+  int n =
+      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), nullptr, 0, nullptr, nullptr);
+  std::string utf8(n > 0 ? n : 0, '\0');
+  if (n > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), &utf8[0], n, nullptr, nullptr);
+  }
+  return utf8;
+}
+
+std::string Narrow(const std::wstring& text) { return Narrow(text.data(), text.size()); }
+
+namespace {
 
 // An item id list from the shell allocator, freed with it.
 using ScopedIdList = ScopedCoTaskMemory<ITEMIDLIST>;
@@ -62,20 +77,22 @@ bool MakeSelection(const std::vector<std::string>& paths, ComPtr<IDataObject>* o
     *error = "no paths";
     return false;
   }
-  char full[MAX_PATH];
   std::vector<std::string> names;
   std::string folder;
   for (const std::string& path : paths) {
-    if (!GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr)) {
+    std::wstring full(32768, L'\0');
+    DWORD length = GetFullPathNameW(Widen(path).c_str(), 32768, &full[0], nullptr);
+    if (length == 0 || length >= 32768) {
       *error = "bad path: " + path;
       return false;
     }
-    std::string whole = full;
+    full.resize(length);
+    std::string whole = Narrow(full);
     while (whole.size() > 3 && whole.back() == '\\') whole.pop_back();
     size_t slash = whole.rfind('\\');
     std::string parent = whole.substr(0, slash == 2 ? 3 : slash);
     if (folder.empty()) folder = parent;
-    if (lstrcmpiA(folder.c_str(), parent.c_str()) != 0) {
+    if (lstrcmpiW(Widen(folder).c_str(), Widen(parent).c_str()) != 0) {
       *error = "the paths are not in one folder: " + path;
       return false;
     }
@@ -148,9 +165,9 @@ bool ReadDropHandler(CLSID* clsid, std::string* error) {
 }
 
 std::string SendToEntryPath() {
-  char folder[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_SENDTO, nullptr, 0, folder))) return std::string();
-  return std::string(folder) + "\\Copy Names to clip.Listcraft";
+  wchar_t folder[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_SENDTO, nullptr, 0, folder))) return std::string();
+  return Narrow(folder, wcslen(folder)) + "\\Copy Names to clip.Listcraft";
 }
 
 ControlKey::ControlKey(bool hold) : held_(hold) {
@@ -251,26 +268,34 @@ bool WaitForModuleIdle(const char* module, DWORD timeoutMs) {
                                     static_cast<int>(timeoutMs));
 }
 
-bool ReadClipboardText(std::string* text) {
+bool ReadClipboardText(std::string* text, bool unicode) {
   ScopedClipboard clipboard;
   for (int attempt = 0; !clipboard.Open(); ++attempt) {
     if (attempt == 49) return false;
     Sleep(20);
   }
-  ScopedGlobalLock lock(static_cast<HGLOBAL>(GetClipboardData(CF_TEXT)));
-  const char* bytes = lock.as<const char>();
-  if (!bytes) return false;
-  size_t size = lock.size();
+  ScopedGlobalLock lock(static_cast<HGLOBAL>(GetClipboardData(unicode ? CF_UNICODETEXT : CF_TEXT)));
+  if (!lock.data()) return false;
   size_t length = 0;
-  while (length < size && bytes[length]) ++length;
-  text->assign(bytes, length);
+  if (unicode) {
+    const wchar_t* units = lock.as<const wchar_t>();
+    size_t size = lock.size() / sizeof(wchar_t);
+    while (length < size && units[length]) ++length;
+    *text = Narrow(units, length);
+  } else {
+    const char* bytes = lock.as<const char>();
+    size_t size = lock.size();
+    while (length < size && bytes[length]) ++length;
+    text->assign(bytes, length);
+  }
   return true;
 }
 
-bool ReadClipboardInSecondProcess(const std::string& file, std::string* text) {
+bool ReadClipboardInSecondProcess(const std::string& file, std::string* text, bool unicode) {
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string command = std::string("\"") + self + "\" clipboard \"" + file + "\"";
+  std::string command = std::string("\"") + self + "\" clipboard " + (unicode ? "--unicode " : "") +
+                        "\"" + file + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};

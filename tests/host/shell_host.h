@@ -79,12 +79,18 @@ HRESULT ModuleCanUnloadNow(const char* module);
 /// or `timeoutMs` passed. True when it may.
 bool WaitForModuleIdle(const char* module, DWORD timeoutMs);
 
-/// The clipboard's CF_TEXT, byte for byte; false when it holds none.
-bool ReadClipboardText(std::string* text);
+/// The clipboard's CF_TEXT, byte for byte, or (`unicode`) its CF_UNICODETEXT in UTF-8, an
+/// unpaired surrogate as U+FFFD; false when it holds none.
+bool ReadClipboardText(std::string* text, bool unicode = false);
 
-/// Runs this program again as "<self> clipboard FILE" and waits for it: the clipboard read from
-/// a second process, as a user's paste would.
-bool ReadClipboardInSecondProcess(const std::string& file, std::string* text);
+/// Runs this program again as "<self> clipboard [--unicode] FILE" and waits for it: the
+/// clipboard read from a second process, as a user's paste would.
+bool ReadClipboardInSecondProcess(const std::string& file, std::string* text, bool unicode = false);
+
+/// UTF-8 and the wide text of the platform's calls (the host's paths and arguments are UTF-8).
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const wchar_t* text, size_t units);
+std::string Narrow(const std::wstring& text);
 
 std::string HresultText(HRESULT hr);
 std::string ClsidText(const CLSID& clsid);

@@ -1,4 +1,6 @@
-// The host file system seam against a real temporary folder, on both platforms.
+// The host file system seam against a real temporary folder, on both platforms: the file
+// system for the profile's text and the one for UTF-8 give the same answers for ASCII paths,
+// and the UTF-8 one finds names in any language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,18 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostFileSystemTest : public ::testing::Test {
+enum class Which { kProfileText, kUtf8 };
+
+class HostFileSystemTest : public ::testing::TestWithParam<Which> {
  protected:
   std::string Path(const char* name) const { return folder_.Path(name); }
   void Write(const char* name, const std::string& text) {
     std::ofstream(root_ / name, std::ios::binary) << text;
   }
-  FileSystem& files_ = HostServices(nullptr).files;
+  FileSystem& files_ =
+      (GetParam() == Which::kUtf8 ? HostUtf8Services(nullptr) : HostServices(nullptr)).files;
   testing_support::TempFolder folder_{"fs"};
   const fs::path& root_ = folder_.root();
 };
 
-TEST_F(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {
+TEST_P(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {
   Write("a.txt", "12345");
   FindData data{};
   ASSERT_TRUE(files_.GetFindData(Path("a.txt").c_str(), &data));
@@ -47,7 +52,7 @@ TEST_F(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {
   EXPECT_EQ(data.size, 0u);
 }
 
-TEST_F(HostFileSystemTest, MissingPathAndTrailingSeparator) {
+TEST_P(HostFileSystemTest, MissingPathAndTrailingSeparator) {
   EXPECT_EQ(files_.GetAttributes(Path("missing").c_str()), kInvalidFileAttributes);
   FindData data{};
   EXPECT_FALSE(files_.GetFindData(Path("missing").c_str(), &data));
@@ -56,7 +61,7 @@ TEST_F(HostFileSystemTest, MissingPathAndTrailingSeparator) {
   EXPECT_FALSE(files_.GetFindData(slashed.c_str(), &data));
 }
 
-TEST_F(HostFileSystemTest, ReadOnlyBitRoundTrips) {
+TEST_P(HostFileSystemTest, ReadOnlyBitRoundTrips) {
   Write("ro.txt", "x");
   std::string path = Path("ro.txt");
   ASSERT_TRUE(files_.SetAttributes(path.c_str(), kFileAttributeReadOnly));
@@ -68,7 +73,7 @@ TEST_F(HostFileSystemTest, ReadOnlyBitRoundTrips) {
 #ifndef _WIN32
 // The read-only bit follows the write bit that applies to this process, as the kernel picks it:
 // the owner's for the owner; and a file without any write bit is read-only even for root.
-TEST_F(HostFileSystemTest, ReadOnlyBitFollowsTheWriteBitThatAppliesToTheCaller) {
+TEST_P(HostFileSystemTest, ReadOnlyBitFollowsTheWriteBitThatAppliesToTheCaller) {
   const bool root = geteuid() == 0;
   struct Case {
     fs::perms mode;
@@ -92,7 +97,7 @@ TEST_F(HostFileSystemTest, ReadOnlyBitFollowsTheWriteBitThatAppliesToTheCaller) 
 }
 #endif
 
-TEST_F(HostFileSystemTest, CreationsReportWhatWasThere) {
+TEST_P(HostFileSystemTest, CreationsReportWhatWasThere) {
   std::string dir = Path("d");
   EXPECT_EQ(files_.MakeDirectory(dir.c_str()), FsResult::kDone);
   EXPECT_EQ(files_.MakeDirectory(dir.c_str()), FsResult::kExists);
@@ -115,6 +120,46 @@ TEST_F(HostFileSystemTest, CreationsReportWhatWasThere) {
 
   EXPECT_TRUE(files_.RemoveFile(file.c_str()));
   EXPECT_FALSE(files_.RemoveFile(file.c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTexts, HostFileSystemTest,
+                         ::testing::Values(Which::kProfileText, Which::kUtf8),
+                         [](const ::testing::TestParamInfo<Which>& info) {
+                           return info.param == Which::kUtf8 ? "Utf8" : "ProfileText";
+                         });
+
+// UTF-8 of the name, as a std::filesystem path (C++17's u8path keeps the bytes as UTF-8).
+fs::path Utf8Path(const fs::path& folder, const std::string& name) {
+  return folder / fs::u8path(name);
+}
+
+TEST(HostUtf8FileSystem, FindsNamesInAnyLanguage) {
+  testing_support::TempFolder folder("fs-utf8");
+  const fs::path& root = folder.root();
+  const std::string names[] = {
+      "caf\xC3\xA9 \xC3\xA9.txt",                              // café é.txt
+      "\xE6\x97\xA5\xE6\x9C\xAC",                              // 日本
+      "\xCE\xA9mega.txt",                                      // Ωmega.txt
+      "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.doc",  // Привет.doc
+      "\xF0\x9F\x93\x84 notes.txt",                            // a surrogate pair on Windows
+  };
+  FileSystem& files = HostUtf8Services(nullptr).files;
+  std::string rootText = root.u8string();
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string path = rootText + static_cast<char>(fs::path::preferred_separator) + name;
+    EXPECT_EQ(files.CreateEmptyFile(path.c_str()), FsResult::kDone);
+    EXPECT_TRUE(fs::exists(Utf8Path(root, name))) << "not created under its own name";
+    EXPECT_EQ(files.CreateEmptyFile(path.c_str()), FsResult::kExists);
+    FindData data{};
+    std::ofstream(Utf8Path(root, name), std::ios::binary) << "1234";
+    ASSERT_TRUE(files.GetFindData(path.c_str(), &data));
+    EXPECT_EQ(data.size, 4u);
+    EXPECT_EQ(files.GetAttributes(path.c_str()) & kFileAttributeDirectory, 0u);
+    EXPECT_TRUE(files.RemoveFile(path.c_str()));
+    EXPECT_EQ(files.MakeDirectory(path.c_str()), FsResult::kDone);
+    EXPECT_NE(files.GetAttributes(path.c_str()) & kFileAttributeDirectory, 0u);
+  }
 }
 
 }  // namespace

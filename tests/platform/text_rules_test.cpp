@@ -1,10 +1,11 @@
-// The host's text rules: the UTF-8 form of a name and the local time of a file time.
+// The host's text rules: the wide form of ANSI text and the local time of a file time.
 #include "platform/services.h"
 #include "platform/text_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -15,16 +16,16 @@ namespace {
 constexpr uint64_t kTicks = 134423904540000000ull;
 constexpr FileTime kTime{static_cast<uint32_t>(kTicks), static_cast<uint32_t>(kTicks >> 32)};
 
-std::string Utf8(const char* text, size_t capacity) {
-  char out[64];
-  size_t n = HostServices(nullptr).text.AnsiToUtf8(text, out, capacity);
-  return std::string(out, n);
+std::u16string Wide(const char* text) {
+  char16_t out[64];
+  size_t n = HostServices(nullptr).text.AnsiToWide(text, std::strlen(text), out, 64);
+  return std::u16string(out, n);
 }
 
-TEST(HostTextRules, AsciiIsItsOwnUtf8AndATextThatDoesNotFitGivesNothing) {
-  EXPECT_EQ(Utf8("C:\\Docs\\a b.txt", 64), "C:\\Docs\\a b.txt");
-  EXPECT_EQ(Utf8("abc", 3), "abc");
-  EXPECT_EQ(Utf8("abcd", 3), "");
+TEST(HostTextRules, AsciiKeepsEveryCharacterInTheWideForm) {
+  EXPECT_EQ(Wide("C:\\Docs\\a b.txt"), u"C:\\Docs\\a b.txt");
+  EXPECT_EQ(Wide("abc"), u"abc");
+  EXPECT_EQ(Wide(""), u"");
 }
 
 TEST(HostTextRules, LocalTimeIsWithinADayOfUniversalTime) {
@@ -86,8 +87,9 @@ TEST_F(PosixZone, LocalTimeFollowsTheZoneAndItsDaylightRule) {
   }
 }
 
-TEST(HostTextRules, PosixBytesPassUnchanged) {
-  EXPECT_EQ(Utf8("/caf\xC3\xA9/\xFF", 64), "/caf\xC3\xA9/\xFF");
+// The ANSI code page of POSIX is ASCII: a byte beyond it stands for no character.
+TEST(HostTextRules, PosixAnsiBeyondAsciiIsTheReplacementCharacter) {
+  EXPECT_EQ(Wide("/caf\xC3\xA9/\xFF"), u"/caf\uFFFD\uFFFD/\uFFFD");
 }
 #endif
 

@@ -1,4 +1,4 @@
-// The host's text rules on Windows: a name in the ANSI code page to UTF-8.
+// The host's text rules on Windows: a name in the ANSI code page to UTF-16.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,13 +11,15 @@
 namespace listcraft {
 namespace {
 
-TEST(HostTextRulesWin32, AnsiCodePageToUtf8) {
+TEST(HostTextRulesWin32, AnsiCodePageToWide) {
   if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP();
-  char out[64];
-  // e acute (0xE9) and the euro sign (0x80 in Windows-1252, U+20AC).
-  size_t n = HostServices(nullptr).text.AnsiToUtf8("caf\xE9 \x80", out, sizeof out);
-  EXPECT_EQ(std::string(out, n), "caf\xC3\xA9 \xE2\x82\xAC");
-  EXPECT_EQ(HostServices(nullptr).text.AnsiToUtf8("caf\xE9", out, 4), 0u);
+  char16_t out[64];
+  // e acute (0xE9) and the euro sign (0x80 in Windows-1252, U+20AC); the UTF-8 rules read ANSI
+  // text through the same code page.
+  for (TextRules* rules : {&HostServices(nullptr).text, &HostUtf8Services(nullptr).text}) {
+    size_t n = rules->AnsiToWide("caf\xE9 \x80", 6, out, 64);
+    EXPECT_EQ(std::u16string(out, n), u"caf\u00E9 \u20AC");
+  }
 }
 
 }  // namespace

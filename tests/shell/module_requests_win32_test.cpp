@@ -21,7 +21,7 @@ TEST(ModuleRequests, SettingsAndCopyGoThroughTheServicesItIsGiven) {
   fake.files.AddDirectory("C:\\Docs\\sub");
   fake.files.AddFile(TestSettingsPath()).content =
       "[General]\r\nDefaultPattern=%n|\r\nAlwaysShowDialog=1\r\n";
-  ModuleRequests requests(fake.services, HostHelpActions());
+  ModuleRequests requests(fake.services, fake.services, HostHelpActions());
 
   char pattern[kPatternBuffer];
   EXPECT_EQ(requests.ReadDefaultPattern(pattern, sizeof pattern, kDefaultPattern), 3u);
@@ -45,6 +45,26 @@ TEST(ModuleRequests, SettingsAndCopyGoThroughTheServicesItIsGiven) {
   EXPECT_STREQ(pattern, kDefaultPattern);
   EXPECT_FALSE(requests.ReadAlwaysShowDialog());
   EXPECT_EQ(fake.profile.writes, 0);
+}
+
+// The copy runs on the engine's services, in UTF-8; the pattern, ANSI as the settings hold it, is
+// read through the settings' text rules (the fake's code page is Latin-1).
+TEST(ModuleRequests, TheCopyRunsOnTheEngineServicesWithThePatternInUtf8) {
+  FakeServices settings, engine;
+  engine.files.AddFile("C:\\Docs\\a.txt", 3);
+  ModuleRequests requests(settings.services, engine.services, HostHelpActions());
+  FakeDataObject data({"C:\\Docs\\a.txt"});
+  FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  {
+    ScopedMedium medium;
+    ASSERT_TRUE(medium.Get(&data, &format));
+    EXPECT_TRUE(requests.CopyFileNames(static_cast<HDROP>(medium.global()), "\xAB%n\xBB"));
+  }
+  EXPECT_EQ(engine.clipboard.text,
+            "\xC2\xAB"
+            "a\xC2\xBB");
+  EXPECT_EQ(settings.clipboard.calls, 0);
+  EXPECT_EQ(settings.files.attributeQueries + settings.files.findDataQueries, 0);
 }
 
 }  // namespace

@@ -25,28 +25,9 @@ int FakeTextRules::Compare(const char* a, const char* b) {
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-size_t FakeTextRules::WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) {
+size_t FakeTextRules::AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) {
   size_t n = 0;
-  for (size_t i = 0; i < count && n < capacity; ++i) {
-    char16_t c = text[i];
-    out[n++] = c < 0x100 ? static_cast<char>(c) : '?';
-  }
-  return n;
-}
-
-size_t FakeTextRules::AnsiToUtf8(const char* text, char* out, size_t capacity) {
-  size_t n = 0;
-  for (const char* p = text; *p; ++p) {
-    unsigned char u = static_cast<unsigned char>(*p);
-    size_t need = u < 0x80 ? 1 : 2;
-    if (n + need > capacity) return 0;
-    if (u < 0x80) {
-      out[n++] = static_cast<char>(u);
-    } else {
-      out[n++] = static_cast<char>(0xC0 | (u >> 6));
-      out[n++] = static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
+  for (; n < count && n < capacity; ++n) out[n] = static_cast<unsigned char>(text[n]);
   return n;
 }
 

@@ -1,6 +1,6 @@
 // Text rules for tests that must give the same answers on every platform: Windows-1252 letters,
-// an optional double-byte lead range (to test multibyte-aware searches), byte compare, bytes
-// read as Latin-1 for UTF-8, and a time zone that is UTC plus a fixed offset.
+// an optional double-byte lead range (to test multibyte-aware searches), byte compare, ANSI
+// bytes read as Latin-1, and a time zone that is UTC plus a fixed offset.
 #pragma once
 
 #include "platform/text_rules.h"
@@ -21,8 +21,8 @@ class FakeTextRules : public TextRules {
   bool IsLetter(char c) override;
   const char* Next(const char* p) override;
   int Compare(const char* a, const char* b) override;
-  size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) override;
-  size_t AnsiToUtf8(const char* text, char* out, size_t capacity) override;
+  /// Windows-1252 read as Latin-1: every byte is the character of its value.
+  size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override;
   bool ToLocalTime(FileTime time, CivilTime* out) override;
 
  private:

@@ -323,4 +323,6 @@ PosixClipboard& HostPosixClipboard() {
 
 Clipboard& HostClipboard() { return HostPosixClipboard(); }
 
+Clipboard& HostUtf8Clipboard() { return HostPosixClipboard(); }
+
 }  // namespace listcraft

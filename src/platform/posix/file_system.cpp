@@ -195,4 +195,6 @@ FileSystem& HostFileSystem() {
   return instance;
 }
 
+FileSystem& HostUtf8FileSystem() { return HostFileSystem(); }
+
 }  // namespace listcraft

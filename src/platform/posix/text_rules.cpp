@@ -25,26 +25,12 @@ class PosixTextRules : public TextRules {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
   }
 
-  size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) override {
+  size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {
     size_t n = 0;
-    for (size_t i = 0; i < count && n < capacity; ++i) {
-      char16_t c = text[i];
-      // A surrogate pair is one character and becomes one '?'.
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
-          text[i + 1] <= 0xDFFF) {
-        ++i;
-      }
-      out[n++] = c < 0x80 ? static_cast<char>(c) : '?';
+    for (; n < count && n < capacity; ++n) {
+      unsigned char c = static_cast<unsigned char>(text[n]);
+      out[n] = c < 0x80 ? c : u'\ufffd';
     }
-    return n;
-  }
-
-  // A POSIX name is a string of bytes; in a UTF-8 locale, which is what desktops run, they are
-  // the UTF-8 form already.
-  size_t AnsiToUtf8(const char* text, char* out, size_t capacity) override {
-    size_t n = std::strlen(text);
-    if (n > capacity) return 0;
-    std::memcpy(out, text, n);
     return n;
   }
 
@@ -71,5 +57,7 @@ TextRules& HostTextRules() {
   static PosixTextRules instance;
   return instance;
 }
+
+TextRules& HostUtf8TextRules() { return HostTextRules(); }
 
 }  // namespace listcraft

@@ -4,6 +4,7 @@
 
 #include "platform/host.h"
 #include "platform/clipboard.h"
+#include "platform/unicode.h"
 #include "platform/win32/clipboard_win32.h"
 #include "platform/win32/scoped_win32.h"
 
@@ -13,6 +14,11 @@ namespace {
 class Win32Clipboard : public Clipboard {
  public:
   bool SetText(const char* text) override { return SetClipboardText(text); }
+};
+
+class Win32Utf8Clipboard : public Clipboard {
+ public:
+  bool SetText(const char* text) override { return SetClipboardUnicodeText(text); }
 };
 
 }  // namespace
@@ -34,8 +40,74 @@ bool SetClipboardText(const char* text) {
   return true;
 }
 
+namespace {
+
+// The wide text and its ANSI form into new blocks; false when memory or the conversion fails.
+bool MakeTextBlocks(const char* text, ScopedGlobalMemory* wide, ScopedGlobalMemory* ansi) {
+  size_t bytes = std::strlen(text);
+  size_t units = Utf16Length(text, bytes);
+  if (units >= 0x7FFFFFFF / sizeof(wchar_t)) return false;  // beyond what the calls count
+  wide->Reset(GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(wchar_t)));
+  if (!*wide) return false;
+  ScopedGlobalLock wideLock(wide->get());
+  wchar_t* source = wideLock.as<wchar_t>();
+  if (!source) return false;
+  Utf8ToUtf16(text, bytes, reinterpret_cast<char16_t*>(source), units);
+  source[units] = L'\0';
+  // The ANSI form is converted from the wide text as the ANSI calls convert, so that a program
+  // that reads only CF_TEXT gets what an ANSI copy of the same names gave it.
+  int count = static_cast<int>(units);
+  int need =
+      units ? WideCharToMultiByte(CP_ACP, 0, source, count, nullptr, 0, nullptr, nullptr) : 0;
+  if (units && need <= 0) return false;
+  ansi->Reset(GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(need) + 1));
+  if (!*ansi) return false;
+  ScopedGlobalLock ansiLock(ansi->get());
+  char* out = ansiLock.as<char>();
+  if (!out) return false;
+  if (units) WideCharToMultiByte(CP_ACP, 0, source, count, out, need, nullptr, nullptr);
+  out[need] = '\0';
+  return true;
+}
+
+// Hands `block` to the clipboard as `format`; the block is the system's once it took it.
+bool HandTo(UINT format, ScopedGlobalMemory* block) {
+  if (!*block || !SetClipboardData(format, block->get())) return false;
+  block->Release();
+  return true;
+}
+
+}  // namespace
+
+bool SetClipboardUnicodeText(const char* text) {
+  if (!text) return false;
+  ScopedClipboard clipboard;
+  if (!clipboard.ok()) return false;
+  ScopedGlobalMemory wide, ansi;
+  if (!MakeTextBlocks(text, &wide, &ansi)) return false;
+  ScopedGlobalMemory locale(GlobalAlloc(GMEM_MOVEABLE, sizeof(LCID)));
+  {
+    ScopedGlobalLock lock(locale.get());
+    if (!lock.data()) return false;
+    LCID id = GetUserDefaultLCID();
+    std::memcpy(lock.data(), &id, sizeof id);
+  }
+  if (!EmptyClipboard()) return false;
+  // The exact text first; CF_TEXT and CF_LOCALE then stand beside it, so no reader is left
+  // with a form the system would make from another.
+  if (!HandTo(CF_UNICODETEXT, &wide)) return false;
+  HandTo(CF_TEXT, &ansi);
+  HandTo(CF_LOCALE, &locale);
+  return true;
+}
+
 Clipboard& HostClipboard() {
   static Win32Clipboard instance;
+  return instance;
+}
+
+Clipboard& HostUtf8Clipboard() {
+  static Win32Utf8Clipboard instance;
   return instance;
 }
 

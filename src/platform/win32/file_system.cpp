@@ -1,14 +1,29 @@
-// The Windows file system through the ANSI calls.
+// The Windows file system: through the ANSI calls for ANSI paths, the wide calls for UTF-8 ones.
 #include <windows.h>
 
 #include "platform/host.h"
 #include "platform/file_system.h"
 #include "platform/win32/scoped_win32.h"
+#include "platform/win32/wide_text.h"
 
 namespace listcraft {
 namespace {
 
 FileTime FromNative(const ::FILETIME& t) { return FileTime{t.dwLowDateTime, t.dwHighDateTime}; }
+
+template <typename FindDataT>
+void FillFindData(const FindDataT& data, FindData* out) {
+  out->attributes = data.dwFileAttributes;
+  out->creationTime = FromNative(data.ftCreationTime);
+  out->lastAccessTime = FromNative(data.ftLastAccessTime);
+  out->lastWriteTime = FromNative(data.ftLastWriteTime);
+  out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+FsResult Created(BOOL done, DWORD existsError) {
+  if (done) return FsResult::kDone;
+  return GetLastError() == existsError ? FsResult::kExists : FsResult::kFailed;
+}
 
 class Win32FileSystem : public FileSystem {
  public:
@@ -17,11 +32,7 @@ class Win32FileSystem : public FileSystem {
   bool GetFindData(const char* path, FindData* out) override {
     WIN32_FIND_DATAA data;
     if (!ScopedFindHandle(FindFirstFileA(path, &data))) return false;
-    out->attributes = data.dwFileAttributes;
-    out->creationTime = FromNative(data.ftCreationTime);
-    out->lastAccessTime = FromNative(data.ftLastAccessTime);
-    out->lastWriteTime = FromNative(data.ftLastWriteTime);
-    out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    FillFindData(data, out);
     return true;
   }
 
@@ -49,10 +60,64 @@ class Win32FileSystem : public FileSystem {
   bool RemoveFile(const char* path) override { return DeleteFileA(path) != FALSE; }
 };
 
+// A path that finds no memory for its wide form names nothing: every call fails.
+class Win32Utf8FileSystem : public FileSystem {
+ public:
+  uint32_t GetAttributes(const char* path) override {
+    WideText wide(path);
+    return wide.ok() ? GetFileAttributesW(wide.get()) : kInvalidFileAttributes;
+  }
+
+  bool GetFindData(const char* path, FindData* out) override {
+    WideText wide(path);
+    if (!wide.ok()) return false;
+    WIN32_FIND_DATAW data;
+    if (!ScopedFindHandle(FindFirstFileW(wide.get(), &data))) return false;
+    FillFindData(data, out);
+    return true;
+  }
+
+  bool SetAttributes(const char* path, uint32_t attributes) override {
+    WideText wide(path);
+    return wide.ok() && SetFileAttributesW(wide.get(), attributes) != FALSE;
+  }
+
+  FsResult MakeDirectory(const char* path) override {
+    WideText wide(path);
+    if (!wide.ok()) return FsResult::kFailed;
+    return Created(CreateDirectoryW(wide.get(), nullptr), ERROR_ALREADY_EXISTS);
+  }
+
+  FsResult CreateEmptyFile(const char* path) override {
+    WideText wide(path);
+    if (!wide.ok()) return FsResult::kFailed;
+    ScopedHandle file(CreateFileW(wide.get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Created(FALSE, ERROR_FILE_EXISTS);
+    return FsResult::kDone;
+  }
+
+  FsResult CopyNewFile(const char* from, const char* to) override {
+    WideText source(from), target(to);
+    if (!source.ok() || !target.ok()) return FsResult::kFailed;
+    return Created(CopyFileW(source.get(), target.get(), TRUE), ERROR_FILE_EXISTS);
+  }
+
+  bool RemoveFile(const char* path) override {
+    WideText wide(path);
+    return wide.ok() && DeleteFileW(wide.get()) != FALSE;
+  }
+};
+
 }  // namespace
 
 FileSystem& HostFileSystem() {
   static Win32FileSystem instance;
+  return instance;
+}
+
+FileSystem& HostUtf8FileSystem() {
+  static Win32Utf8FileSystem instance;
   return instance;
 }
 

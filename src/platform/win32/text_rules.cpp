@@ -1,12 +1,52 @@
 // The user's text rules on Windows: language settings, the ANSI code page and its locale.
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/host.h"
 #include "platform/text_rules.h"
+#include "platform/unicode.h"
+#include "platform/win32/wide_text.h"
 
 namespace listcraft {
 namespace {
 
+// Up to and including the last separator of the common ASCII prefix of two paths. A sort
+// compares paths of one folder over and over, and the locale's compare costs time for every
+// character (on Wine about 50 ns), so the folders that both paths share are left out. That gives
+// the same answer: the shared part is the same characters at the start of both texts, so it
+// weighs the same at every level of the comparison on both sides; no contraction or expansion
+// reaches across a separator; and a prefix of ASCII bytes never ends inside a double-byte
+// character nor inside a UTF-8 one, and is the same prefix of the wide forms.
+size_t SharedFolders(const char* a, const char* b) {
+  size_t cut = 0;
+  for (size_t i = 0; a[i] == b[i] && a[i] && static_cast<unsigned char>(a[i]) < 0x80; ++i) {
+    if (a[i] == '\\' || a[i] == '/') cut = i + 1;
+  }
+  return cut;
+}
+
+size_t AcpToWide(const char* text, size_t count, char16_t* out, size_t capacity) {
+  if (count == 0 || capacity == 0) return 0;
+  int n = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(count),
+                              reinterpret_cast<wchar_t*>(out), static_cast<int>(capacity));
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+// SystemTimeToTzSpecificLocalTime applies the daylight-saving rule of the given date, as the
+// shell's own columns do; FileTimeToLocalFileTime would apply today's.
+bool LocalTime(FileTime time, CivilTime* out) {
+  FILETIME utc{time.dwLowDateTime, time.dwHighDateTime};
+  SYSTEMTIME universal;
+  SYSTEMTIME local;
+  if (!FileTimeToSystemTime(&utc, &universal)) return false;
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) return false;
+  *out =
+      CivilTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+  return true;
+}
+
+// Text in the ANSI code page, as the profile calls and the dialog's ANSI controls give it.
 class Win32TextRules : public TextRules {
  public:
   bool IsLetter(char c) override { return IsCharAlphaA(c) != FALSE; }
@@ -15,77 +55,56 @@ class Win32TextRules : public TextRules {
 
   int Compare(const char* a, const char* b) override { return lstrcmpA(a, b); }
 
-  // A sort compares paths of one folder over and over, and the locale's compare costs time for
-  // every character (on Wine about 50 ns), so the folders that both paths share are left out: up
-  // to and including the last separator of their common ASCII prefix. That gives the same
-  // answer: the shared part weighs the same at every level of the comparison on both sides, no
-  // contraction or expansion reaches across a separator, and a prefix of ASCII bytes never ends
-  // inside a double-byte character.
   int ComparePaths(const char* a, const char* b) override {
-    size_t cut = 0;
-    for (size_t i = 0; a[i] == b[i] && a[i] && static_cast<unsigned char>(a[i]) < 0x80; ++i) {
-      if (a[i] == '\\' || a[i] == '/') cut = i + 1;
-    }
+    size_t cut = SharedFolders(a, b);
     return lstrcmpA(a + cut, b + cut);
   }
 
-  size_t WideToAnsi(const char16_t* text, size_t count, char* out, size_t capacity) override {
-    if (count == 0 || capacity == 0) return 0;
-    int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text),
-                                static_cast<int>(count), out, static_cast<int>(capacity), nullptr,
-                                nullptr);
-    if (n > 0) return static_cast<size_t>(n);
-    // The text does not fit whole: convert it into a scratch buffer and keep what fits.
-    int need = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text),
-                                   static_cast<int>(count), nullptr, 0, nullptr, nullptr);
-    if (need <= 0) return 0;
-    char* scratch = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(need)));
-    if (!scratch) return 0;
-    WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text), static_cast<int>(count),
-                        scratch, need, nullptr, nullptr);
-    size_t keep = capacity < static_cast<size_t>(need) ? capacity : static_cast<size_t>(need);
-    CopyMemory(out, scratch, keep);
-    HeapFree(GetProcessHeap(), 0, scratch);
-    return keep;
+  size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {
+    return AcpToWide(text, count, out, capacity);
   }
 
-  size_t AnsiToUtf8(const char* text, char* out, size_t capacity) override {
-    if (!*text || capacity == 0) return 0;
-    int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (units <= 1) return 0;
-    wchar_t small[520];
-    wchar_t* wide = small;
-    if (units > static_cast<int>(sizeof small / sizeof small[0])) {
-      wide = static_cast<wchar_t*>(
-          HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(units) * sizeof(wchar_t)));
-      if (!wide) return 0;
-    }
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, units);
-    // Without the NUL (units - 1), so that nothing but the text is written.
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide, units - 1, out, static_cast<int>(capacity),
-                                nullptr, nullptr);
-    if (wide != small) HeapFree(GetProcessHeap(), 0, wide);
-    return n > 0 ? static_cast<size_t>(n) : 0;
+  bool ToLocalTime(FileTime time, CivilTime* out) override { return LocalTime(time, out); }
+};
+
+// Text in UTF-8, the engine's. lstrcmpW is lstrcmpA's compare without its conversion from the
+// ANSI code page, so every pair of ANSI texts keeps its order.
+class Win32Utf8TextRules : public TextRules {
+ public:
+  // A byte of a character outside ASCII is never a letter on its own.
+  bool IsLetter(char c) override {
+    return static_cast<unsigned char>(c) < 0x80 && IsCharAlphaA(c) != FALSE;
   }
 
-  // SystemTimeToTzSpecificLocalTime applies the daylight-saving rule of the given date, as the
-  // shell's own columns do; FileTimeToLocalFileTime would apply today's.
-  bool ToLocalTime(FileTime time, CivilTime* out) override {
-    FILETIME utc{time.dwLowDateTime, time.dwHighDateTime};
-    SYSTEMTIME universal;
-    SYSTEMTIME local;
-    if (!FileTimeToSystemTime(&utc, &universal)) return false;
-    if (!SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) return false;
-    *out =
-        CivilTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
-    return true;
+  const char* Next(const char* p) override { return NextUtf8Character(p); }
+
+  int Compare(const char* a, const char* b) override {
+    WideText wa(a), wb(b);
+    if (!wa.ok() || !wb.ok()) return std::strcmp(a, b);  // no memory for a very long text
+    return lstrcmpW(wa.get(), wb.get());
   }
+
+  int ComparePaths(const char* a, const char* b) override {
+    size_t cut = SharedFolders(a, b);
+    return Compare(a + cut, b + cut);
+  }
+
+  size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {
+    return AcpToWide(text, count, out, capacity);
+  }
+
+  bool ToLocalTime(FileTime time, CivilTime* out) override { return LocalTime(time, out); }
 };
 
 }  // namespace
 
 TextRules& HostTextRules() {
   static Win32TextRules instance;
+  return instance;
+}
+
+TextRules& HostUtf8TextRules() {
+  static Win32Utf8TextRules instance;
   return instance;
 }
 

@@ -67,7 +67,9 @@ const Services& ModuleServices() {
 }
 
 RequestHandler& ModuleRequestHandler() {
-  static ModuleRequests requests(ModuleServices(), HostHelpActions());
+  // The engine works on UTF-8 with the wide calls, so names in any language are copied whole.
+  static const Services engine = HostUtf8Services(Module().instance);
+  static ModuleRequests requests(ModuleServices(), engine, HostHelpActions());
   return requests;
 }
 

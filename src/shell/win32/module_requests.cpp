@@ -9,8 +9,10 @@
 namespace listcraft {
 
 bool ModuleRequests::CopyFileNames(HDROP drop, const char* pattern) {
+  char utf8[3 * kPatternBuffer];
+  if (!pattern || !AnsiPatternToUtf8(services_.text, pattern, utf8, sizeof utf8)) return false;
   HdropList names(drop, services_.text);
-  return listcraft::CopyFileNames(services_, names, pattern);
+  return listcraft::CopyFileNames(engine_, names, utf8);
 }
 
 bool ModuleRequests::ReadAlwaysShowDialog() {
@@ -22,8 +24,9 @@ size_t ModuleRequests::ReadDefaultPattern(char* buffer, size_t size, const char*
 }
 
 int ModuleRequests::RunDialog(HDROP drop, char* chosen, size_t size) {
+  // The names come in UTF-8, so the preview finds them through the engine's services.
   HdropList names(drop, services_.text);
-  SelectionPreview preview(services_, names);
+  SelectionPreview preview(engine_, names);
   PatternDialog dialog(static_cast<HINSTANCE>(services_.module), nullptr, SettingsFile(services_),
                        help_);
   dialog.SetPreview(&preview);

@@ -9,13 +9,16 @@
 
 namespace listcraft {
 
-/// Copies with the engine onto the clipboard of `services`, reads the process-wide settings file
-/// with its profile, runs the pattern dialog with the resources of the services' module and the
-/// help through `help` (which outlives this object), and starts threads with CreateThread. Safe
+/// Copies with the engine and the UTF-8 services `engine` onto their clipboard (the pattern,
+/// ANSI as the settings and the dialog hold it, read through the text rules of `services`),
+/// reads the process-wide settings file with the profile of `services`, runs the pattern dialog
+/// with the resources of the services' module, its preview of the selection with `engine`, and
+/// the help through `help` (which outlives this object), and starts threads with CreateThread. Safe
 /// to use from several threads at once.
 class ModuleRequests final : public RequestHandler {
  public:
-  ModuleRequests(const Services& services, HelpActions& help) : services_(services), help_(help) {}
+  ModuleRequests(const Services& services, const Services& engine, HelpActions& help)
+      : services_(services), engine_(engine), help_(help) {}
 
   bool CopyFileNames(HDROP drop, const char* pattern) override;
   bool ReadAlwaysShowDialog() override;
@@ -25,6 +28,7 @@ class ModuleRequests final : public RequestHandler {
 
  private:
   const Services services_;
+  const Services engine_;
   HelpActions& help_;
 };
 

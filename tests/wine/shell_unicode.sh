@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Names in any language through the shell's roads: the registered handler's menu item and the
+# Send To drop, with files named in Latin with accents, Japanese, Greek, Cyrillic, an emoji (a
+# surrogate pair) and a mix of CP1252 and other characters. A second process reads the
+# clipboard back: CF_UNICODETEXT byte-exact (in UTF-8) for every pattern code, doubling and
+# sorting, and CF_TEXT in the ANSI form, '?' only where CP1252 cannot hold a character.
+set -euo pipefail
+# shellcheck source=tests/host/wine_session.sh
+source "$(dirname "$0")/../host/wine_session.sh"
+# The host takes its arguments from the wide command line, which Wine makes from ours by the
+# locale's character set.
+export LC_ALL=C.UTF-8
+session_start
+
+wine regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
+trap 'wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true; session_stop' EXIT
+
+files=$SCRATCH/names
+mkdir -p "$files/日本/Ωδ"
+printf 'abc' >"$files/café é.txt"
+printf '12345' >"$files/日本/ファイル.md"
+printf 'omega!' >"$files/Ωmega.txt"
+printf 'hello, world' >"$files/Привет.doc"
+printf 'n' >"$files/📄 notes.txt"
+printf 'mixed' >"$files/naïve ü 日本 Ω.txt"
+top=("café é.txt" "日本" "Ωmega.txt" "Привет.doc" "📄 notes.txt" "naïve ü 日本 Ω.txt")
+args=()
+for n in "${top[@]}"; do args+=("$(winpath "$files/$n")"); done
+dir=$(winpath "$files")
+unicode=$SCRATCH/unicode.txt
+ansi=$SCRATCH/ansi.txt
+
+# ansi_form ANSI-FILE EXPECTED-UTF8: the CF_TEXT bytes are the CP1252 bytes of every character
+# CP1252 holds, and for any other character what the code page's conversion makes of it: '?'
+# for each UTF-16 unit, or one ASCII letter (the platform's best fit, as the ANSI calls give it).
+ansi_form() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+got = open(sys.argv[1], "rb").read()
+i = 0
+for ch in sys.argv[2]:
+    try:
+        want = ch.encode("cp1252")
+    except UnicodeEncodeError:
+        units = 2 if ord(ch) > 0xFFFF else 1
+        if got[i:i + units] == b"?" * units:
+            i += units
+        elif got[i:i + 1].isalpha() and got[i] < 0x80:
+            i += 1
+        else:
+            sys.exit("%r at byte %d: %r" % (ch, i, got[i:i + 8]))
+        continue
+    if got[i:i + len(want)] != want:
+        sys.exit("%r at byte %d: %r" % (ch, i, got[i:i + 8]))
+    i += len(want)
+if i != len(got):
+    sys.exit("%d bytes more than the text" % (len(got) - i))
+PY
+}
+check() {  # LABEL EXPECTED-UTF8
+  [ -f "$unicode" ] || fail "$1: no CF_UNICODETEXT"
+  [ "$(cat "$unicode"; echo .)" = "$2." ] || fail "$1: CF_UNICODETEXT: $(od -c "$unicode" | head -8)"
+  [ -f "$ansi" ] || fail "$1: no CF_TEXT"
+  ansi_form "$ansi" "$2" || fail "$1: CF_TEXT: $(od -c "$ansi" | head -8)"
+}
+copy() {  # ROAD PATH...
+  local road=$1
+  shift
+  rm -f "$unicode" "$ansi"
+  host "$road" "$@" --out "$(winpath "$ansi")" --out-unicode "$(winpath "$unicode")" ||
+    fail "$road road"
+}
+pattern() {  # PATTERN (as written in the settings file)
+  mkdir -p "$(dirname "$SETTINGS")"
+  printf '[General]\r\nDefaultPattern=%s\r\n' "$1" >"$SETTINGS"
+}
+
+echo "the default pattern: the full paths, CR LF"
+rm -f "$SETTINGS"
+copy menu "${args[@]}"
+expected=
+for a in "${args[@]}"; do expected+="$a"$'\r\n'; done
+check "default" "$expected"
+
+echo "a file in the Japanese folder"
+copy menu "$(winpath "$files/日本/ファイル.md")"
+check "subfolder" "$(winpath "$files/日本/ファイル.md")"$'\r\n'
+
+echo "Send To"
+copy sendto "${args[4]}" "${args[0]}"
+check "send-to" "${args[4]}"$'\r\n'"${args[0]}"$'\r\n'
+
+echo "every code"
+pattern '%n|%e|%E|%s|%d|%D|%p|%P\n'
+copy menu "$(winpath "$files/日本/ファイル.md")" "$(winpath "$files/日本/Ωδ")"
+folder=${dir:2}
+pf="$folder\\日本\\"
+check "codes" "ファイル|.md|md|5|Z|Z:|$pf|${pf//\\//}"$'\n'"Ωδ|||0|Z|Z:|${pf}Ωδ|${pf//\\//}Ωδ"$'\n'
+
+echo "doubled backslashes"
+pattern '%?%f;%p\n'
+copy menu "${args[1]}"
+check "doubling" "${args[1]//\\/\\\\};${folder//\\/\\\\}\\\\日本"$'\n'
+
+echo "sorted by name, ascending and descending, as lstrcmpW orders the full paths"
+host order "${args[@]}" || fail "order"
+sorted=()
+while IFS= read -r line; do sorted+=("$line"); done <"$HOST_OUT"
+[ ${#sorted[@]} -eq ${#args[@]} ] || fail "order gave ${#sorted[@]} lines"
+pattern '%s%f\n'
+copy menu "${args[@]}"
+expected=
+for a in "${sorted[@]}"; do expected+="$a"$'\n'; done
+check "sorted" "$expected"
+pattern '%S%f\n'
+copy menu "${args[@]}"
+expected=
+for ((i = ${#sorted[@]} - 1; i >= 0; i--)); do expected+="${sorted[i]}"$'\n'; done
+check "sorted descending" "$expected"
+pattern '%Ss%n%e=%s\n'
+copy menu "${args[@]}"
+check "by size" "Привет.doc=12"$'\n'"Ωmega.txt=6"$'\n'"naïve ü 日本 Ω.txt=5"$'\n'"café é.txt=3"$'\n'"📄 notes.txt=1"$'\n'"日本=0"$'\n'
+
+echo "a pattern with CP1252 text of its own"
+printf '[General]\r\nDefaultPattern=\xab%%n\xbb;\r\n' >"$SETTINGS"
+copy menu "${args[0]}" "${args[2]}"
+check "pattern text" "«café é»;«Ωmega»;"
+rm -f "$SETTINGS"
+echo "pass"

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ok == (!(flags & 1) || (flags & 6) != 0));
     if (!ok) continue;
     for (const char* part : {parts.root, parts.directory, parts.name, parts.extension}) {
-      Check(std::memchr(part, '\0', kMaxPath) != nullptr);
+      Check(std::memchr(part, '\0', kMaxNameBytes) != nullptr);
     }
     if (style == PathStyle::kPosix) Check(parts.root[0] == '\0');
     const char sep = style == PathStyle::kWindows ? '\\' : '/';
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const char* p = parts.name; *p; ++p) Check(!IsSeparator(style, *p));
     Check(parts.extension[0] == '\0' || parts.extension[0] == '.');
-    if (path.size() < kMaxPath) {
+    if (path.size() < kMaxNameBytes) {
       // The parts come from the path, in its order.
       std::string joined = std::string(parts.name) + parts.extension;
       Check(path.size() >= joined.size());

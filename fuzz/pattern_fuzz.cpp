@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = parts[i];
     unsigned kind = (static_cast<unsigned>(path.size()) + i + (flags >> 1)) % 5;
     uint64_t size = (uint64_t{flags} << 29) * i + path.size();
-    if (kind == 0 || kind == 1) files.AddFile(path.substr(0, kMaxPath - 1), size, size * 7);
-    if (kind == 2) files.AddDirectory(path.substr(0, kMaxPath - 1), size);
-    if (kind == 3) files.AddRootDirectory(path.substr(0, kMaxPath - 1));
+    if (kind == 0 || kind == 1) files.AddFile(path, size, size * 7);
+    if (kind == 2) files.AddDirectory(path, size);
+    if (kind == 3) files.AddRootDirectory(path);
     drop.Add(path);  // kind 4: missing
   }
 
@@ -96,6 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string joined;
   bool all = list.GetCount() > 0 && !pattern.empty();
+  // A name beyond the platform's limit fails the copy however it expands.
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const FileEntry& entry = list.GetEntries()[i];
+    if (!IsWithinNameLimit(services.pathStyle, entry.GetPath(), entry.GetPathLength())) all = false;
+  }
   for (int i = 0; i < list.GetCount() && all; ++i) {
     const ListPlace place{static_cast<uint32_t>(i) + 1, count, common};
     std::string full;

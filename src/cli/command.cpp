@@ -8,6 +8,7 @@
 #include "cli/usage.h"
 #include "engine/copy.h"
 #include "engine/ordering.h"
+#include "engine/file_entry.h"
 #include "engine/pattern.h"
 #include "platform/text.h"
 #include "settings/pattern_table.h"
@@ -286,9 +287,13 @@ class Command {
         paths_.push_back('\0');
         length = path.size();
       }
-      if (length >= kMaxPath) {
-        *c_.err << "listcraft: '" << name << "' is longer than " << (kMaxPath - 1)
-                << " characters\n";
+      const char* path = pathStarts_[i] == NameDropList::kAsGiven ? name : &paths_[pathStarts_[i]];
+      if (!IsWithinNameLimit(c_.services.pathStyle, path, length)) {
+        // Refused rather than cut into the name of another file.
+        *c_.err << "listcraft: '" << name << "' is longer than "
+                << (posix ? std::to_string(kMaxPosixNameBytes) + " bytes"
+                          : std::to_string(kMaxWindowsNameUnits) + " characters")
+                << "\n";
         ok = false;
       }
     }

@@ -38,6 +38,21 @@ class TextBuffer {
 
 }  // namespace
 
+namespace {
+
+// A name the platform would not take whole fails the copy, as a missing one does.
+bool AllWithinNameLimit(const Services& services, FileList& list) {
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    const FileEntry& entry = list.GetEntries()[i];
+    if (!IsWithinNameLimit(services.pathStyle, entry.GetPath(), entry.GetPathLength())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 char* GrowBuffer(char* block, size_t newSize) {
   void* grown = std::realloc(block, newSize);
   if (!grown) std::free(block);
@@ -74,7 +89,7 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
                      GrowingText* text) {
   if (!pattern || !*pattern) return false;
   FileList list(drop);
-  if (list.GetCount() == 0) return false;
+  if (list.GetCount() == 0 || !AllWithinNameLimit(services, list)) return false;
   ApplyOrderingDirective(services, list, &pattern);
 
   const size_t start = text->size();
@@ -109,7 +124,7 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
 bool CopyFileNames(const Services& services, DropList& drop, const char* pattern) {
   if (!pattern || !*pattern) return false;
   FileList list(drop);
-  if (list.GetCount() == 0) return false;
+  if (list.GetCount() == 0 || !AllWithinNameLimit(services, list)) return false;
   TextBuffer buffer;
   if (!buffer.data()) return false;
   ApplyOrderingDirective(services, list, &pattern);

@@ -12,8 +12,9 @@ namespace listcraft {
 /// pattern for every entry in list order, joins the texts with nothing between them and hands
 /// the result to the clipboard of `services`. True when the clipboard took the text. False, with
 /// the clipboard untouched, for a null or empty pattern (the drop list is then not read), an empty
-/// selection, no memory, or an entry whose attributes cannot be read; otherwise whatever the
-/// clipboard answers. A pattern that is only a directive gives the empty text.
+/// selection, no memory, a name beyond the platform's limit (IsWithinNameLimit), or an entry
+/// whose attributes cannot be read; otherwise whatever the clipboard answers. A pattern that is
+/// only a directive gives the empty text.
 bool CopyFileNames(const Services& services, DropList& drop, const char* pattern);
 
 /// A text that grows in one C heap block, always NUL-terminated; for AppendFileNames.
@@ -47,7 +48,8 @@ class GrowingText {
 /// `text`, which is made to grow ahead of need: each entry is expanded once (its attributes
 /// queried once) unless its own text is longer than any before it and than two paths. True
 /// when every name was expanded; false, with `text` as it was, for a null or empty pattern, an
-/// empty selection, no memory, or an entry whose attributes cannot be read.
+/// empty selection, no memory, a name beyond the platform's limit, or an entry whose attributes
+/// cannot be read.
 bool AppendFileNames(const Services& services, DropList& drop, const char* pattern,
                      GrowingText* text);
 

@@ -1,9 +1,10 @@
 #include "engine/file_entry.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "platform/text.h"
+#include "platform/unicode.h"
 
 namespace listcraft {
 
@@ -11,13 +12,18 @@ void FileEntry::Reset() {
   loaded = 0;
   extensionCached = 0;
   attributes = kInvalidFileAttributes;
-  path[0] = '\0';
+  path = "";
+  length = 0;
   extensionOffset = 0;
 }
 
 void FileEntry::SetPath(const char* text) {
   Reset();
-  CopyBounded(path, sizeof path, text);
+  if (!text) return;
+  size_t n = std::strlen(text);
+  if (n > UINT32_MAX) return;  // beyond any name; left empty, which no file system finds
+  path = text;
+  length = static_cast<uint32_t>(n);
 }
 
 bool FileEntry::LoadFindData(FileSystem& files) {
@@ -56,25 +62,63 @@ uint64_t FileEntry::GetSize(FileSystem& files) {
 const char* FileEntry::GetExtension() {
   if (!extensionCached) {
     const char* dot = std::strrchr(path, '.');
-    extensionOffset = static_cast<int32_t>(dot ? dot - path : std::strlen(path));
+    extensionOffset = static_cast<int32_t>(dot ? dot - path : length);
     extensionCached = 1;
   }
   return path + extensionOffset;
+}
+
+bool IsWithinNameLimit(PathStyle style, const char* name, size_t length) {
+  if (style == PathStyle::kPosix) return length <= kMaxPosixNameBytes;
+  // A UTF-16 unit takes at least one byte of UTF-8: most names are decided by their length.
+  if (length <= kMaxWindowsNameUnits) return true;
+  return Utf16Length(name, length) <= kMaxWindowsNameUnits;
 }
 
 FileList::FileList(DropList& drop) {
   uint32_t n = drop.GetCount();
   if (n == 0 || n > static_cast<uint32_t>(INT32_MAX)) return;
   entries = new (std::nothrow) FileEntry[n];
-  if (!entries) return;
-  count = static_cast<int32_t>(n);
-  char name[kMaxPath];
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!drop.GetName(i, name, sizeof name)) name[0] = '\0';
-    entries[i].SetPath(name);
+  size_t* offsets = new (std::nothrow) size_t[n];
+  // One more byte than a name may have, so that a longer one stays too long once cut.
+  char* name = static_cast<char*>(std::malloc(kMaxNameBytes + 2));
+  size_t used = 0, room = 0;
+  bool ok = entries && offsets && name;
+  for (uint32_t i = 0; ok && i < n; ++i) {
+    if (!drop.GetName(i, name, kMaxNameBytes + 2)) name[0] = '\0';
+    size_t bytes = std::strlen(name) + 1;
+    if (used + bytes > room) {
+      size_t grown = room ? room * 2 : static_cast<size_t>(n) * 64;
+      while (grown < used + bytes) grown *= 2;
+      char* larger = static_cast<char*>(std::realloc(names, grown));
+      if (!larger) {
+        ok = false;
+        break;
+      }
+      names = larger;
+      room = grown;
+    }
+    std::memcpy(names + used, name, bytes);
+    offsets[i] = used;
+    used += bytes;
   }
+  // The block no longer moves: the entries may point into it.
+  if (ok) {
+    count = static_cast<int32_t>(n);
+    for (uint32_t i = 0; i < n; ++i) entries[i].SetPath(names + offsets[i]);
+  } else {
+    delete[] entries;
+    entries = nullptr;
+    std::free(names);
+    names = nullptr;
+  }
+  std::free(name);
+  delete[] offsets;
 }
 
-FileList::~FileList() { delete[] entries; }
+FileList::~FileList() {
+  delete[] entries;
+  std::free(names);
+}
 
 }  // namespace listcraft

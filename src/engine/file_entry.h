@@ -6,12 +6,14 @@
 #include "platform/drop_list.h"
 #include "platform/file_system.h"
 #include "platform/os_types.h"
+#include "platform/path_style.h"
 
 namespace listcraft {
 
 /// A name of the selection with its find data, loaded on first need. Plain bytes: no virtual
-/// operations, owns nothing outside itself, may be copied or moved bytewise (the sort does). The
-/// extension offset is relative to the entry's own path, so it survives a move.
+/// operations and nothing owned, so it may be copied or moved bytewise (the sort does). The name
+/// is a text the entry points at, which must outlive it (a FileList keeps the names of all its
+/// entries in one block of its own); the extension offset is relative to that text.
 ///
 /// Size and times of an entry whose find data was never loaded read as 0.
 class FileEntry {
@@ -21,7 +23,8 @@ class FileEntry {
   /// Empty state: not loaded, no cached extension, attributes kInvalidFileAttributes, empty
   /// path. Times and size are left as they are (0 for a new entry).
   void Reset();
-  /// Reset, then copy `path` (null counts as empty), cut to kMaxPath - 1 characters.
+  /// Reset, then take the NUL-terminated `path` whole (null counts as empty). The entry keeps a
+  /// pointer to it.
   void SetPath(const char* path);
 
   /// Reads the find data once. True when it is (or was already) loaded; a failed query leaves
@@ -36,6 +39,8 @@ class FileEntry {
 
   /// The name as the selection gave it. Never touches the file system.
   const char* GetPath() const { return path; }
+  /// Its length in bytes.
+  size_t GetPathLength() const { return length; }
   /// The path's tail from its last '.' (anywhere in the path, not only in the last component),
   /// or the empty text at its end. Computed once per path.
   const char* GetExtension();
@@ -49,17 +54,31 @@ class FileEntry {
   FileTime lastAccessTime{};
   FileTime lastWriteTime{};
   uint64_t size = 0;
-  char path[kMaxPath];
+  const char* path;
+  uint32_t length;
   int32_t extensionOffset;
 };
 
+/// The longest name the platform's calls take whole, MAX_PATH less its NUL: on Windows it counts
+/// UTF-16 units, whatever the name's UTF-8 length.
+constexpr size_t kMaxWindowsNameUnits = 259;
+/// The same on POSIX, in bytes: PATH_MAX less its NUL.
+constexpr size_t kMaxPosixNameBytes = kMaxNameBytes - 1;
+
+/// Whether the UTF-8 `name` of `length` bytes is within the limit of the path style's platform:
+/// at most kMaxWindowsNameUnits UTF-16 units, or kMaxPosixNameBytes bytes. A longer name is never
+/// cut into another path: the copy that holds it fails.
+bool IsWithinNameLimit(PathStyle style, const char* name, size_t length);
+
 /// The selection in the order the drop list gives it. Owns one array of exactly GetCount()
-/// entries. Building it never touches the file system.
+/// entries and one block with all their names. Building it never touches the file system.
 class FileList {
  public:
-  /// Reads every name of `drop`. No names, or no memory for the array, give an empty list. A
-  /// name that the drop list fails to give although its index is below the count leaves that
-  /// entry with an empty path (which no file system can find, so a copy over it fails).
+  /// Reads every name of `drop`, each up to kMaxNameBytes bytes (a longer one is cut there, and
+  /// so beyond every platform's limit). No names, or no memory for the array or the names, give
+  /// an empty list. A name that the drop list fails to give although its index is below the
+  /// count leaves that entry with an empty path (which no file system can find, so a copy over
+  /// it fails).
   explicit FileList(DropList& drop);
   virtual ~FileList();
   FileList(const FileList&) = delete;
@@ -72,6 +91,7 @@ class FileList {
  private:
   FileEntry* entries = nullptr;
   int32_t count = 0;
+  char* names = nullptr;  // every entry's path, NUL-terminated, one after the other
 };
 
 }  // namespace listcraft

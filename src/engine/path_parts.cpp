@@ -11,9 +11,9 @@ bool IsSeparator(PathStyle style, char c) {
   return c == '/' || (style == PathStyle::kWindows && c == '\\');
 }
 
-// Copies at most kMaxPath - 1 characters of [begin, end) to `out`, when there is an `out`.
+// Copies at most kMaxNameBytes - 1 bytes of [begin, end) to `out`, when there is an `out`.
 void CopyPart(const char* begin, const char* end, char* out) {
-  CopyBounded(out, kMaxPath, std::string_view(begin, static_cast<size_t>(end - begin)));
+  CopyBounded(out, kMaxNameBytes, std::string_view(begin, static_cast<size_t>(end - begin)));
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool DecomposePath(const Services& services, const char* path, char* root, char*
     CopyPart(dot, end, extension);
   }
   if (!directory) return true;
-  return NormalizeDirectory(style, rest, directory, kMaxPath, nameStart);
+  return NormalizeDirectory(style, rest, directory, kMaxNameBytes, nameStart);
 }
 
 bool NormalizeDirectory(PathStyle style, const char* source, char* out, size_t capacity,

@@ -9,22 +9,24 @@
 
 namespace listcraft {
 
-/// Parts of one path, each NUL-terminated and cut to kMaxPath - 1 characters.
+/// Parts of one path, each NUL-terminated and cut to kMaxNameBytes - 1 bytes (so any name that
+/// the platform takes is split whole).
 struct PathParts {
-  char root[kMaxPath];       // "C:", "\\server\share" or empty (always empty in the POSIX style)
-  char directory[kMaxPath];  // normal form: single separators, trailing one before a file's name
-  char name[kMaxPath];       // last component without extension; empty for a directory
-  char extension[kMaxPath];  // from the last '.' of the last component, unless it starts it
+  char root[kMaxNameBytes];       // "C:", "\\server\share" or empty (always empty for POSIX)
+  char directory[kMaxNameBytes];  // normal form: single separators, trailing one before a name
+  char name[kMaxNameBytes];       // last component without extension; empty for a directory
+  char extension[kMaxNameBytes];  // from the last '.' of the last component, unless it starts it
 };
 
 /// Length of the drive ("C:") or network root ("\\server\share") at the start of `path` in the
 /// Windows style; always 0 in the POSIX style.
 size_t PathRootLength(PathStyle style, TextRules& text, const char* path);
 
-/// Splits `path`, writing only the outputs that are not null (each has room for kMaxPath bytes).
-/// With `checkAttributes`, asks the file system first and fails, touching no output, when the
-/// attributes cannot be read; a directory then has an empty name and extension. Without it the
-/// path is taken for a file and the call always succeeds. Bytes are taken one at a time.
+/// Splits `path`, writing only the outputs that are not null (each has room for kMaxNameBytes
+/// bytes). With `checkAttributes`, asks the file system first and fails, touching no output, when
+/// the attributes cannot be read; a directory then has an empty name and extension. Without it the
+/// path is taken for a file and the call always succeeds. Bytes are taken one at a time: the
+/// separators, '.' and ':' are ASCII, which no byte of a UTF-8 character can be taken for.
 bool DecomposePath(const Services& services, const char* path, char* root, char* directory,
                    char* name, char* extension, bool checkAttributes);
 

@@ -34,6 +34,9 @@ struct Rect {
 
 /// Path and text buffers are this many bytes; texts in them hold at most kMaxPath - 1 characters.
 constexpr size_t kMaxPath = 260;
+/// The most bytes of one name the engine holds (PATH_MAX on Linux); a name of the selection that
+/// does not fit is too long for every platform, and so refused whole.
+constexpr size_t kMaxNameBytes = 4096;
 /// Every caller holds a pattern in a buffer of this many bytes.
 constexpr size_t kPatternBuffer = 256;
 

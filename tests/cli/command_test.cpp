@@ -247,7 +247,14 @@ struct FailureCase {
 };
 
 TEST_F(ListcraftCommandTest, FailuresWriteNothingAndLeaveTheClipboard) {
+  // Beyond the platform's limit: 259 UTF-16 units on Windows, PATH_MAX - 1 bytes on POSIX.
+#ifdef _WIN32
   std::string longName(300, 'x');
+  const char* tooLong = "is longer than 259 characters";
+#else
+  std::string longName = std::string(200, 'x') + "/" + std::string(4000, 'y');
+  const char* tooLong = "is longer than 4095 bytes";
+#endif
   const FailureCase cases[] = {
       {{"-o", "{root}{sep}a.txt", "{root}{sep}missing.txt", "{root}{sep}gone"},
        "",
@@ -259,7 +266,7 @@ TEST_F(ListcraftCommandTest, FailuresWriteNothingAndLeaveTheClipboard) {
        kExitFailed,
        {"cannot find 'not-there.txt'"}},
       {{"-o", "-"}, "\n\n", kExitFailed, {"no names on standard input"}},
-      {{"-o", "{root}{sep}" + longName}, "", kExitFailed, {"is longer than 259 characters"}},
+      {{"-o", "{root}{sep}" + longName}, "", kExitFailed, {tooLong}},
       {{"-o", "-n", "nothing", "{root}{sep}a.txt"},
        "",
        kExitFailed,

@@ -88,6 +88,36 @@ TEST_F(CopyTest, NameTheDropFailedToGiveFailsTheCopy) {
   EXPECT_EQ(fake_.clipboard.calls, 0);
 }
 
+// A name in any language is copied whole up to the platform's limit; one beyond it fails the
+// whole copy, as a missing name does, and is never cut into another path.
+TEST_F(CopyTest, NamesUpToThePlatformsLimitAreWholeLongerOnesFailTheCopy) {
+  std::string cjk = "C:\\";
+  while (cjk.size() < 3 + 3 * 256) cjk += "\xE6\x97\xA5";  // 3 + 256 = 259 units, 771 bytes
+  AddFile(cjk, 5);
+  ASSERT_TRUE(Copy("%f|%s\\n"));
+  EXPECT_EQ(fake_.clipboard.text, cjk + "|5\n");
+  std::string longer = cjk + "x";  // 260 units
+  AddFile(longer);
+  int queries = fake_.files.attributeQueries + fake_.files.findDataQueries;
+  EXPECT_FALSE(Copy("%f"));
+  EXPECT_EQ(fake_.clipboard.text, cjk + "|5\n");
+  EXPECT_EQ(fake_.files.attributeQueries + fake_.files.findDataQueries, queries)
+      << "a copy with a name too long asked the file system";
+}
+
+TEST_F(CopyTest, PosixNamesCountBytes) {
+  FakeServices posix(PathStyle::kPosix);
+  std::string name = "/" + std::string(4094, 'p');  // 4095 bytes
+  posix.files.AddFile(name, 1);
+  FakeDropList drop({name});
+  ASSERT_TRUE(CopyFileNames(posix.services, drop, "%n"));
+  EXPECT_EQ(posix.clipboard.text, std::string(4094, 'p'));
+  posix.files.AddFile(name + "q", 1);
+  FakeDropList longer({name + "q"});
+  EXPECT_FALSE(CopyFileNames(posix.services, longer, "%n"));
+  EXPECT_EQ(posix.clipboard.text, std::string(4094, 'p'));
+}
+
 TEST_F(CopyTest, RefusingClipboardFails) {
   AddFile(R"(C:\a.txt)");
   fake_.clipboard.refuse = true;

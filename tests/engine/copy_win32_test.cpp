@@ -195,6 +195,33 @@ TEST_F(ClipboardCopyTest, NamesInAnyLanguageOnTheClipboard) {
   EXPECT_EQ(locale, GetUserDefaultLCID());
 }
 
+// 259 UTF-16 units of CJK (777 bytes of UTF-8) are copied whole; a 300-character name of a real
+// file fails the whole copy and leaves the clipboard as it was.
+TEST_F(ClipboardCopyTest, NamesUpTo259UnitsAreCopiedLongerOnesFailTheCopy) {
+  std::wstring base = std::wstring(folder_.begin(), folder_.end()) + L"\\";
+  std::wstring cjk = base;
+  while (cjk.size() < 259 - 4) cjk += L'\u65e5';
+  cjk += L".txt";  // 259 units
+  ASSERT_EQ(cjk.size(), 259u);
+  ScopedHandle file(CreateFileW(cjk.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  ASSERT_TRUE(file) << "the file system refused a 259-unit name";
+  file.Reset();
+  DropBlock block(std::vector<std::wstring>{cjk});
+  ASSERT_TRUE(CopyDrop(block.get(), "%f|%n"));
+  std::wstring name = cjk.substr(base.size(), cjk.size() - base.size() - 4);
+  EXPECT_TRUE(ReadClipboardWide() == cjk + L"|" + name);
+
+  std::wstring longer = base + std::wstring(300 - base.size(), L'x');
+  // Only \\?\ names pass MAX_PATH in the file calls; the copy must fail on the name alone.
+  ScopedHandle made(CreateFileW((L"\\\\?\\" + longer).c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, 0, nullptr));
+  made.Reset();
+  ASSERT_TRUE(SetClipboardText("previous"));
+  DropBlock tooLong(std::vector<std::wstring>{cjk, longer});
+  EXPECT_FALSE(CopyDrop(tooLong.get(), "%f"));
+  EXPECT_EQ(ReadClipboard(), "previous");
+}
+
 TEST_F(ClipboardCopyTest, AnAnsiPatternIsReadThroughTheCodePage) {
   std::string a = MakeFile("a.txt", 1);
   DropBlock block(std::vector<std::string>{a});

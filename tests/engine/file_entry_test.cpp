@@ -27,13 +27,45 @@ TEST(FileEntry, NewEntryIsReset) {
   EXPECT_EQ(TicksOf(entry.GetLastWriteTime(fake.files)), 0u);
 }
 
-TEST(FileEntry, SetPathCutsAt259Characters) {
+TEST(FileEntry, SetPathTakesTheWholeName) {
   std::string longName = "C:\\" + std::string(300, 'x');
   FileEntry entry;
   entry.SetPath(longName.c_str());
-  EXPECT_EQ(std::string(entry.GetPath()), longName.substr(0, 259));
+  EXPECT_EQ(std::string(entry.GetPath()), longName);
+  EXPECT_EQ(entry.GetPathLength(), longName.size());
   entry.SetPath(nullptr);
   EXPECT_STREQ(entry.GetPath(), "");
+  EXPECT_EQ(entry.GetPathLength(), 0u);
+}
+
+// Windows counts UTF-16 units (MAX_PATH less its NUL), POSIX bytes (PATH_MAX less its NUL).
+TEST(IsWithinNameLimit, CountsAsThePlatformCounts) {
+  std::string cjk;
+  for (int i = 0; i < 259; ++i) cjk += "\xE6\x97\xA5";  // 259 units, 777 bytes
+  std::string pairs;
+  for (int i = 0; i < 129; ++i) pairs += "\xF0\x9F\x93\x84";  // 258 units, 516 bytes
+  struct Case {
+    const char* label;
+    PathStyle style;
+    std::string name;
+    bool within;
+  } const cases[] = {
+      {"259 ASCII", PathStyle::kWindows, std::string(259, 'a'), true},
+      {"260 ASCII", PathStyle::kWindows, std::string(260, 'a'), false},
+      {"259 CJK", PathStyle::kWindows, cjk, true},
+      {"260 CJK", PathStyle::kWindows, cjk + "\xE6\x97\xA5", false},
+      {"258 units of pairs and one", PathStyle::kWindows, pairs + "a", true},
+      {"258 units of pairs and one more pair", PathStyle::kWindows, pairs + "\xF0\x9F\x93\x84",
+       false},
+      {"4095 bytes", PathStyle::kPosix, std::string(4095, 'a'), true},
+      {"4096 bytes", PathStyle::kPosix, std::string(4096, 'a'), false},
+      {"777 bytes of CJK on POSIX", PathStyle::kPosix, cjk, true},
+      {"empty", PathStyle::kWindows, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(IsWithinNameLimit(c.style, c.name.c_str(), c.name.size()), c.within);
+  }
 }
 
 TEST(FileEntry, ExtensionKeyIsTheTailFromTheLastDotOfTheWholePath) {
@@ -140,11 +172,30 @@ TEST(FileList, NameTheDropFailsToGiveIsEmpty) {
   EXPECT_STREQ(list.GetEntries()[2].GetPath(), "C:\\c");
 }
 
-TEST(FileList, LongNameIsCut) {
-  FakeDropList drop({std::string(400, 'n')});
+TEST(FileList, LongNamesAreKeptWholeUpToTheNameBuffer) {
+  std::string cjk;
+  for (int i = 0; i < 259; ++i) cjk += "\xE6\x97\xA5";
+  FakeDropList drop({std::string(400, 'n'), cjk, std::string(5000, 'x'), "C:\\after"});
   FileList list(drop);
-  ASSERT_EQ(list.GetCount(), 1);
-  EXPECT_EQ(std::strlen(list.GetEntries()[0].GetPath()), 259u);
+  ASSERT_EQ(list.GetCount(), 4);
+  EXPECT_EQ(std::string(list.GetEntries()[0].GetPath()), std::string(400, 'n'));
+  EXPECT_EQ(std::string(list.GetEntries()[1].GetPath()), cjk);
+  // Cut one byte past what a name may have: still too long for every platform.
+  EXPECT_EQ(list.GetEntries()[2].GetPathLength(), kMaxNameBytes + 1);
+  EXPECT_FALSE(IsWithinNameLimit(PathStyle::kPosix, list.GetEntries()[2].GetPath(),
+                                 list.GetEntries()[2].GetPathLength()));
+  EXPECT_STREQ(list.GetEntries()[3].GetPath(), "C:\\after");
+}
+
+// The entries point into one block of names: a list of many names is a compact array.
+TEST(FileList, EntriesHoldNoNameBuffers) {
+  EXPECT_LE(sizeof(FileEntry), 72u);
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i) names.push_back("C:\\folder\\name" + std::to_string(i));
+  FakeDropList drop(names);
+  FileList list(drop);
+  ASSERT_EQ(list.GetCount(), 1000);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(list.GetEntries()[i].GetPath(), names[i]);
 }
 
 }  // namespace

@@ -136,8 +136,9 @@ TEST(CompareFileEntriesWin32, AnsiPairsKeepTheirOrderInUtf8) {
   for (const char* x : texts) {
     for (const char* y : texts) {
       FileEntry a, b;
-      a.SetPath(Utf8OfAnsi(x).c_str());
-      b.SetPath(Utf8OfAnsi(y).c_str());
+      std::string ux = Utf8OfAnsi(x), uy = Utf8OfAnsi(y);  // the entries point at these
+      a.SetPath(ux.c_str());
+      b.SetPath(uy.c_str());
       ASSERT_EQ(Sign(CompareFileEntries(host, a, b, order)), Sign(lstrcmpA(x, y)))
           << x << " vs " << y;
     }

@@ -125,23 +125,30 @@ TEST(DecomposePath, UnreadableAttributesFailAndTouchNoOutput) {
 
 TEST(DecomposePath, OnlyThePresentOutputsAreWritten) {
   FakeServices fake;
-  char name[kMaxPath] = "untouched";
-  char ext[kMaxPath];
+  char name[kMaxNameBytes] = "untouched";
+  char ext[kMaxNameBytes];
   ASSERT_TRUE(DecomposePath(fake.services, R"(C:\a\b.c)", nullptr, nullptr, nullptr, ext, false));
   EXPECT_STREQ(ext, ".c");
   EXPECT_STREQ(name, "untouched");
 }
 
-TEST(DecomposePath, LongPartsAreCutTo259) {
+// Every name the platforms take is split whole; only a part beyond the name buffer is cut.
+TEST(DecomposePath, LongPartsAreWholeUpToTheNameBuffer) {
   FakeServices fake;
-  std::string root = "\\\\" + std::string(300, 's');  // a network root longer than a buffer
+  std::string root = "\\\\" + std::string(300, 's');  // a network root longer than MAX_PATH
   PathParts parts;
   ASSERT_TRUE(DecomposePath(fake.services, root.c_str(), &parts, false));
-  EXPECT_EQ(std::string(parts.root), root.substr(0, 259));
-  std::string name = "C:\\" + std::string(300, 'n') + ".txt";
+  EXPECT_EQ(std::string(parts.root), root);
+  std::string cjk;
+  for (int i = 0; i < 250; ++i) cjk += "\xE6\x97\xA5";
+  std::string name = "C:\\" + cjk + "\\" + std::string(300, 'n') + ".txt";
   ASSERT_TRUE(DecomposePath(fake.services, name.c_str(), &parts, false));
-  EXPECT_EQ(std::strlen(parts.name), 259u);
+  EXPECT_EQ(std::string(parts.directory), "\\" + cjk + "\\");
+  EXPECT_EQ(std::strlen(parts.name), 300u);
   EXPECT_STREQ(parts.extension, ".txt");
+  std::string huge = "C:\\" + std::string(5000, 'h');
+  ASSERT_TRUE(DecomposePath(fake.services, huge.c_str(), &parts, false));
+  EXPECT_EQ(std::strlen(parts.name), kMaxNameBytes - 1);
 }
 
 TEST(NormalizeDirectory, RunsOfSeparatorsAndTheEndPosition) {

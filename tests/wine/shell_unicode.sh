@@ -125,5 +125,36 @@ echo "a pattern with CP1252 text of its own"
 printf '[General]\r\nDefaultPattern=\xab%%n\xbb;\r\n' >"$SETTINGS"
 copy menu "${args[0]}" "${args[2]}"
 check "pattern text" "«café é»;«Ωmega»;"
+
+echo "a path of 259 CJK characters (777 bytes of UTF-8) is copied whole"
+# long_path UNITS: makes folders of CJK characters below $files and a file in the last of them,
+# so that the file's Windows path has UNITS UTF-16 units; prints its Unix path.
+long_path() {
+  python3 - "$files" "$1" <<'PY'
+import os, sys
+base, units = sys.argv[1], int(sys.argv[2])
+rest = units - len("Z:") - len(base) - 1  # the characters after base's separator
+path, n = base, 0
+while rest > 0:
+    take = min(rest, 80)  # 240 bytes of UTF-8: within a Linux name's 255
+    name = "".join(chr(0x4E00 + (n + i) % 512) for i in range(take))
+    n += take
+    rest -= take + 1 if rest > take else take
+    path = os.path.join(path, name)
+    if rest > 0:
+        os.makedirs(path, exist_ok=True)
+with open(path, "w") as f:
+    f.write("x" * 7)
+print(path)
+PY
+}
+cjk=$(long_path 259)
+w=$(winpath "$cjk")
+[ ${#w} -eq 259 ] || fail "the CJK path has ${#w} characters"
+pattern '%f|%s\n'
+copy menu "$w"
+check "259 CJK characters" "$w|7"$'\n'
+# (A longer path cannot be selected here: Wine's shell binds no folder past MAX_PATH. The copy of
+# a 300-character name is refused in the drop-handle test of the engine.)
 rm -f "$SETTINGS"
 echo "pass"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/copy.h"
+#include "engine/file_entry.h"
 #include "engine/win32/copy_win32.h"
 #include "platform/clipboard.h"
 #include "platform/services.h"
@@ -42,17 +43,34 @@ class NullSink : public Clipboard {
   size_t bytes = 0;
 };
 
+// The files of `folder` (UTF-8), in UTF-8, sorted.
 std::vector<std::string> ListFolder(const std::string& folder) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA data;
-  ScopedFindHandle find(FindFirstFileA((folder + "\\*").c_str(), &data));
+  WIN32_FIND_DATAW data;
+  ScopedFindHandle find(FindFirstFileW(Widen(folder + "\\*").c_str(), &data));
   if (!find) return names;
   do {
     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      names.push_back(folder + "\\" + data.cFileName);
-  } while (FindNextFileA(find.get(), &data));
+      names.push_back(folder + "\\" + Narrow(data.cFileName, wcslen(data.cFileName)));
+  } while (FindNextFileW(find.get(), &data));
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The one clipboard write of the wide floor: the text as CF_UNICODETEXT.
+bool SetUnicodeText(const std::wstring& text) {
+  ScopedClipboard clipboard;
+  if (!clipboard.ok()) return false;
+  size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  ScopedGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, bytes));
+  {
+    ScopedGlobalLock lock(block.get());
+    if (!lock.data()) return false;
+    std::memcpy(lock.data(), text.c_str(), bytes);
+  }
+  if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, block.get())) return false;
+  block.Release();
+  return true;
 }
 
 }  // namespace
@@ -68,8 +86,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dll_bench: no files in %s\n", argv[1]);
     return 1;
   }
-  size_t textBytes = 0;
-  for (const std::string& s : names) textBytes += s.size() + 2;
+  size_t textBytes = 0, nameBytes = 0;
+  for (const std::string& s : names) {
+    textBytes += s.size() + 2;
+    nameBytes += s.size() + 1;
+  }
+  // The wide floor's inputs in the form its calls take, made beforehand.
+  std::vector<std::wstring> wideNames;
+  std::wstring wideText;
+  for (const std::string& s : names) {
+    wideNames.push_back(Widen(s));
+    wideText += wideNames.back() + L"\r\n";
+  }
   if (FAILED(OleInitialize(nullptr))) return 1;
 
   CLSID clsid;
@@ -88,8 +116,17 @@ int main(int argc, char** argv) {
     }
   });
   const int rounds = 3;
-  double floor = 1e30, invoke = 1e30, engine = 1e30;
+  double floor = 1e30, wideFloor = 1e30, invoke = 1e30, engine = 1e30;
   for (int round = 0; round < rounds; ++round) {
+    wideFloor = std::min(wideFloor, Time([&] {
+                           DWORD all = 0;
+                           for (const std::wstring& s : wideNames)
+                             all |= GetFileAttributesW(s.c_str());
+                           if (all == INVALID_FILE_ATTRIBUTES || !SetUnicodeText(wideText)) {
+                             std::fprintf(stderr, "dll_bench: the wide floor failed\n");
+                             std::exit(1);
+                           }
+                         }));
     floor = std::min(floor, Time([&] {
                        DWORD all = 0;
                        for (const std::string& s : names) all |= GetFileAttributesA(s.c_str());
@@ -105,7 +142,7 @@ int main(int argc, char** argv) {
     }
     invoke = std::min(invoke, run.invokeSeconds);
     std::string text;
-    if (!ReadClipboardText(&text) || text.size() != textBytes) {
+    if (!ReadClipboardText(&text, true) || text.size() != textBytes) {
       std::fprintf(stderr, "dll_bench: the clipboard holds %zu bytes, not %zu\n", text.size(),
                    textBytes);
       return 1;
@@ -114,9 +151,11 @@ int main(int argc, char** argv) {
     ScopedMedium medium;
     if (medium.Get(data.get(), &format)) {
       NullSink sink;
-      const Services services = HostServices(nullptr).WithClipboard(sink);
+      // As the module copies: UTF-8 inside, ANSI names read through the code page.
+      const Services services = HostUtf8Services(nullptr).WithClipboard(sink);
+      TextRules& ansi = HostServices(nullptr).text;
       engine = std::min(engine, Time([&] {
-                          HdropList names(static_cast<HDROP>(medium.global()), services.text);
+                          HdropList names(static_cast<HDROP>(medium.global()), ansi);
                           CopyFileNames(services, names, "%f\\r\\n");
                         }));
     }
@@ -125,12 +164,18 @@ int main(int argc, char** argv) {
   std::printf("dll_bench: %zu files in one folder, %zu bytes of text, best of %d rounds\n", n,
               textBytes, rounds);
   std::printf("  floor (attributes + one write)      %10.0f ns/name\n", perName(floor));
+  std::printf("  wide floor (GetFileAttributesW + one CF_UNICODETEXT set) %.0f ns/name\n",
+              perName(wideFloor));
   std::printf("  shell: selection's data object, once %10.0f ns/name\n", perName(selection));
   std::printf("  InvokeCommand (whole immediate copy) %10.0f ns/name  %.2f x floor\n",
               perName(invoke), invoke / floor);
   std::printf("  engine copy of the same HDROP        %10.0f ns/name  %.2f x floor\n",
               perName(engine), engine / floor);
+  std::printf("  InvokeCommand against the wide floor  %.2f x\n", invoke / wideFloor);
   std::printf("  InvokeCommand for all %zu names: %.3f s\n", n, invoke);
+  std::printf("  list memory: %zu bytes per entry (%zu of record, %.1f of name)\n",
+              sizeof(FileEntry) + (nameBytes + n / 2) / n, sizeof(FileEntry),
+              static_cast<double>(nameBytes) / n);
   OleUninitialize();
   return 0;
 }

@@ -32,14 +32,15 @@ class HdropSource : public DropSource {
     }
   }
   bool Copy(const char* pattern, Clipboard& sink) override {
-    return CopyWith(HostServices(nullptr).WithClipboard(sink), pattern);
+    return CopyWith(HostUtf8Services(nullptr).WithClipboard(sink), pattern);
   }
-  bool CopyToClipboard(const char* pattern) { return CopyWith(HostServices(nullptr), pattern); }
+  bool CopyToClipboard(const char* pattern) { return CopyWith(HostUtf8Services(nullptr), pattern); }
   const char* Describe() const override { return "HDROP (DROPFILES in global memory)"; }
 
  private:
+  // As the module copies: UTF-8 inside, the ANSI names read through the code page.
   bool CopyWith(const Services& services, const char* pattern) {
-    HdropList names(static_cast<HDROP>(block_.get()), services.text);
+    HdropList names(static_cast<HDROP>(block_.get()), HostServices(nullptr).text);
     return CopyFileNames(services, names, pattern);
   }
   ScopedGlobalMemory block_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drop_source.h"
+#include "engine/file_entry.h"
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
 #include "platform/services.h"
@@ -118,6 +119,11 @@ Figures Measure(const std::string& parent, size_t n) {
   }
   for (const std::string& s : names) files.RemoveFile(s.c_str());
   std::printf("  %zu names: %s\n", n, source->Describe());
+  size_t nameBytes = 0;
+  for (const std::string& s : names) nameBytes += s.size() + 1;
+  std::printf("  list memory: %zu bytes per entry (%zu of record, %.1f of name)\n",
+              sizeof(FileEntry) + (nameBytes + n / 2) / n, sizeof(FileEntry),
+              static_cast<double>(nameBytes) / n);
   return f;
 }
 

@@ -1,5 +1,6 @@
-// The drop-handle road on Windows: the DROPFILES reader against DragQueryFileW on real blocks,
-// and CopyFileNames onto the real clipboard, read back with GetClipboardData in every format.
+// The copy through the shell's drop handle on Windows: the DROPFILES reader against
+// DragQueryFileW on real blocks, and CopyFileNames onto the real clipboard, read back with
+// GetClipboardData in every format.
 #include <windows.h>
 
 #include <shellapi.h>

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Names in any language through the shell's roads: the registered handler's menu item and the
-# Send To drop, with files named in Latin with accents, Japanese, Greek, Cyrillic, an emoji (a
-# surrogate pair) and a mix of CP1252 and other characters. A second process reads the
-# clipboard back: CF_UNICODETEXT byte-exact (in UTF-8) for every pattern code, doubling and
-# sorting, and CF_TEXT in the ANSI form, '?' only where CP1252 cannot hold a character.
+# Names in any language through the shell extension: the context menu command of the
+# registered handler and the Send To drop, with files named in Latin with accents, Japanese,
+# Greek, Cyrillic, an emoji (a surrogate pair) and a mix of CP1252 and other characters. A
+# second process reads the clipboard back: CF_UNICODETEXT byte-exact (in UTF-8) for every
+# pattern code, doubling and sorting, and CF_TEXT in the ANSI form, '?' only where CP1252
+# cannot hold a character.
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
@@ -63,12 +64,12 @@ check() {  # LABEL EXPECTED-UTF8
   [ -f "$ansi" ] || fail "$1: no CF_TEXT"
   ansi_form "$ansi" "$2" || fail "$1: CF_TEXT: $(od -c "$ansi" | head -8)"
 }
-copy() {  # ROAD PATH...
-  local road=$1
+copy() {  # WAY PATH... (way: menu, the context menu command; sendto, the Send To drop)
+  local way=$1
   shift
   rm -f "$unicode" "$ansi"
-  host "$road" "$@" --out "$(winpath "$ansi")" --out-unicode "$(winpath "$unicode")" ||
-    fail "$road road"
+  host "$way" "$@" --out "$(winpath "$ansi")" --out-unicode "$(winpath "$unicode")" ||
+    fail "the copy by $way failed"
 }
 pattern() {  # PATTERN (as written in the settings file)
   mkdir -p "$(dirname "$SETTINGS")"

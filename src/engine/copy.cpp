@@ -96,8 +96,11 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
   size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
   FileEntry* entries = list.GetEntries();
   const uint32_t count = static_cast<uint32_t>(list.GetCount());
-  // What the codes need of the whole list is worked out once, from the paths alone.
-  const size_t common = CommonFolderLength(services.pathStyle, services.text, entries, count);
+  // What the codes need of the whole list is worked out once, from the paths alone, and only
+  // for a pattern that writes relative paths.
+  const size_t common = PatternUsesCode(pattern, "r")
+                            ? CommonFolderLength(services.pathStyle, services.text, entries, count)
+                            : 0;
   for (uint32_t i = 0; i < count; ++i) {
     const ListPlace place{i + 1, count, common};
     for (;;) {
@@ -132,8 +135,11 @@ bool CopyFileNames(const Services& services, DropList& drop, const char* pattern
   size_t offset = 0;
   FileEntry* entries = list.GetEntries();
   const uint32_t count = static_cast<uint32_t>(list.GetCount());
-  // What the codes need of the whole list is worked out once, from the paths alone.
-  const size_t common = CommonFolderLength(services.pathStyle, services.text, entries, count);
+  // What the codes need of the whole list is worked out once, from the paths alone, and only
+  // for a pattern that writes relative paths.
+  const size_t common = PatternUsesCode(pattern, "r")
+                            ? CommonFolderLength(services.pathStyle, services.text, entries, count)
+                            : 0;
   for (uint32_t i = 0; i < count; ++i) {
     const ListPlace place{i + 1, count, common};
     for (;;) {

@@ -33,27 +33,43 @@ char Unescape(char c) {
   }
 }
 
+// The codes that write a part of the split path (or need its root's length).
+constexpr const char kPartCodes[] = "pPneEdDuwmU";
+
 }  // namespace
 
-bool PatternNeedsTheList(const char* pattern) {
-  if (!pattern) return false;
+bool PatternUsesCode(const char* pattern, const char* codes) {
+  if (!pattern || !codes) return false;
   for (const char* p = pattern; *p; ++p) {
     if (*p != '%' && *p != '\\') continue;
     const bool code = *p == '%';
     if (!*++p) break;
-    if (code && (*p == 'i' || *p == 'N' || *p == 'r' || *p == '|')) return true;
+    if (code && std::strchr(codes, *p)) return true;
   }
   return false;
 }
 
+bool PatternNeedsTheList(const char* pattern) { return PatternUsesCode(pattern, "iNr|"); }
+
 bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
                    size_t* length, const ListPlace* place) {
   if (!pattern || !out || !length || *length == 0) return false;
-  PathParts parts;
-  if (!DecomposePath(services, entry.GetPath(), &parts, true)) return false;
   const PathStyle style = services.pathStyle;
-  const ListPlace alone{1, 1, CommonFolderLength(style, services.text, &entry, 1)};
-  if (!place) place = &alone;
+  // Most patterns are a few codes of the whole path: the split into parts (and its copies) is
+  // made only for a pattern that writes one of them. The attributes are read either way, since
+  // a name that is not there fails the copy.
+  PathParts parts;
+  if (PatternUsesCode(pattern, kPartCodes)) {
+    if (!DecomposePath(services, entry.GetPath(), &parts, true)) return false;
+  } else {
+    if (services.files.GetAttributes(entry.GetPath()) == kInvalidFileAttributes) return false;
+    parts.root[0] = parts.directory[0] = parts.name[0] = parts.extension[0] = '\0';
+  }
+  ListPlace alone{1, 1, 0};
+  if (!place) {
+    alone.commonFolderLength = CommonFolderLength(style, services.text, &entry, 1);
+    place = &alone;
+  }
   const bool nameWasEmpty = parts.name[0] == '\0';
   bool rederived = false;
   bool doubling = false;

@@ -31,6 +31,10 @@ struct ListPlace {
 /// expansion reads them.
 bool PatternNeedsTheList(const char* pattern);
 
+/// Whether `pattern` holds one of the codes (the letters after '%') in `codes`, reading escapes
+/// and "%%" as the expansion reads them.
+bool PatternUsesCode(const char* pattern, const char* codes);
+
 bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
                    size_t* length, const ListPlace* place = nullptr);
 

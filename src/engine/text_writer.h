@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace listcraft {
 
@@ -23,10 +24,19 @@ class TextWriter {
     if (doubling && c == '\\') Put('\\');
   }
   void Insert(const char* text, bool doubling) {
+    if (!doubling) {
+      // Whole runs at once: a path is most of every entry's text.
+      CopyRun(text, strnlen(text, limit_ - written_));
+      return;
+    }
     for (const char* p = text; *p && written_ < limit_; ++p) PutText(*p, doubling);
   }
   /// The first `count` characters of `text` (which has at least that many).
   void Insert(const char* text, size_t count, bool doubling) {
+    if (!doubling) {
+      CopyRun(text, count);
+      return;
+    }
     for (size_t i = 0; i < count && written_ < limit_; ++i) PutText(text[i], doubling);
   }
   /// `text` with every '\' written as '/'.
@@ -35,6 +45,14 @@ class TextWriter {
   }
 
  private:
+  // Up to `count` characters of `text`, as many as the limit leaves room for.
+  void CopyRun(const char* text, size_t count) {
+    size_t room = limit_ - written_;
+    size_t n = count < room ? count : room;
+    if (n) std::memcpy(out_ + written_, text, n);
+    written_ += n;
+  }
+
   char* out_;
   size_t limit_;
   size_t written_ = 0;

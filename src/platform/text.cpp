@@ -14,10 +14,7 @@ size_t CopyBounded(char* out, size_t size, std::string_view text) {
 
 size_t CopyBounded(char* out, size_t size, const char* text) {
   if (!out || size == 0) return 0;
-  size_t n = 0;
-  if (text) {
-    while (n < size - 1 && text[n]) ++n;
-  }
+  const size_t n = text ? strnlen(text, size - 1) : 0;
   return CopyBounded(out, size, std::string_view(text ? text : "", n));
 }
 

@@ -87,6 +87,8 @@ TEST_F(ExpandPatternTest, EdgeCases) {
       {"", kFile, ""},
       {"x", R"(C:\gone.txt)", "<fail>"},
       {"", R"(C:\gone.txt)", "<fail>"},
+      {"%f", R"(C:\gone.txt)", "<fail>"},
+      {"%i%N%q%s", R"(C:\gone.txt)", "<fail>"},
       {"%S%x%Y%", kFile, ""},
       {"a\\", kFile, "a"},
       {"a%", kFile, "a"},

@@ -72,10 +72,17 @@ TEST_F(ScratchRegistry, RegisteringTwiceWritesExactlyTheEntries) {
   EXPECT_EQ(DumpAll(), RegisteredEntries(module));
 }
 
-TEST_F(ScratchRegistry, ApostropheInTheModulePathIsWrittenOnce) {
-  const char module[] = "C:\\Bob's ''Tools''\\LSTCRAFT.dll";
-  ASSERT_EQ(Apply(module, RegistrarMode::kRegister), S_OK);
-  EXPECT_EQ(DumpAll(), RegisteredEntries(module));
+// An apostrophe is written once; a folder outside the ANSI code page (Japanese, Greek, an emoji's
+// surrogate pair) is written whole, as the wide calls read it back.
+TEST_F(ScratchRegistry, ModulePathsAreWrittenAsTheyAre) {
+  for (const char* module :
+       {"C:\\Bob's ''Tools''\\LSTCRAFT.dll",
+        "C:\\\xE6\x97\xA5\xE6\x9C\xAC \xCE\xA9\\\xF0\x9F\x93\x84\\LSTCRAFT.dll"}) {
+    SCOPED_TRACE(module);
+    ASSERT_EQ(Apply(module, RegistrarMode::kRegister), S_OK);
+    EXPECT_EQ(DumpAll(), RegisteredEntries(module));
+    ASSERT_EQ(Apply(module, RegistrarMode::kUnregister), S_OK);
+  }
 }
 
 TEST_F(ScratchRegistry, UnregisteringKeepsWhatOthersUse) {

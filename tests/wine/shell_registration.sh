@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Registering LSTCRAFT.dll with the platform's tool writes exactly its entries (also the second
 # time), runs the per-user set-up, and unregistering removes its entries but keeps the shared
-# keys and other handlers; a module path with an apostrophe is registered as it is.
+# keys and other handlers; a module path with an apostrophe, or in a folder named outside the
+# ANSI code page, is registered as it is.
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
@@ -82,6 +83,20 @@ echo x >"$SCRATCH/pick/one.txt"
 host menu "$(winpath "$SCRATCH/pick/one.txt")" --out "$(winpath "$SCRATCH/clip.txt")" || fail "menu from $odd"
 [ "$(cat "$SCRATCH/clip.txt")" = "$(winpath "$SCRATCH/pick/one.txt")"$'\r' ] || fail "copy from $odd"
 wine regsvr32 /u /s "$(winpath "$odd/LSTCRAFT.dll")" >/dev/null 2>&1 || true
+
+echo "a module folder outside the ANSI code page"
+far="$SCRATCH/日本 Ωδ 📄"
+mkdir -p "$far"
+cp "$BIN/LSTCRAFT.dll" "$BIN/sample.ini" "$BIN/newpatterns.ini" "$far/"
+# Wine makes the wide command line from ours by the locale's character set.
+LC_ALL=C.UTF-8 wine regsvr32 /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2>&1 ||
+  fail "regsvr32 in $far failed"
+diff <(dump_entries) <({ expected_entries "$(winpath "$far/LSTCRAFT.dll")"; echo approved; } | sort) ||
+  fail "entries for the path outside the code page differ"
+host menu "$(winpath "$SCRATCH/pick/one.txt")" --out "$(winpath "$SCRATCH/clip.txt")" || fail "menu from $far"
+[ "$(cat "$SCRATCH/clip.txt")" = "$(winpath "$SCRATCH/pick/one.txt")"$'\r' ] || fail "copy from $far"
+LC_ALL=C.UTF-8 wine regsvr32 /u /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2>&1 || true
+[ -z "$(dump_entries)" ] || fail "entries left after unregistering from $far: $(dump_entries)"
 
 echo "the set-up entry points through rundll32"
 wine rundll32 "$BIN/LSTCRAFT.dll",CreateUserSettings >/dev/null 2>&1 || true

@@ -9,7 +9,8 @@
 namespace listcraft {
 
 /// The registry operations the registrar needs. Paths are key names below `root` joined by
-/// backslashes; an empty value name is the key's unnamed value.
+/// backslashes; an empty value name is the key's unnamed value. Every text is UTF-8 (Windows:
+/// written through the wide calls, so a module path in any language is stored whole).
 class Registry {
  public:
   virtual ~Registry() = default;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/os_types.h"
+#include "platform/win32/wide_text.h"
 #include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "settings/user_setup.h"
@@ -47,10 +48,13 @@ HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarM
 
 HRESULT UpdateRegistration(const Services& services, bool registering) {
   HINSTANCE instance = static_cast<HINSTANCE>(services.module);
-  char modulePath[kMaxPath];
-  DWORD length = GetModuleFileNameA(instance, modulePath, sizeof(modulePath));
+  // The wide path, so that a module folder outside the ANSI code page is registered as it is.
+  wchar_t wide[MAX_PATH];
+  DWORD length = GetModuleFileNameW(instance, wide, MAX_PATH);
   if (length == 0) return HRESULT_FROM_WIN32(GetLastError());
-  if (length >= sizeof(modulePath)) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+  if (length >= MAX_PATH) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+  char modulePath[3 * MAX_PATH];
+  WideToUtf8(wide, length, modulePath, sizeof modulePath);
   Win32Registry registry;
   HRESULT hr = ApplyModuleScript(
       instance, modulePath, registering ? RegistrarMode::kRegister : RegistrarMode::kUnregister,

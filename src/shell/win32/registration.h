@@ -10,9 +10,9 @@
 namespace listcraft {
 
 /// Applies the registration script of `instance` to `registry` with %MODULE% standing for
-/// `modulePath`. S_OK; HRESULT_FROM_WIN32(ERROR_RESOURCE_DATA_NOT_FOUND) without the script;
-/// HRESULT_FROM_WIN32(ERROR_INVALID_DATA) when the script or the path is refused (nothing is
-/// written then); E_OUTOFMEMORY when memory ran out on the way; the registry's error when an
+/// `modulePath` (UTF-8). S_OK; HRESULT_FROM_WIN32(ERROR_RESOURCE_DATA_NOT_FOUND) without the
+/// script; HRESULT_FROM_WIN32(ERROR_INVALID_DATA) when the script or the path is refused (nothing
+/// is written then); E_OUTOFMEMORY when memory ran out on the way; the registry's error when an
 /// operation failed.
 HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarMode mode,
                           Registry& registry);
@@ -20,7 +20,7 @@ HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarM
 /// The class table's registration: the script of the services' module on the platform's
 /// registry, with the module's full path; after success, the per-user set-up on the process-wide
 /// settings file (registering) or the removal (unregistering), whose outcome is not reported. A
-/// module path that fills its 260-byte buffer is refused rather than registered cut.
+/// module path of MAX_PATH UTF-16 units or more is refused rather than registered cut.
 HRESULT UpdateRegistration(const Services& services, bool registering);
 
 }  // namespace listcraft

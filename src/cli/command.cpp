@@ -31,7 +31,7 @@ class Command {
     if (!ParseArguments(argc, argv, &options, &error)) return Usage(error);
     switch (options.mode) {
       case CliMode::kHelp:
-        WriteHelp(*c_.out, GetSettingsPath(c_.services));
+        WriteHelp(*c_.out, Shown(GetSettingsPath(c_.services)).c_str());
         return kExitOk;
       case CliMode::kVersion:
         WriteVersion(*c_.out);
@@ -43,6 +43,10 @@ class Command {
       std::string path;
       if (!MakeAbsolute(options.settingsFile, &path)) {
         return Usage("cannot make an absolute path of '" + options.settingsFile + "'");
+      }
+      if (c_.utf8ToProfileText && !c_.utf8ToProfileText(path, &path)) {
+        return Usage("the settings file's path '" + options.settingsFile +
+                     "' has a character that the settings file's calls cannot take");
       }
       if (path.size() >= kMaxPath) {
         return Usage("the settings file's path is longer than " + std::to_string(kMaxPath - 1) +
@@ -90,6 +94,11 @@ class Command {
     return code;
   }
 
+  // A text of the settings side (a path, a pattern or its name) in the text of the output.
+  std::string Shown(const std::string& text) const {
+    return c_.profileTextToUtf8 ? c_.profileTextToUtf8(text) : text;
+  }
+
   int Usage(const std::string& message) {
     *c_.err << "listcraft: " << message << "\nTry 'listcraft --help' for more information.\n";
     return kExitUsage;
@@ -128,8 +137,8 @@ class Command {
   // Says where the patterns came from when that is not the user's own file.
   std::string SampleNote() const {
     if (!fromSample_) return "";
-    return std::string("; there is no settings file ") + GetSettingsPath(c_.services) +
-           " yet, so these come from the sample " + readPath_ +
+    return std::string("; there is no settings file ") + Shown(GetSettingsPath(c_.services)) +
+           " yet, so these come from the sample " + Shown(readPath_) +
            " (read-only): 'listcraft --setup' makes it your own";
   }
 
@@ -139,7 +148,7 @@ class Command {
     std::string why;
     if (settings.profile().CheckFile(settings.Path(), &why) != Profile::FileState::kUnusable)
       return true;
-    *code = Fail(std::string("cannot read the settings file ") + settings.Path() + ": " + why);
+    *code = Fail("cannot read the settings file " + Shown(settings.Path()) + ": " + why);
     return false;
   }
 
@@ -149,12 +158,12 @@ class Command {
     LoadPatterns(settings, *table, &report);
     if (report.longestUnread > kPatternSectionRead - 2) {
       *c_.err << "listcraft: warning: a line of " << report.longestUnread
-              << " bytes in the Patterns section of " << settings.Path() << " is longer than the "
-              << kPatternSectionRead
+              << " bytes in the Patterns section of " << Shown(settings.Path())
+              << " is longer than the " << kPatternSectionRead
               << " bytes that are read; it and the lines after it are not read\n";
     } else if (report.sectionLines > report.readLines) {
-      *c_.err << "listcraft: warning: the Patterns section of " << settings.Path() << " holds "
-              << report.sectionLines << " lines; only the first " << report.readLines
+      *c_.err << "listcraft: warning: the Patterns section of " << Shown(settings.Path())
+              << " holds " << report.sectionLines << " lines; only the first " << report.readLines
               << " are read (the first " << kPatternSectionRead << " bytes)\n";
     }
   }
@@ -166,10 +175,10 @@ class Command {
     if (!CheckSettings(settings, &code)) return code;
     LoadNamedPatterns(settings, &table);
     for (int32_t i = 0; i < table.GetCount(); ++i) {
-      *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
+      *c_.out << Shown(table.GetName(i)) << '\t' << Shown(table.GetFormat(i)) << '\n';
     }
     if (table.GetCount() == 0) {
-      *c_.err << "listcraft: no named patterns in " << settings.Path() << "\n";
+      *c_.err << "listcraft: no named patterns in " << Shown(settings.Path()) << "\n";
     } else if (fromSample_) {
       *c_.err << "listcraft: note" << SampleNote() << "\n";
     }
@@ -190,22 +199,22 @@ class Command {
       PatternTable table;
       LoadNamedPatterns(settings, &table);
       for (int32_t i = 0; i < table.GetCount(); ++i) {
-        if (EqualsAsciiNoCase(table.GetName(i), options.name.c_str())) {
-          *pattern = std::string(table.GetFormat(i)).substr(0, kMaxPatternLength);
+        const std::string name = Shown(table.GetName(i));
+        if (EqualsAsciiNoCase(name.c_str(), options.name.c_str())) {
+          *pattern = Shown(std::string(table.GetFormat(i)).substr(0, kMaxPatternLength));
           if (pattern->empty()) {
-            *code = Fail("the pattern '" + std::string(table.GetName(i)) + "' is empty");
+            *code = Fail("the pattern '" + name + "' is empty");
             return false;
           }
           return true;
         }
       }
-      std::string message = "no pattern named '" + options.name + "' in " + settings.Path();
+      std::string message = "no pattern named '" + options.name + "' in " + Shown(settings.Path());
       if (table.GetCount() == 0) {
         message += "; it has no named patterns";
       } else {
         message += "; the named patterns are:";
-        for (int32_t i = 0; i < table.GetCount(); ++i)
-          message += "\n  " + std::string(table.GetName(i));
+        for (int32_t i = 0; i < table.GetCount(); ++i) message += "\n  " + Shown(table.GetName(i));
       }
       if (fromSample_) message += "\n" + SampleNote().substr(2);
       *code = Usage(message);
@@ -215,9 +224,9 @@ class Command {
     settings.ReadDefaultPattern(
         buffer, sizeof buffer,
         c_.services.pathStyle == PathStyle::kPosix ? kPosixDefaultPattern : kDefaultPattern);
-    *pattern = buffer;
+    *pattern = Shown(buffer);
     if (pattern->empty()) {
-      *code = Fail(std::string("the DefaultPattern setting of ") + settings.Path() + " is empty");
+      *code = Fail("the DefaultPattern setting of " + Shown(settings.Path()) + " is empty");
       return false;
     }
     return true;
@@ -324,11 +333,11 @@ class Command {
     for (size_t first = 0; first < total; first += batch) {
       size_t count = total - first < batch ? total - first : batch;
       NameDropList drop(names_, paths_, pathStarts_, first, count);
-      if (!AppendFileNames(c_.services, drop, pattern.c_str(), &text))
+      if (!AppendFileNames(c_.engine, drop, pattern.c_str(), &text))
         return ExplainFailure(options, false);
     }
     if (!options.toStdout) {
-      return c_.services.clipboard.SetText(text.data()) ? kExitOk : ExplainFailure(options, true);
+      return c_.engine.clipboard.SetText(text.data()) ? kExitOk : ExplainFailure(options, true);
     }
     if (c_.beginBinaryOutput) c_.beginBinaryOutput();
     c_.out->write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -340,7 +349,7 @@ class Command {
   int ExplainFailure(const CliOptions& options, bool clipboardRefused) {
     bool named = false;
     for (size_t i = 0; i < names_.Count() && !clipboardRefused; ++i) {
-      if (c_.services.files.GetAttributes(PathOf(i)) == kInvalidFileAttributes) {
+      if (c_.engine.files.GetAttributes(PathOf(i)) == kInvalidFileAttributes) {
         *c_.err << "listcraft: cannot find '" << names_.Name(i) << "'\n";
         named = true;
       }
@@ -358,10 +367,10 @@ class Command {
     bool ok = true;
     switch (outcome.sendTo) {
       case SetupOutcome::Step::kCreated:
-        *c_.out << "created the Send To entry " << outcome.sendToEntry << "\n";
+        *c_.out << "created the Send To entry " << Shown(outcome.sendToEntry) << "\n";
         break;
       case SetupOutcome::Step::kExisted:
-        *c_.out << "the Send To entry " << outcome.sendToEntry << " exists already\n";
+        *c_.out << "the Send To entry " << Shown(outcome.sendToEntry) << " exists already\n";
         break;
       default:
         // A desktop with right-click entries of its own has no Send To folder.
@@ -370,32 +379,32 @@ class Command {
         if (outcome.sendToEntry.empty()) {
           *c_.err << "listcraft: no Send To folder: no Send To entry made\n";
         } else {
-          *c_.err << "listcraft: could not create the Send To entry " << outcome.sendToEntry
+          *c_.err << "listcraft: could not create the Send To entry " << Shown(outcome.sendToEntry)
                   << "\n";
         }
     }
     switch (outcome.settings) {
       case SetupOutcome::Step::kCreated:
-        *c_.out << "created the settings file " << outcome.settingsFile
+        *c_.out << "created the settings file " << Shown(outcome.settingsFile)
                 << " from sample.ini and newpatterns.ini\n";
         break;
       case SetupOutcome::Step::kExisted:
-        *c_.out << "the settings file " << outcome.settingsFile
+        *c_.out << "the settings file " << Shown(outcome.settingsFile)
                 << " exists already; no new patterns to merge\n";
         break;
       case SetupOutcome::Step::kMerged:
         *c_.out << "merged the new patterns of newpatterns.ini into the settings file "
-                << outcome.settingsFile << "\n";
+                << Shown(outcome.settingsFile) << "\n";
         break;
       default:
         ok = false;
         if (!outcome.failedFolder.empty()) {
-          *c_.err << "listcraft: could not create the folder " << outcome.failedFolder
+          *c_.err << "listcraft: could not create the folder " << Shown(outcome.failedFolder)
                   << " for the settings file\n";
         } else {
           *c_.err << (outcome.mergeFailed ? "listcraft: could not merge into the settings file "
                                           : "listcraft: could not create the settings file ")
-                  << (outcome.settingsFile.empty() ? settingsPath : outcome.settingsFile);
+                  << Shown(outcome.settingsFile.empty() ? settingsPath : outcome.settingsFile);
           if (!outcome.settingsProblem.empty()) *c_.err << ": " << outcome.settingsProblem;
           *c_.err << "\n";
         }
@@ -431,18 +440,18 @@ class Command {
   int Remove() {
     SetupOutcome outcome = RunUserRemoval(c_.services);
     if (outcome.sendTo == SetupOutcome::Step::kRemoved) {
-      *c_.out << "removed the Send To entry " << outcome.sendToEntry << "\n";
+      *c_.out << "removed the Send To entry " << Shown(outcome.sendToEntry) << "\n";
     } else if (!outcome.sendToEntry.empty() &&
                c_.services.files.GetAttributes(outcome.sendToEntry.c_str()) !=
                    kInvalidFileAttributes) {
-      return Fail("could not remove the Send To entry " + outcome.sendToEntry);
+      return Fail("could not remove the Send To entry " + Shown(outcome.sendToEntry));
     } else if (outcome.sendToEntry.empty()) {
       if (!c_.desktop.remove) *c_.out << "no Send To folder: nothing to remove\n";
     } else {
-      *c_.out << "no Send To entry to remove at " << outcome.sendToEntry << "\n";
+      *c_.out << "no Send To entry to remove at " << Shown(outcome.sendToEntry) << "\n";
     }
     bool ok = !c_.desktop.remove || c_.desktop.remove(*c_.out, *c_.err);
-    *c_.out << "the settings file " << GetSettingsPath(c_.services) << " is kept\n";
+    *c_.out << "the settings file " << Shown(GetSettingsPath(c_.services)) << " is kept\n";
     c_.out->flush();
     return ok ? kExitOk : kExitFailed;
   }

@@ -29,11 +29,15 @@ constexpr int kExitFailed = 1;  // the copy (or the set-up) failed
 constexpr int kExitUsage = 2;   // the command line was wrong
 
 struct CliContext {
-  explicit CliContext(const Services& platform) : services(platform) {}
+  explicit CliContext(const Services& platform) : services(platform), engine(platform) {}
+  CliContext(const Services& platform, const Services& copy) : services(platform), engine(copy) {}
 
-  /// The platform's services; their clipboard takes the text without -o, their module is the
-  /// one whose folder holds sample.ini and newpatterns.ini.
+  /// The platform's services for the settings file, the set-up and the module, whose folder
+  /// holds sample.ini and newpatterns.ini; their text is the profile's.
   Services services;
+  /// The services of the copy, in the text of the names, the patterns and the output (UTF-8):
+  /// their files are asked for the names, their clipboard takes the text without -o.
+  Services engine;
   std::istream* in = nullptr;   // names for "-"; binary
   std::ostream* out = nullptr;  // the text of -o, --list, --help, --version, the set-up's report
   std::ostream* err = nullptr;  // every complaint
@@ -53,6 +57,11 @@ struct CliContext {
   /// Why `in` cannot be read for names (standard input is a folder), or empty. Empty function:
   /// no check.
   std::function<std::string()> inputProblem;
+  /// The profile's text (patterns and their names, the paths of the settings side) in the text
+  /// of `engine`, and back (false when the profile's text cannot hold it). Empty functions: the
+  /// two are one text.
+  std::function<std::string(const std::string&)> profileTextToUtf8;
+  std::function<bool(const std::string&, std::string*)> utf8ToProfileText;
 };
 
 /// Runs `listcraft` with `argv` (argv[0] is the program's name and is not read) and returns the

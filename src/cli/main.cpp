@@ -1,21 +1,29 @@
 // listcraft: the names of files on the clipboard, built by a pattern, from the command line.
 #include <clocale>
+#include <cwchar>
 #include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/host.h"
+#include "platform/unicode.h"
 
-#include <iostream>
+namespace {
 
-int main(int argc, char** argv) {
+int Run(int argc, const char* const* argv) {
   // Sorted names follow the user's collation (LC_COLLATE, LC_ALL or LANG); only the collation is
   // taken from the environment, so numbers, messages and character classes stay the C locale's.
   std::setlocale(LC_COLLATE, "");
   // The streams buffer on their own: the names are read and the text written in large blocks.
   std::ios::sync_with_stdio(false);
   listcraft::UseBinaryStdin();
-  // The top of the program: the platform's services, the console and the host's hooks.
-  listcraft::CliContext context(listcraft::HostServices(nullptr));
+  const std::shared_ptr<void> console = listcraft::UseConsoleText();
+  // The top of the program: the platform's services, the console and the host's hooks. The
+  // settings live in the profile's text; names, patterns and the copied text are UTF-8.
+  listcraft::CliContext context(listcraft::HostServices(nullptr),
+                                listcraft::HostUtf8Services(nullptr));
   context.in = &std::cin;
   context.out = &std::cout;
   context.err = &std::cerr;
@@ -25,5 +33,30 @@ int main(int argc, char** argv) {
   context.desktop = listcraft::HostDesktopHooks();
   context.notify = listcraft::HostNotifier();
   context.inputProblem = listcraft::HostInputProblem;
+  context.profileTextToUtf8 = listcraft::HostProfileTextToUtf8();
+  context.utf8ToProfileText = listcraft::HostUtf8ToProfileText();
   return listcraft::RunListcraft(argc, argv, context);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments as the wide command line holds them, in UTF-8: the ANSI ones would have lost
+// every character outside the code page.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> texts;
+  std::vector<const char*> args;
+  for (int i = 0; i < argc; ++i) {
+    const size_t units = std::wcslen(argv[i]);
+    std::string text(3 * units, '\0');
+    text.resize(listcraft::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i]), units, &text[0],
+                                       text.size()));
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) args.push_back(text.c_str());
+  args.push_back(nullptr);
+  return Run(argc, args.data());
+}
+#else
+int main(int argc, char** argv) { return Run(argc, argv); }
+#endif

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/unicode.h"
+
 namespace listcraft {
 namespace {
 
@@ -154,7 +156,8 @@ class Parser {
       *error = "the pattern is empty";
       return false;
     }
-    if (options_->pattern.size() > kMaxPatternLength) {
+    // Characters as the platform counts them (UTF-16 units), not the bytes of their UTF-8.
+    if (Utf16Length(options_->pattern.data(), options_->pattern.size()) > kMaxPatternLength) {
       *error = "the pattern is longer than " + std::to_string(kMaxPatternLength) + " characters";
       return false;
     }

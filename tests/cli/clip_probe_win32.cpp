@@ -1,5 +1,6 @@
 // The clipboard as another program sees it, for the command's tests on Wine:
 //   clip_probe get              CF_TEXT of the clipboard to standard output, byte for byte
+//   clip_probe get-unicode      CF_UNICODETEXT of the clipboard to standard output in UTF-8
 //   clip_probe set TEXT         TEXT on the clipboard as CF_TEXT
 //   clip_probe hold FLAG SECS   opens the clipboard, creates FLAG, keeps it open SECS seconds
 //   clip_probe linger STOP      stays up (keeping the desktop and its clipboard alive) until
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/win32/scoped_win32.h"
 
@@ -41,6 +43,22 @@ int Get() {
   if (!text) return 1;
   _setmode(_fileno(stdout), _O_BINARY);
   std::fwrite(text, 1, std::strlen(text), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
+int GetUnicode() {
+  ScopedClipboard clipboard;
+  if (!OpenWithRetry(clipboard)) return 1;
+  ScopedGlobalLock lock(static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT)));
+  const wchar_t* text = lock.as<const wchar_t>();
+  if (!text) return 1;
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return 1;
+  std::vector<char> utf8(static_cast<size_t>(bytes));
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::fwrite(utf8.data(), 1, utf8.size() - 1, stdout);
   std::fflush(stdout);
   return 0;
 }
@@ -97,9 +115,11 @@ int Linger(const char* stop) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "get") == 0) return Get();
+  if (argc == 2 && std::strcmp(argv[1], "get-unicode") == 0) return GetUnicode();
   if (argc == 3 && std::strcmp(argv[1], "set") == 0) return Set(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "hold") == 0) return Hold(argv[2], std::atoi(argv[3]));
   if (argc == 3 && std::strcmp(argv[1], "linger") == 0) return Linger(argv[2]);
-  std::fprintf(stderr, "usage: clip_probe get | set TEXT | hold FLAG SECONDS | linger STOP\n");
+  std::fprintf(
+      stderr, "usage: clip_probe get | get-unicode | set TEXT | hold FLAG SECONDS | linger STOP\n");
   return 2;
 }

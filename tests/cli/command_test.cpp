@@ -58,7 +58,8 @@ class ListcraftCommandTest : public ::testing::Test {
 
   // Runs listcraft with `args`, where "{root}" stands for the temporary folder and "{sep}" for
   // the platform's separator (in the arguments, standard input and the expected texts alike).
-  int Run(std::vector<std::string> args, const std::string& input = "") {
+  int Run(std::vector<std::string> args, const std::string& input = "",
+          CliContext* context = nullptr) {
     in_.str(Expand(input));
     in_.clear();
     out_.str("");
@@ -68,7 +69,7 @@ class ListcraftCommandTest : public ::testing::Test {
       arg = Expand(arg);
       argv.push_back(arg.c_str());
     }
-    return RunListcraft(static_cast<int>(argv.size()), argv.data(), context_);
+    return RunListcraft(static_cast<int>(argv.size()), argv.data(), context ? *context : context_);
   }
   // "{droot}" and "{dsep}" are the same with every backslash doubled.
   std::string Expand(std::string text) const {
@@ -322,6 +323,45 @@ TEST_F(ListcraftCommandTest, ListShowsNameTabFormatInFileOrder) {
   EXPECT_EQ(Run({"--settings", "{root}{sep}none.ini", "-l"}), kExitOk);
   EXPECT_EQ(out_.str(), "");
   EXPECT_NE(err_.str().find("no named patterns"), std::string::npos);
+}
+
+// Latin-1 as the profile's text, UTF-8 as the engine's: the settings' patterns and names are
+// converted on their way to the copy and the list, and the copy goes to the engine's clipboard.
+TEST_F(ListcraftCommandTest, TheSettingsTextReachesTheCopyInTheEnginesText) {
+  Write("latin1.ini", "[General]\nDefaultPattern=\xAB%n\xBB;\n[Patterns]\nCaf\xE9=%n \xE9\n");
+  FakeClipboard engineClipboard;
+  CliContext context(context_.services,
+                     Services{host_.files, host_.text, engineClipboard, host_.profile, folders_,
+                              nullptr, host_.pathStyle});
+  context.in = &in_;
+  context.out = &out_;
+  context.err = &err_;
+  context.absolutePath = HostAbsolutePath;
+  context.profileTextToUtf8 = [](const std::string& latin1) {
+    std::string utf8;
+    for (unsigned char c : latin1) {
+      if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+      } else {
+        utf8 += static_cast<char>(0xC0 | (c >> 6));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return utf8;
+  };
+  EXPECT_EQ(Run({"--settings", "{root}{sep}latin1.ini", "{root}{sep}a.txt"}, "", &context),
+            kExitOk);
+  EXPECT_EQ(engineClipboard.text,
+            "\xC2\xAB"
+            "a\xC2\xBB;");
+  EXPECT_EQ(clipboard_.calls, 0);
+  EXPECT_EQ(
+      Run({"--settings", "{root}{sep}latin1.ini", "-o", "-n", "CAF\xC3\xA9", "{root}{sep}a.txt"},
+          "", &context),
+      kExitOk);
+  EXPECT_EQ(out_.str(), "a \xC3\xA9");
+  EXPECT_EQ(Run({"--settings", "{root}{sep}latin1.ini", "-l"}, "", &context), kExitOk);
+  EXPECT_EQ(out_.str(), "Caf\xC3\xA9\t%n \xC3\xA9\n");
 }
 
 TEST_F(ListcraftCommandTest, HelpAndVersion) {

@@ -105,6 +105,10 @@ struct BadCase {
 TEST(ParseArguments, UsageErrors) {
   std::string longPattern(256, 'x');
   std::string longestPattern(255, 'x');
+  // A pattern's length is counted in characters (UTF-16 units): 255 of "日" are 765 bytes.
+  std::string longJapanese, longestJapanese;
+  for (int i = 0; i < 255; ++i) longestJapanese += "\xE6\x97\xA5";
+  longJapanese = longestJapanese + "\xE6\x97\xA5";
   const BadCase cases[] = {
       {{}, "no PATH"},
       {{"-o"}, "no PATH"},
@@ -116,6 +120,7 @@ TEST(ParseArguments, UsageErrors) {
       {{"--stdout=yes", "a"}, "--stdout takes no value"},
       {{"-p", "", "a"}, "the pattern is empty"},
       {{"-p", longPattern.c_str(), "a"}, "longer than 255"},
+      {{"-p", longJapanese.c_str(), "a"}, "longer than 255"},
       {{"-n", "", "a"}, "-n needs a pattern name"},
       {{"-p", "%f", "-n", "x", "a"}, "-p and -n cannot be combined"},
       {{"-", "-"}, "only once"},
@@ -147,9 +152,11 @@ TEST(ParseArguments, UsageErrors) {
     EXPECT_FALSE(Parse(c.args, &options, &error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
-  CliOptions options;
-  std::string error;
-  EXPECT_TRUE(Parse({"-p", longestPattern.c_str(), "a"}, &options, &error)) << error;
+  for (const std::string& longest : {longestPattern, longestJapanese}) {
+    CliOptions options;
+    std::string error;
+    EXPECT_TRUE(Parse({"-p", longest.c_str(), "a"}, &options, &error)) << error;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #   host ARGS...       runs listcraft_host.exe; its standard output in $HOST_OUT
 #   winpath PATH       the Windows form of a Unix path (Z:\...)
 #   fail MESSAGE       prints the message and the last host output, exits 1
+#   ansi_form FILE TEXT  whether FILE holds TEXT (UTF-8) in its CP1252 form, as CF_TEXT does
+#   long_path FOLDER UNITS  makes a file below FOLDER whose Windows path has UNITS UTF-16 units
 
 # shellcheck source=scripts/wine-env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
@@ -46,4 +48,59 @@ fail() {
 # expect_line TEXT: the last host output has this exact line.
 expect_line() {
   grep -qxF -- "$1" "$HOST_OUT" || fail "expected the line '$1'"
+}
+
+# ansi_form ANSI-FILE EXPECTED-UTF8: the CF_TEXT bytes are the CP1252 bytes of every character
+# CP1252 holds, and for any other character what the code page's conversion makes of it: '?'
+# for each UTF-16 unit, or one ASCII letter (the platform's best fit, as the ANSI calls give it).
+ansi_form() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+got = open(sys.argv[1], "rb").read()
+i = 0
+for ch in sys.argv[2]:
+    try:
+        want = ch.encode("cp1252")
+    except UnicodeEncodeError:
+        units = 2 if ord(ch) > 0xFFFF else 1
+        if got[i:i + units] == b"?" * units:
+            i += units
+        elif got[i:i + 1].isalpha() and got[i] < 0x80:
+            i += 1
+        else:
+            sys.exit("%r at byte %d: %r" % (ch, i, got[i:i + 8]))
+        continue
+    if got[i:i + len(want)] != want:
+        sys.exit("%r at byte %d: %r" % (ch, i, got[i:i + 8]))
+    i += len(want)
+if i != len(got):
+    sys.exit("%d bytes more than the text" % (len(got) - i))
+PY
+}
+
+# long_path FOLDER UNITS: makes folders of CJK characters below FOLDER (an ASCII path) and a
+# file of 7 bytes in the last of them, so that the file's Windows path (Z:...) has UNITS UTF-16
+# units; prints its Unix path.
+long_path() {
+  python3 - "$1" "$2" <<'PY'
+import os, sys
+base, units = sys.argv[1], int(sys.argv[2])
+rest = units - len("Z:") - len(base) - 1  # the characters after base's separator
+# Names of at most 80 characters (240 bytes of UTF-8: within a Linux name's 255), each folder's
+# followed by a separator and at least one more character.
+takes = []
+while rest > 80:
+    takes.append(min(80, rest - 2))
+    rest -= takes[-1] + 1
+takes.append(rest)
+path, n = base, 0
+for k, take in enumerate(takes):
+    path = os.path.join(path, "".join(chr(0x4E00 + (n + i) % 512) for i in range(take)))
+    n += take
+    if k + 1 < len(takes):
+        os.makedirs(path, exist_ok=True)
+with open(path, "w") as f:
+    f.write("x" * 7)
+print(path)
+PY
 }

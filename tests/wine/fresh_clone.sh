@@ -2,7 +2,7 @@
 # README's first command on a fresh clone: the checkout's current commit is cloned into a
 # temporary folder, where no build folder exists, and scripts/try is the first thing run there.
 # Its mistakes are refused before anything is built; then it builds the module from nothing and
-# copies its sample folder. The packages installed here and the prefix of the running session
+# copies its sample folder, then names in any language. The packages installed here and the prefix of the running session
 # are used as they are (booting another would repeat what the suite did); the user's state in
 # it is reset before and after.
 set -euo pipefail
@@ -64,4 +64,18 @@ expected+="$sample\\build.sh"$'\r\n'"$sample\\Holiday photos"$'\r\n'
 clip=$clone/build/mingw/try-clipboard.txt
 [ -f "$clip" ] || fail "no clipboard text was kept"
 [ "$(cat "$clip"; echo .)" = "$expected." ] || fail "clipboard: $(od -c "$clip" | head -8)"
+
+echo "scripts/try on names in any language copies and prints them whole"
+mkdir -p "$work/names/日本"
+printf 'x' >"$work/names/日本/ファイル.md"
+printf 'y' >"$work/names/Ωmega 📄.txt"
+names="Z:${work//\//\\}\\names"
+try "$work/names/日本" "$work/names/Ωmega 📄.txt"
+[ "$rc" -eq 0 ] || fail "scripts/try on a folder and a file ended with status $rc"
+[ "$(cat "$clip"; echo .)" = "$names\\日本"$'\r\n'"$names\\Ωmega 📄.txt"$'\r\n'. ] ||
+  fail "clipboard: $(od -c "$clip" | head -8)"
+grep -qxF "$names\\日本" "$work/try.log" || fail "the folder is not printed whole"
+try "$work/names/日本/ファイル.md"
+[ "$rc" -eq 0 ] || fail "scripts/try on a file in the folder ended with status $rc"
+grep -qxF "$names\\日本\\ファイル.md" "$work/try.log" || fail "the file is not printed whole"
 echo "pass"

@@ -31,33 +31,6 @@ dir=$(winpath "$files")
 unicode=$SCRATCH/unicode.txt
 ansi=$SCRATCH/ansi.txt
 
-# ansi_form ANSI-FILE EXPECTED-UTF8: the CF_TEXT bytes are the CP1252 bytes of every character
-# CP1252 holds, and for any other character what the code page's conversion makes of it: '?'
-# for each UTF-16 unit, or one ASCII letter (the platform's best fit, as the ANSI calls give it).
-ansi_form() {
-  python3 - "$1" "$2" <<'PY'
-import sys
-got = open(sys.argv[1], "rb").read()
-i = 0
-for ch in sys.argv[2]:
-    try:
-        want = ch.encode("cp1252")
-    except UnicodeEncodeError:
-        units = 2 if ord(ch) > 0xFFFF else 1
-        if got[i:i + units] == b"?" * units:
-            i += units
-        elif got[i:i + 1].isalpha() and got[i] < 0x80:
-            i += 1
-        else:
-            sys.exit("%r at byte %d: %r" % (ch, i, got[i:i + 8]))
-        continue
-    if got[i:i + len(want)] != want:
-        sys.exit("%r at byte %d: %r" % (ch, i, got[i:i + 8]))
-    i += len(want)
-if i != len(got):
-    sys.exit("%d bytes more than the text" % (len(got) - i))
-PY
-}
 check() {  # LABEL EXPECTED-UTF8
   [ -f "$unicode" ] || fail "$1: no CF_UNICODETEXT"
   [ "$(cat "$unicode"; echo .)" = "$2." ] || fail "$1: CF_UNICODETEXT: $(od -c "$unicode" | head -8)"
@@ -128,28 +101,7 @@ copy menu "${args[0]}" "${args[2]}"
 check "pattern text" "«café é»;«Ωmega»;"
 
 echo "a path of 259 CJK characters (777 bytes of UTF-8) is copied whole"
-# long_path UNITS: makes folders of CJK characters below $files and a file in the last of them,
-# so that the file's Windows path has UNITS UTF-16 units; prints its Unix path.
-long_path() {
-  python3 - "$files" "$1" <<'PY'
-import os, sys
-base, units = sys.argv[1], int(sys.argv[2])
-rest = units - len("Z:") - len(base) - 1  # the characters after base's separator
-path, n = base, 0
-while rest > 0:
-    take = min(rest, 80)  # 240 bytes of UTF-8: within a Linux name's 255
-    name = "".join(chr(0x4E00 + (n + i) % 512) for i in range(take))
-    n += take
-    rest -= take + 1 if rest > take else take
-    path = os.path.join(path, name)
-    if rest > 0:
-        os.makedirs(path, exist_ok=True)
-with open(path, "w") as f:
-    f.write("x" * 7)
-print(path)
-PY
-}
-cjk=$(long_path 259)
+cjk=$(long_path "$files" 259)
 w=$(winpath "$cjk")
 [ ${#w} -eq 259 ] || fail "the CJK path has ${#w} characters"
 pattern '%f|%s\n'

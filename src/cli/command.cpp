@@ -53,6 +53,7 @@ class Command {
                      " characters");
       }
       SetSettingsPath(path.c_str());
+      namedSettings_ = path;
     }
     readPath_ = GetSettingsPath(c_.services);
     if (!options.haveSettings && (options.mode == CliMode::kList || options.mode == CliMode::kCopy))
@@ -434,7 +435,8 @@ class Command {
       *c_.err << "listcraft: cannot find this program's own path: no right-click entries made\n";
       return false;
     }
-    return c_.desktop.install(std::string(program, length), names, *c_.out, *c_.err);
+    return c_.desktop.install(std::string(program, length), namedSettings_, names, *c_.out,
+                              *c_.err);
   }
 
   int Remove() {
@@ -461,6 +463,7 @@ class Command {
   std::vector<char> paths_;         // the absolute forms that differ from them, NUL-ended
   std::vector<size_t> pathStarts_;  // per name: an offset into paths_, or kAsGiven
   std::string readPath_;            // the file the patterns are read from
+  std::string namedSettings_;       // the absolute path of --settings FILE, else empty
   bool fromSample_ = false;         // readPath_ is the sample: the user has no settings file
 };
 

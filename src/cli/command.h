@@ -15,9 +15,11 @@ namespace listcraft {
 /// The desktop's right-click entries (the Linux file managers); empty where there are none.
 struct DesktopHooks {
   /// Writes or refreshes the entries: "Copy names", then one per name of `patternNames`, each
-  /// running `program`. Reports on `out` and `err`; true when all went well.
-  std::function<bool(const std::string& program, const std::vector<std::string>& patternNames,
-                     std::ostream& out, std::ostream& err)>
+  /// running `program`, with `--settings settingsFile` unless that is empty (the set-up was
+  /// given a settings file of its own). Reports on `out` and `err`; true when all went well.
+  std::function<bool(const std::string& program, const std::string& settingsFile,
+                     const std::vector<std::string>& patternNames, std::ostream& out,
+                     std::ostream& err)>
       install;
   /// Removes what `install` wrote.
   std::function<bool(std::ostream& out, std::ostream& err)> remove;

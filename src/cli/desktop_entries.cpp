@@ -29,27 +29,28 @@ std::string FileNameOf(const std::string& label) {
   return name;
 }
 
-std::string ListcraftCommand(const std::string& program, const MenuEntry& entry) {
-  std::string command = "exec " + ShellQuote(program);
+std::string ListcraftCommand(const MenuCommand& run, const MenuEntry& entry) {
+  std::string command = "exec " + ShellQuote(run.program);
+  if (!run.settingsFile.empty()) command += " --settings " + ShellQuote(run.settingsFile);
   if (!entry.patternName.empty()) command += " -n " + ShellQuote(entry.patternName);
   return command + " -- \"$@\"\n";
 }
 
-std::string MenuScript(const std::string& program, const MenuEntry& entry) {
+std::string MenuScript(const MenuCommand& run, const MenuEntry& entry) {
   return "#!/bin/sh\n"
          "# Listcraft: copies the names of the files given to the clipboard.\n" +
-         ListcraftCommand(program, entry);
+         ListcraftCommand(run, entry);
 }
 
 // A script for a file manager's script folder: the selection comes from the variable that
 // holds the selected local paths, one a line, else from the arguments.
-std::string FolderScript(const std::string& program, const MenuEntry& entry, const char* variable) {
+std::string FolderScript(const MenuCommand& run, const MenuEntry& entry, const char* variable) {
   return std::string(
              "#!/bin/sh\n"
              "# Listcraft: copies the names of the selected files to the clipboard.\n"
              "if [ -n \"${") +
          variable + ":-}\" ]; then\n  IFS='\n'\n  set -f\n  set -- $" + variable + "\nfi\n" +
-         ListcraftCommand(program, entry);
+         ListcraftCommand(run, entry);
 }
 
 std::string ExecOf(const DesktopPlaces& places, size_t index) {
@@ -170,19 +171,18 @@ std::string ThunarActionsPath(const DesktopPlaces& places) {
   return places.configHome + "/Thunar/uca.xml";
 }
 
-std::vector<DesktopFile> DesktopFiles(const DesktopPlaces& places, const std::string& program,
+std::vector<DesktopFile> DesktopFiles(const DesktopPlaces& places, const MenuCommand& run,
                                       const std::vector<MenuEntry>& entries) {
   std::vector<DesktopFile> files;
   for (size_t i = 0; i < entries.size(); ++i) {
-    files.push_back({MenuScriptPath(places, i), MenuScript(program, entries[i]), true});
+    files.push_back({MenuScriptPath(places, i), MenuScript(run, entries[i]), true});
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string name = Number(i) + " " + FileNameOf(entries[i].label);
     files.push_back({places.dataHome + "/nautilus/scripts/" + kSubmenu + "/" + name,
-                     FolderScript(program, entries[i], "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
-                     true});
+                     FolderScript(run, entries[i], "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"), true});
     files.push_back({places.configHome + "/caja/scripts/" + kSubmenu + "/" + name,
-                     FolderScript(program, entries[i], "CAJA_SCRIPT_SELECTED_FILE_PATHS"), true});
+                     FolderScript(run, entries[i], "CAJA_SCRIPT_SELECTED_FILE_PATHS"), true});
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     files.push_back({places.dataHome + "/nemo/actions/listcraft-" + Number(i) + ".nemo_action",

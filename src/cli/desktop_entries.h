@@ -40,16 +40,24 @@ std::string OldSendToFolder(const DesktopPlaces& places);
 /// Thunar's custom actions.
 std::string ThunarActionsPath(const DesktopPlaces& places);
 
-/// Every file of every file manager but Thunar, for `entries` run with `program` (absolute):
+/// What every entry runs: the program, and the settings file that the set-up was told to use
+/// (--settings), which each entry passes on so that it reads the same patterns.
+struct MenuCommand {
+  std::string program;       ///< absolute
+  std::string settingsFile;  ///< absolute; empty for the user's own settings file
+};
+
+/// Every file of every file manager but Thunar, for `entries` run with `run`:
 ///  - one small shell script per entry in ListcraftDataFolder()/menu, which runs
-///    `program -n NAME -- FILES...`; the entries of Nemo, Dolphin and PCManFM-Qt run it with
+///    `program [--settings FILE] -n NAME -- FILES...` (program, file and name in shell quotes);
+///    the entries of Nemo, Dolphin and PCManFM-Qt run it with
 ///    the file manager's code for the selected local paths, so that no pattern name ever stands
 ///    in a command line that a file manager takes apart;
 ///  - Nautilus and Caja: scripts in a "Listcraft" subfolder of their scripts folder, numbered so
 ///    that they sort in the order of the entries;
 ///  - Nemo: one .nemo_action per entry; Dolphin: one service menu with an X-KDE-Submenu;
 ///  - PCManFM-Qt: one action per entry and a menu that holds them.
-std::vector<DesktopFile> DesktopFiles(const DesktopPlaces& places, const std::string& program,
+std::vector<DesktopFile> DesktopFiles(const DesktopPlaces& places, const MenuCommand& run,
                                       const std::vector<MenuEntry>& entries);
 
 /// The unique id that Thunar's action for entry `index` carries.

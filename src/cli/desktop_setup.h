@@ -13,13 +13,13 @@ namespace listcraft {
 /// value, else ~/.local/share and ~/.config). False when there is no home folder either.
 bool HostDesktopPlaces(DesktopPlaces* places);
 
-/// Writes (or refreshes) the entries for `patternNames` run with `program`: every file of
+/// Writes (or refreshes) the entries for `patternNames` run with `run`: every file of
 /// DesktopFiles() and Thunar's actions, written whole or not at all, then takes away what an
 /// earlier set-up wrote and this one did not, and the Send To folder of earlier versions. A
 /// manifest in ListcraftDataFolder() records the files, Thunar's action ids and the folders
 /// made, for the next set-up and for RemoveDesktopEntries. Says what it did on `out`, every
 /// problem on `err`; true when there was none.
-bool InstallDesktopEntries(const DesktopPlaces& places, const std::string& program,
+bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
                            const std::vector<std::string>& patternNames, std::ostream& out,
                            std::ostream& err);
 

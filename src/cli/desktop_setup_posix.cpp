@@ -150,7 +150,7 @@ bool HostDesktopPlaces(DesktopPlaces* places) {
   return !places->dataHome.empty() && !places->configHome.empty();
 }
 
-bool InstallDesktopEntries(const DesktopPlaces& places, const std::string& program,
+bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
                            const std::vector<std::string>& patternNames, std::ostream& out,
                            std::ostream& err) {
   bool ok = true;
@@ -170,7 +170,7 @@ bool InstallDesktopEntries(const DesktopPlaces& places, const std::string& progr
     err << "listcraft: could not create the folder " << ListcraftDataFolder(places) << "\n";
     return false;
   }
-  for (const DesktopFile& file : DesktopFiles(places, program, entries)) {
+  for (const DesktopFile& file : DesktopFiles(places, run, entries)) {
     if (!MakeFolders(Parent(file.path), &now.folders) ||
         !WriteAtomically(file.path, file.content, file.executable ? 0755 : 0644)) {
       err << "listcraft: could not write " << file.path << ": " << std::strerror(errno) << "\n";

@@ -50,14 +50,14 @@ std::string HostClipboardError() { return HostPosixClipboard().LastError(); }
 
 DesktopHooks HostDesktopHooks() {
   DesktopHooks hooks;
-  hooks.install = [](const std::string& program, const std::vector<std::string>& names,
-                     std::ostream& out, std::ostream& err) {
+  hooks.install = [](const std::string& program, const std::string& settingsFile,
+                     const std::vector<std::string>& names, std::ostream& out, std::ostream& err) {
     DesktopPlaces places;
     if (!HostDesktopPlaces(&places)) {
       err << "listcraft: no home folder: no right-click entries made\n";
       return false;
     }
-    return InstallDesktopEntries(places, program, names, out, err);
+    return InstallDesktopEntries(places, MenuCommand{program, settingsFile}, names, out, err);
   };
   hooks.remove = [](std::ostream& out, std::ostream& err) {
     DesktopPlaces places;

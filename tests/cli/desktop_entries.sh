@@ -4,7 +4,8 @@
 # PCManFM-Qt keys); every entry run as its file manager runs it on a folder, a name with a space
 # and a non-ASCII name, the clipboard read back with xclip under Xvfb; --setup twice, --remove
 # and --setup again leave the same files; the user's own Thunar action and Nautilus script
-# survive every step; a malformed uca.xml is left untouched; a notification without a terminal.
+# survive every step; a malformed uca.xml is left untouched; a notification without a terminal;
+# the entries of a set-up given --settings FILE read FILE.
 # Usage: desktop_entries.sh PATH-OF-LISTCRAFT
 set -euo pipefail
 # shellcheck source=scripts/virtual-display.sh
@@ -103,23 +104,29 @@ picked=("$tmp/files/with space.txt" "$tmp/files/naïve café.txt" "$tmp/files/su
 virtual_display_start 640x480x24 || fail "Xvfb did not start"
 xvfb=$VIRTUAL_DISPLAY_PID
 export DISPLAY=$VIRTUAL_DISPLAY
-names=("" "Bare names" "$hostile" "Sizes")
-for i in 0 1 2 3; do
-  if [ -z "${names[$i]}" ]; then "$program" -o -- "${picked[@]}" >"$tmp/expected"
-  else "$program" -o -n "${names[$i]}" -- "${picked[@]}" >"$tmp/expected"; fi
-  script=("$scripts/0$i "*)
-  caja=("$config/caja/scripts/Listcraft/0$i "*)
-  for run in "nautilus|${script[0]}" "caja|${caja[0]}" \
-    "nemo|$nemo/listcraft-0$i.nemo_action" "dolphin|$data/kio/servicemenus/listcraft.desktop" \
-    "pcmanfm-qt|$actions/listcraft-0$i.desktop" "thunar|$config/Thunar/uca.xml"; do
-    manager=${run%%|*}
-    printf 'stale' | xclip -selection clipboard -i
-    timeout 20 python3 "$here/file_manager_run.py" "$manager" "${run#*|}" "$i" "${picked[@]}" \
-      >/dev/null 2>"$tmp/err" || fail "$manager entry $i failed"
-    timeout 10 xclip -o -selection clipboard >"$tmp/clip"
-    cmp -s "$tmp/expected" "$tmp/clip" || fail "$manager entry $i: the clipboard holds '$(cat "$tmp/clip")'"
+# run_entries NAME...: runs entry i (the default pattern for an empty NAME) in every file
+# manager and compares the clipboard with `listcraft -o [-n NAME]` run with $settings_args.
+settings_args=()
+run_entries() {
+  local names=("$@") i run manager
+  for i in "${!names[@]}"; do
+    if [ -z "${names[$i]}" ]; then "$program" "${settings_args[@]}" -o -- "${picked[@]}" >"$tmp/expected"
+    else "$program" "${settings_args[@]}" -o -n "${names[$i]}" -- "${picked[@]}" >"$tmp/expected"; fi
+    script=("$scripts/0$i "*)
+    caja=("$config/caja/scripts/Listcraft/0$i "*)
+    for run in "nautilus|${script[0]}" "caja|${caja[0]}" \
+      "nemo|$nemo/listcraft-0$i.nemo_action" "dolphin|$data/kio/servicemenus/listcraft.desktop" \
+      "pcmanfm-qt|$actions/listcraft-0$i.desktop" "thunar|$config/Thunar/uca.xml"; do
+      manager=${run%%|*}
+      printf 'stale' | xclip -selection clipboard -i
+      timeout 20 python3 "$here/file_manager_run.py" "$manager" "${run#*|}" "$i" "${picked[@]}" \
+        >/dev/null 2>"$tmp/err" || fail "$manager entry $i failed"
+      timeout 10 xclip -o -selection clipboard >"$tmp/clip"
+      cmp -s "$tmp/expected" "$tmp/clip" || fail "$manager entry $i: the clipboard holds '$(cat "$tmp/clip")'"
+    done
   done
-done
+}
+run_entries "" "Bare names" "$hostile" "Sizes"
 [ ! -e "$tmp/pwned" ] || fail "a pattern name ran a command"
 
 echo "desktop_entries: a notification tells the outcome without a terminal"
@@ -166,4 +173,20 @@ run --setup
   fail "no clear message for the malformed uca.xml"
 cmp -s "$config/Thunar/uca.xml" "$tmp/uca.broken" || fail "the malformed uca.xml was changed"
 [ -x "$scripts/01 Only" ] || fail "the other file managers lost their entries"
+
+echo "desktop_entries: the entries of --setup --settings FILE read FILE"
+other="$tmp/other cfg/it's \$(touch $tmp/pwned).ini"
+mkdir -p "$(dirname "$other")"
+printf '[General]\nVersion=99\nDefaultPattern=%%n%%e|\n[Patterns]\nOnly=<%%n>\\n\nTheirs=(%%E)\n' >"$other"
+cp "$tmp/uca.mine" "$config/Thunar/uca.xml"
+run --setup --settings "$other"
+[ "$rc" -eq 0 ] || fail "setup with --settings ended with $rc"
+[ "$(ls "$scripts")" = "$(printf '%s\n' "00 Copy names" "01 Only" "02 Theirs")" ] || fail "--settings: $(ls "$scripts")"
+"$program" -o -n Only -- "${picked[@]}" >"$tmp/default-file"
+settings_args=(--settings "$other")
+run_entries "" Only Theirs
+"$program" "${settings_args[@]}" -o -n Only -- "${picked[@]}" | cmp -s - "$tmp/default-file" &&
+  fail "the pattern Only of FILE reads as the user's own"
+[ ! -e "$tmp/pwned" ] || fail "the settings file's name ran a command"
+mine_intact "set-up with --settings"
 echo "desktop_entries: all passed"

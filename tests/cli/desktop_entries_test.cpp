@@ -18,9 +18,11 @@ const char kProgram[] = "/opt/list craft/bin/listcraft";
 // A pattern name is outside input: quotes, a command substitution, field codes, a backslash.
 const char kHostile[] = "it's \"$(touch pwned)\" `x` %F %% \\ ; & <b>";
 
-std::map<std::string, DesktopFile> FilesByPath(const std::vector<MenuEntry>& entries) {
+std::map<std::string, DesktopFile> FilesByPath(const std::vector<MenuEntry>& entries,
+                                               const std::string& settingsFile = "") {
   std::map<std::string, DesktopFile> files;
-  for (const DesktopFile& f : DesktopFiles(kPlaces, kProgram, entries)) files[f.path] = f;
+  for (const DesktopFile& f : DesktopFiles(kPlaces, {kProgram, settingsFile}, entries))
+    files[f.path] = f;
   return files;
 }
 
@@ -148,6 +150,32 @@ TEST(DesktopFiles, APatternNameStandsOnlyInShellQuotesInTheMenuScripts) {
   EXPECT_NE(thunar.find("<command>'" + kPlaces.dataHome + "/listcraft/menu/copy-01' %F</command>"),
             std::string::npos)
       << thunar;
+}
+
+// A set-up given a settings file of its own writes entries that read that file: every script
+// that runs the program passes it on, in shell quotes like the names.
+TEST(DesktopFiles, TheSettingsFileOfTheSetUpIsPassedOnByEveryScript) {
+  const std::string settings = "/home/ann/my $(touch pwned) 'cfg'.ini";
+  std::vector<MenuEntry> entries = MenuEntries({"Names"}, nullptr);
+  std::map<std::string, DesktopFile> files = FilesByPath(entries, settings);
+  const std::string passed =
+      "exec '/opt/list craft/bin/listcraft' --settings " + ShellQuote(settings);
+  int scripts = 0;
+  for (const auto& [path, file] : files) {
+    SCOPED_TRACE(path);
+    if (file.content.find("exec ") == std::string::npos) continue;  // runs a menu script
+    ++scripts;
+    const bool copyNames = path.find("copy-00") != std::string::npos ||
+                           path.find("/00 Copy names") != std::string::npos;
+    EXPECT_NE(file.content.find(passed + (copyNames ? "" : " -n 'Names'") + " -- \"$@\"\n"),
+              std::string::npos)
+        << file.content;
+  }
+  EXPECT_EQ(scripts, 6);  // the menu scripts, Nautilus's and Caja's, for two entries
+  for (const auto& [path, file] : FilesByPath(entries)) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(file.content.find("--settings"), std::string::npos);
+  }
 }
 
 const char kUserUca[] =

@@ -48,15 +48,17 @@ class Command {
         return Usage("the settings file's path '" + options.settingsFile +
                      "' has a character that the settings file's calls cannot take");
       }
-      if (path.size() >= kMaxPath) {
-        return Usage("the settings file's path is longer than " + std::to_string(kMaxPath - 1) +
-                     " characters");
+      if (path.size() >= kMaxSettingsPath) {
+        return Usage("the settings file's path is longer than " +
+                     std::to_string(kMaxSettingsPath - 1) + " characters");
       }
       SetSettingsPath(path.c_str());
       namedSettings_ = path;
     }
     readPath_ = GetSettingsPath(c_.services);
-    if (!options.haveSettings && (options.mode == CliMode::kList || options.mode == CliMode::kCopy))
+    pathCut_ = !IsSettingsPathWhole(c_.services);
+    if (!options.haveSettings && !pathCut_ &&
+        (options.mode == CliMode::kList || options.mode == CliMode::kCopy))
       UseSampleWithoutUserFile();
     switch (options.mode) {
       case CliMode::kList:
@@ -143,9 +145,23 @@ class Command {
            " (read-only): 'listcraft --setup' makes it your own";
   }
 
+  // A settings path too long for the platform would name another file, cut: every command
+  // that reads or writes the settings file refuses it, rather than read one file and set up
+  // another.
+  bool CheckSettingsPath(int* code) {
+    if (!pathCut_) return true;
+    const bool posix = c_.services.pathStyle == PathStyle::kPosix;
+    *code = Fail("the settings file's path would be longer than " +
+                 std::to_string(kMaxSettingsPath - 1) + " characters, so it cannot be used (" +
+                 (posix ? "is XDG_CONFIG_HOME" : "is the application-data folder") +
+                 " too long?); name a settings file with --settings FILE");
+    return false;
+  }
+
   // A settings file that is there but cannot be read (a folder, a pipe, a link to nothing or
   // in a loop, no permission) is a failure naming its cause; a missing one reads as empty.
   bool CheckSettings(const SettingsFile& settings, int* code) {
+    if (!CheckSettingsPath(code)) return false;
     std::string why;
     if (settings.profile().CheckFile(settings.Path(), &why) != Profile::FileState::kUnusable)
       return true;
@@ -363,6 +379,8 @@ class Command {
   }
 
   int Setup() {
+    int code = kExitOk;
+    if (!CheckSettingsPath(&code)) return code;
     const char* settingsPath = GetSettingsPath(c_.services);
     SetupOutcome outcome = RunUserSetup(c_.services, settingsPath);
     bool ok = true;
@@ -453,7 +471,8 @@ class Command {
       *c_.out << "no Send To entry to remove at " << Shown(outcome.sendToEntry) << "\n";
     }
     bool ok = !c_.desktop.remove || c_.desktop.remove(*c_.out, *c_.err);
-    *c_.out << "the settings file " << Shown(GetSettingsPath(c_.services)) << " is kept\n";
+    if (!pathCut_)
+      *c_.out << "the settings file " << Shown(GetSettingsPath(c_.services)) << " is kept\n";
     c_.out->flush();
     return ok ? kExitOk : kExitFailed;
   }
@@ -465,6 +484,7 @@ class Command {
   std::string readPath_;            // the file the patterns are read from
   std::string namedSettings_;       // the absolute path of --settings FILE, else empty
   bool fromSample_ = false;         // readPath_ is the sample: the user has no settings file
+  bool pathCut_ = false;            // the settings path did not fit the platform's limit
 };
 
 }  // namespace

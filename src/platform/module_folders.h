@@ -2,6 +2,7 @@
 // the module's own file name and its string resources.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 #include "resources/resource.h"
@@ -12,6 +13,15 @@ namespace listcraft {
 /// The module's instance, as the DLL (or a program) hands it over; opaque to portable code. On
 /// Windows it is an HINSTANCE; null names the running program's own file.
 using ModuleHandle = void*;
+
+/// Bytes of a buffer for a folder of the user's or the settings file's path, the NUL
+/// included: MAX_PATH on Windows, whose calls take no longer path; PATH_MAX on POSIX, where a
+/// path of 260 bytes or more is as good as any other.
+#ifdef _WIN32
+constexpr size_t kMaxSettingsPath = 260;
+#else
+constexpr size_t kMaxSettingsPath = PATH_MAX;
+#endif
 
 /// Special-folder ids, the values of CSIDL_APPDATA and CSIDL_SENDTO.
 constexpr int kFolderAppData = 0x001a;
@@ -33,9 +43,11 @@ class ModuleFolders {
   virtual ~ModuleFolders() = default;
 
   /// The file-system path of a special folder (kFolderAppData, kFolderSendTo) into `out`, which
-  /// has room for at least 260 bytes. False, with `out` unspecified, when it cannot be had.
-  /// POSIX: $XDG_CONFIG_HOME (else ~/.config) for kFolderAppData; no SendTo folder, since no
-  /// Linux desktop reads one.
+  /// has room for at least kMaxSettingsPath bytes. False, with `out` unspecified, when it cannot
+  /// be had. POSIX: $XDG_CONFIG_HOME (else ~/.config) for kFolderAppData, cut to fill `out` when
+  /// it is longer (so that the caller sees its path cut rather than the folder missing, which
+  /// would move the settings to the fallback folder); no SendTo folder, since no Linux desktop
+  /// reads one.
   virtual bool GetSpecialFolderPath(int folder, char* out) = 0;
 
   /// GetWindowsDirectoryA: the Windows folder into `out` (`size` bytes); its length, or 0 when

@@ -14,7 +14,8 @@ constexpr const char kGeneral[] = "General";
 // where the loader lock forbids the shell calls that find the application-data folder.
 struct ProcessSettings {
   std::once_flag computed;
-  char path[kMaxPath] = {};
+  char path[kMaxSettingsPath] = {};
+  bool whole = true;
 };
 
 ProcessSettings& Process() {
@@ -22,35 +23,48 @@ ProcessSettings& Process() {
   return state;
 }
 
-void CopyPath(char* to, const char* from) { CopyBounded(to, kMaxPath, from); }
+// Copies a path into a kMaxSettingsPath buffer; false when it was cut.
+bool CopyPath(char* to, const char* from) {
+  const size_t n = CopyBounded(to, kMaxSettingsPath, from);
+  return !from || from[n] == '\0';
+}
 
 }  // namespace
 
-void ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
-                         char* out) {
-  out[0] = '\0';
-  if (!folders.GetSpecialFolderPath(kFolderAppData, out)) {
-    if (!folders.GetWindowsFolder(out, kMaxPath)) out[0] = '\0';
+bool ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
+                         char* out, size_t size) {
+  if (!out || size == 0) return false;
+  char folder[kMaxSettingsPath] = {};
+  if (!folders.GetSpecialFolderPath(kFolderAppData, folder)) {
+    if (!folders.GetWindowsFolder(folder, sizeof folder)) folder[0] = '\0';
   }
-  out[kMaxPath - 1] = '\0';
-  size_t n = std::strlen(out);
-  if (n < kMaxPath - 1) {
-    folders.LoadModuleString(instance, stringId, out + n, kMaxPath - n);
-  }
+  folder[sizeof folder - 1] = '\0';
+  size_t n = CopyBounded(out, size, folder);
+  if (n < size - 1) folders.LoadModuleString(instance, stringId, out + n, size - n);
+  // The string is loaded again whole to learn whether the load above cut it.
+  char string[kMaxPath];
+  size_t length = folders.LoadModuleString(instance, stringId, string, sizeof string);
+  return std::strlen(folder) + length < size;
 }
 
 void SetSettingsPath(const char* path) {
   ProcessSettings& state = Process();
   std::call_once(state.computed, [] {});  // a path set by hand is never computed over
-  CopyPath(state.path, path);
+  state.whole = CopyPath(state.path, path);
 }
 
 const char* GetSettingsPath(const Services& services) {
   ProcessSettings& state = Process();
   std::call_once(state.computed, [&state, &services] {
-    ComputeSettingsPath(services.folders, services.module, kStringSettingsFile, state.path);
+    state.whole = ComputeSettingsPath(services.folders, services.module, kStringSettingsFile,
+                                      state.path, sizeof state.path);
   });
   return state.path;
+}
+
+bool IsSettingsPathWhole(const Services& services) {
+  GetSettingsPath(services);
+  return Process().whole;
 }
 
 SettingsFile::SettingsFile(const Services& services)

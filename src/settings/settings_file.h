@@ -14,20 +14,25 @@
 
 namespace listcraft {
 
-/// Builds the settings path into `out` (kMaxPath bytes): the application-data folder, else the
-/// Windows folder, followed by string `stringId` of `instance`, the whole cut to 259 characters.
-void ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
-                         char* out);
+/// Builds the settings path into `out` (`size` bytes): the application-data folder, else the
+/// Windows folder, followed by string `stringId` of `instance`, the whole cut to `size` - 1
+/// characters. True when nothing was cut.
+bool ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
+                         char* out, size_t size);
 
-/// The process-wide settings path becomes a copy of `path`, cut to 259 characters, and is
-/// never computed afterwards. Meant for start-up (tests, a command line naming the file): the
-/// path is not locked, so no other thread may use the store meanwhile.
+/// The process-wide settings path becomes a copy of `path`, cut to kMaxSettingsPath - 1
+/// characters, and is never computed afterwards. Meant for start-up (tests, a command line
+/// naming the file): the path is not locked, so no other thread may use the store meanwhile.
 void SetSettingsPath(const char* path);
-/// The process-wide settings path. Computed once, on the first call in the process, from the
-/// folders and the module of that call's `services` (string 1006), unless SetSettingsPath came
-/// first; later calls only read it. Safe from any thread. Not at process attach: finding the
-/// application-data folder may load libraries, which the loader lock forbids.
+/// The process-wide settings path (a buffer of kMaxSettingsPath bytes). Computed once, on the
+/// first call in the process, from the folders and the module of that call's `services`
+/// (string 1006), unless SetSettingsPath came first; later calls only read it. Safe from any
+/// thread. Not at process attach: finding the application-data folder may load libraries,
+/// which the loader lock forbids.
 const char* GetSettingsPath(const Services& services);
+/// False when the path that GetSettingsPath gives was cut to fit its buffer, so that it names
+/// another file than the one meant. The module uses it as it is; the command line refuses it.
+bool IsSettingsPathWhole(const Services& services);
 
 /// One settings file and the accessors of its General keys, read and written with the profile
 /// calls and text rules of the services it was made with. Those services must outlive it; the
@@ -36,9 +41,9 @@ class SettingsFile {
  public:
   /// The process-wide settings file, as GetSettingsPath names it at construction.
   explicit SettingsFile(const Services& services);
-  /// The file at `path` (copied, cut to 259 characters), so that a second file (the update file
-  /// of the set-up, a file named on a command line) is read without touching the process-wide
-  /// path.
+  /// The file at `path` (copied, cut to kMaxSettingsPath - 1 characters), so that a second file
+  /// (the update file of the set-up, a file named on a command line) is read without touching
+  /// the process-wide path.
   SettingsFile(const Services& services, const char* path);
 
   const char* Path() const { return path_; }
@@ -63,7 +68,7 @@ class SettingsFile {
   bool WriteVersion(const char* text) const;
 
  private:
-  char path_[kMaxPath];
+  char path_[kMaxSettingsPath];
   Profile* profile_;
   TextRules* text_;
 };

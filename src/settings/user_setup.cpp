@@ -49,15 +49,15 @@ const char* SplitVersionKey(const char* key, int64_t* version) {
 }
 
 SetupOutcome::Step CreateSendToEntry(const Services& services, SetupOutcome* outcome) {
-  char entry[2 * kMaxPath];
+  char entry[kMaxSettingsPath + kMaxPath];
   if (!services.folders.GetSpecialFolderPath(kFolderSendTo, entry))
     return SetupOutcome::Step::kSkipped;
-  entry[kMaxPath - 1] = '\0';
+  entry[kMaxSettingsPath - 1] = '\0';
   char name[kMaxPath];
   size_t length =
       services.folders.LoadModuleString(services.module, kStringSendToEntry, name, sizeof name);
   if (length < 1 || length > 258) return SetupOutcome::Step::kSkipped;
-  std::strcat(entry, name);  // at most 259 + 258 characters: fits the 520 bytes
+  std::strcat(entry, name);  // a folder and at most 258 characters: fits the buffer
   outcome->sendToEntry = entry;
   switch (services.files.CreateEmptyFile(entry)) {
     case FsResult::kDone:
@@ -92,7 +92,7 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   if (!moduleCut) return outcome;
   size_t folderLength = static_cast<size_t>(moduleCut - modulePath) + 1;
 
-  if (!settingsPath) return outcome;
+  if (!settingsPath || std::strlen(settingsPath) >= kMaxSettingsPath) return outcome;
   const char* settingsCut = FindLastSeparator(settingsPath, separator, services.text);
   if (!settingsCut) return outcome;
 
@@ -101,7 +101,7 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   char samplePath[kMaxPath];
   if (!Join(samplePath, kMaxPath, modulePath, folderLength, "sample.ini")) return outcome;
 
-  char settings[2 * kMaxPath];
+  char settings[kMaxSettingsPath + kMaxPath];
   size_t settingsFolderLength = static_cast<size_t>(settingsCut - settingsPath);
   std::memcpy(settings, settingsPath, settingsFolderLength);
   settings[settingsFolderLength] = '\0';
@@ -110,7 +110,7 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
     outcome.settings = SetupOutcome::Step::kFailed;
     return outcome;
   }
-  std::strcpy(settings, settingsPath);  // the path fits: it came from a 260-byte buffer
+  std::strcpy(settings, settingsPath);  // the path fits: its length was checked above
   outcome.settingsFile = settings;
 
   char updatePath[kMaxPath];
@@ -159,9 +159,9 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
 
 SetupOutcome RunUserRemoval(const Services& services) {
   SetupOutcome outcome;
-  char entry[2 * kMaxPath];
+  char entry[kMaxSettingsPath + kMaxPath];
   if (!services.folders.GetSpecialFolderPath(kFolderSendTo, entry)) return outcome;
-  entry[kMaxPath - 1] = '\0';
+  entry[kMaxSettingsPath - 1] = '\0';
   char name[kMaxPath];
   size_t length =
       services.folders.LoadModuleString(services.module, kStringSendToEntry, name, sizeof name);

@@ -221,6 +221,49 @@ TEST_F(ListcraftCommandTest, WithoutAUserFileThePatternsComeFromTheSample) {
   EXPECT_EQ(out_.str(), Path("a.txt") + (host_.pathStyle == PathStyle::kPosix ? "\n" : "\r\n"));
 }
 
+// A settings path too long for the platform (259 characters on Windows, PATH_MAX - 1 on POSIX)
+// would be cut into the name of another file: every command that reads or sets up the
+// settings file refuses it and says so, instead of reading one file and setting up another.
+TEST_F(ListcraftCommandTest, ASettingsPathLongerThanThePlatformAllowsIsRefusedOnBothSides) {
+  fs::create_directories(fs::path(Path("program")));
+  Write("program{sep}sample.ini", "[General]\nDefaultPattern=%n|\n[Patterns]\nNames=%n\n\n");
+  folders_.modulePath = Path("program{sep}listcraft");
+  const std::string cut = Path(std::string(kMaxSettingsPath, 'c'));
+  SetSettingsPath((cut + Separator() + "Lstcraft.ini").c_str());
+  auto Entries = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.root()))
+      names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = Entries();
+  const std::vector<std::vector<std::string>> commands = {
+      {"-l"},
+      {"-o", "-n", "Names", "{root}{sep}a.txt"},
+      {"-o", "{root}{sep}a.txt"},
+      {"--setup"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    EXPECT_EQ(Run(command), kExitFailed);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_NE(err_.str().find("path would be longer than " + std::to_string(kMaxSettingsPath - 1) +
+                              " characters"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("--settings FILE"), std::string::npos) << err_.str();
+  }
+  EXPECT_EQ(Entries(), before);                                     // the set-up made nothing
+  EXPECT_EQ(Run({"-o", "-p", "%n", "{root}{sep}a.txt"}), kExitOk);  // reads no settings
+  EXPECT_EQ(out_.str(), "a");
+  EXPECT_EQ(Run({"--settings", cut + Separator() + "x.ini", "-l"}), kExitUsage);
+  EXPECT_NE(err_.str().find("longer than " + std::to_string(kMaxSettingsPath - 1)),
+            std::string::npos)
+      << err_.str();
+  SetSettingsPath(Path("cfg{sep}Lstcraft.ini").c_str());
+}
+
 TEST_F(ListcraftCommandTest, RelativeNamesAndSettingsFileAreTakenFromTheCurrentFolder) {
   fs::current_path(fs::path(Path("sub")));
   std::vector<std::string> args = {"-o",       "--settings", "../settings.ini", "-p", "%f\\n",

@@ -96,6 +96,26 @@ run "$program" --remove
 { [ "$rc" -eq 0 ] && [ ! -e "$tmp/data/listcraft" ] && [ -e "$settings" ]; } || fail "remove: rc $rc"
 [ ! -e "$tmp/data/nautilus" ] || fail "remove left the right-click entries"
 
+echo "listcraft_program: a settings path beyond 260 bytes works, one beyond PATH_MAX is refused"
+deep=$tmp/deep
+for _ in 1 2; do deep+=/$(printf 'd%.0s' $(seq 150)); done
+run env XDG_CONFIG_HOME="$deep" "$program" --setup
+[ "$rc" -eq 0 ] || fail "setup below a folder of ${#deep} bytes ended with $rc: $(cat "$tmp/err")"
+[ -f "$deep/Morvalin/Lstcraft/Lstcraft.ini" ] || fail "no settings file at its whole path"
+run env XDG_CONFIG_HOME="$deep" "$program" -l
+{ [ "$rc" -eq 0 ] && [ -s "$tmp/out" ] && [ ! -s "$tmp/err" ]; } || fail "-l below a long folder: rc $rc"
+too_long=$tmp/long
+while [ ${#too_long} -lt 4096 ]; do too_long+=/$(printf 'l%.0s' $(seq 200)); done
+etc_before=$(ls -d /etc/Morvalin 2>/dev/null || true)
+for command in --setup -l "-o -n Names $f/a.txt" "-o $f/a.txt"; do
+  # shellcheck disable=SC2086 # the command's words
+  run env XDG_CONFIG_HOME="$too_long" "$program" $command
+  [ "$rc" -eq 1 ] || fail "$command with a settings path beyond PATH_MAX ended with $rc"
+  grep -q 'path would be longer than 4095 characters' "$tmp/err" || fail "$command: no reason given"
+done
+[ "$(ls -d /etc/Morvalin 2>/dev/null || true)" = "$etc_before" ] || fail "settings made below /etc"
+rm -rf "$tmp/deep"
+
 echo "listcraft_program: a FIFO as the settings file"
 mkfifo "$tmp/fifo.ini"
 rc=0

@@ -111,19 +111,28 @@ TEST_F(SettingsFileTest, AnExplicitFileLeavesTheProcessPathAlone) {
   EXPECT_EQ(SettingsFile(HostServices(nullptr), other.c_str()).ReadVersion(), 5);
 }
 
-TEST(SettingsPath, SetCopiesAndCutsTo259Characters) {
-  std::string longPath(300, 'p');
+// 259 characters on Windows (MAX_PATH), PATH_MAX - 1 on POSIX; a cut path is said to be cut.
+TEST(SettingsPath, SetCopiesAndCutsToTheBuffer) {
+  std::string longPath(kMaxSettingsPath + 40, 'p');
   SetSettingsPath(longPath.c_str());
-  EXPECT_EQ(std::string(GetSettingsPath(HostServices(nullptr))), longPath.substr(0, 259));
+  EXPECT_EQ(std::string(GetSettingsPath(HostServices(nullptr))),
+            longPath.substr(0, kMaxSettingsPath - 1));
+  EXPECT_FALSE(IsSettingsPathWhole(HostServices(nullptr)));
+  longPath.resize(kMaxSettingsPath - 1);
+  SetSettingsPath(longPath.c_str());
+  EXPECT_EQ(std::string(GetSettingsPath(HostServices(nullptr))), longPath);
+  EXPECT_TRUE(IsSettingsPathWhole(HostServices(nullptr)));
   SetSettingsPath("C:\\x.ini");
   EXPECT_STREQ(GetSettingsPath(HostServices(nullptr)), "C:\\x.ini");
+  EXPECT_TRUE(IsSettingsPathWhole(HostServices(nullptr)));
 }
 
 // The process-wide path is computed on first use, once, whichever thread comes first; a path
 // set before that use is kept. Each case runs in a fresh process of its own.
 void FirstUseFromThreads() {
-  char expected[kMaxPath];
-  ComputeSettingsPath(HostServices(nullptr).folders, nullptr, kStringSettingsFile, expected);
+  char expected[kMaxSettingsPath];
+  ComputeSettingsPath(HostServices(nullptr).folders, nullptr, kStringSettingsFile, expected,
+                      sizeof expected);
   std::vector<const char*> seen(8);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -181,14 +190,14 @@ TEST(SettingsPath, AppDataFolderFollowedByTheModuleString) {
   FakeModuleFolders folders;
   folders.specialFolders[kFolderAppData] = "C:\\Users\\ann\\AppData\\Roaming";
   char path[kMaxPath];
-  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path);
+  EXPECT_TRUE(ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path, sizeof path));
   EXPECT_STREQ(path, "C:\\Users\\ann\\AppData\\Roaming\\Morvalin\\Lstcraft\\Lstcraft.ini");
 }
 
 TEST(SettingsPath, WindowsFolderWhenAppDataCannotBeHad) {
   FakeModuleFolders folders;
   char path[kMaxPath];
-  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path);
+  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path, sizeof path);
   EXPECT_STREQ(path, "C:\\WINDOWS\\Morvalin\\Lstcraft\\Lstcraft.ini");
 }
 
@@ -199,9 +208,15 @@ TEST(SettingsPath, LongAppDataFolderLeavesRoomForPartOfTheString) {
   folders.specialFolders[kFolderAppData] = appData;
   char path[kMaxPath];
   std::memset(path, 'Z', sizeof path);
-  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path);
+  EXPECT_FALSE(ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path, sizeof path));
   EXPECT_EQ(std::string(path), appData + "\\Morvalin");  // the first 9 characters of the string
   EXPECT_EQ(std::strlen(path), 259u);
+  // A folder that leaves room for the whole string gives a whole path; one more character cuts.
+  folders.specialFolders[kFolderAppData] = "C:\\" + std::string(259 - 3 - 31, 'a');
+  EXPECT_TRUE(ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path, sizeof path));
+  EXPECT_EQ(std::strlen(path), 259u);
+  folders.specialFolders[kFolderAppData] += "a";
+  EXPECT_FALSE(ComputeSettingsPath(folders, nullptr, kStringSettingsFile, path, sizeof path));
 }
 
 #ifndef _WIN32
@@ -237,17 +252,18 @@ TEST(SettingsPath, HostFoldersGiveTheSettingsFileBelowAppData) {
   ScopedEnv data("XDG_DATA_HOME", home.Path("data"));
   fs::create_directories(home.root() / "config");
 #endif
-  char appData[kMaxPath];
+  char appData[kMaxSettingsPath];
   ASSERT_TRUE(HostServices(nullptr).folders.GetSpecialFolderPath(kFolderAppData, appData));
   EXPECT_TRUE(fs::is_directory(appData));
-  char path[kMaxPath];
-  ComputeSettingsPath(HostServices(nullptr).folders, nullptr, kStringSettingsFile, path);
+  char path[kMaxSettingsPath];
+  EXPECT_TRUE(ComputeSettingsPath(HostServices(nullptr).folders, nullptr, kStringSettingsFile, path,
+                                  sizeof path));
 #ifdef _WIN32
   EXPECT_EQ(std::string(path), std::string(appData) + "\\Morvalin\\Lstcraft\\Lstcraft.ini");
 #else
   EXPECT_EQ(std::string(path), home.Path("config") + "/Morvalin/Lstcraft/Lstcraft.ini");
 #endif
-  char sendTo[kMaxPath];
+  char sendTo[kMaxSettingsPath];
 #ifdef _WIN32
   ASSERT_TRUE(HostServices(nullptr).folders.GetSpecialFolderPath(kFolderSendTo, sendTo));
   EXPECT_TRUE(fs::is_directory(sendTo));
@@ -262,6 +278,32 @@ TEST(SettingsPath, HostFoldersGiveTheSettingsFileBelowAppData) {
   EXPECT_EQ(std::string(appData), home.Path("h") + "/.config");
 #endif
 }
+
+#ifndef _WIN32
+// On POSIX the settings path may be as long as PATH_MAX allows, far beyond 260 bytes; a longer
+// one is cut and said to be, never moved to the fallback folder.
+TEST(SettingsPath, PosixPathsUpToPathMaxAreWholeAndLongerOnesCut) {
+  const std::string tail = "/Morvalin/Lstcraft/Lstcraft.ini";
+  const struct {
+    size_t folderLength;
+    bool whole;
+  } cases[] = {{300, true},
+               {kMaxSettingsPath - 1 - tail.size(), true},
+               {kMaxSettingsPath - tail.size(), false},
+               {kMaxSettingsPath + 100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folderLength);
+    std::string folder = "/" + std::string(c.folderLength - 1, 'c');
+    for (size_t at = 200; at < folder.size(); at += 200) folder[at] = '/';
+    ScopedEnv config("XDG_CONFIG_HOME", folder);
+    char path[kMaxSettingsPath];
+    EXPECT_EQ(ComputeSettingsPath(HostServices(nullptr).folders, nullptr, kStringSettingsFile, path,
+                                  sizeof path),
+              c.whole);
+    EXPECT_EQ(std::string(path), (folder + tail).substr(0, kMaxSettingsPath - 1));
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace listcraft

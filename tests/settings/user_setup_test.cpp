@@ -39,7 +39,8 @@ class UserSetupTest : public ::testing::Test {
     AddFile(std::string(kModuleFolder) + "\\sample.ini",
             "[General]\r\nVersion=1\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n");
     AddFile(std::string(kModuleFolder) + "\\newpatterns.ini", kUpdate);
-    ComputeSettingsPath(folders_, nullptr, kStringSettingsFile, settingsPath_);
+    ComputeSettingsPath(folders_, nullptr, kStringSettingsFile, settingsPath_,
+                        sizeof settingsPath_);
   }
 
   void AddFile(const std::string& path, const std::string& content) {
@@ -390,7 +391,7 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   folders.strings[kStringSendToEntry] = entryName;
   folders.strings[kStringSettingsFile] = settingsName;
   char settingsPath[kMaxPath];
-  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, settingsPath);
+  ComputeSettingsPath(folders, nullptr, kStringSettingsFile, settingsPath, sizeof settingsPath);
   Services host = HostServices(nullptr);
   Services services{host.files, host.text, host.clipboard, host.profile,
                     folders,    nullptr,   host.pathStyle};

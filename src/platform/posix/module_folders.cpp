@@ -41,8 +41,12 @@ class PosixModuleFolders : public ModuleFolders {
  public:
   bool GetSpecialFolderPath(int folder, char* out) override {
     if (!out) return false;
-    if (folder == kFolderAppData)
-      return CopyOut(XdgFolder("XDG_CONFIG_HOME", "/.config"), out, 260);
+    if (folder == kFolderAppData) {
+      const std::string path = XdgFolder("XDG_CONFIG_HOME", "/.config");
+      if (path.empty()) return false;
+      CopyBounded(out, kMaxSettingsPath, path);
+      return true;
+    }
     // No Linux desktop reads a Send To folder: the file managers' own right-click entries
     // stand in for it (listcraft --setup writes them).
     return false;

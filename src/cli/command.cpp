@@ -419,7 +419,9 @@ class Command {
         ok = false;
         if (!outcome.failedFolder.empty()) {
           *c_.err << "listcraft: could not create the folder " << Shown(outcome.failedFolder)
-                  << " for the settings file\n";
+                  << " for the settings file";
+          if (!outcome.settingsProblem.empty()) *c_.err << ": " << Shown(outcome.settingsProblem);
+          *c_.err << "\n";
         } else {
           *c_.err << (outcome.mergeFailed ? "listcraft: could not merge into the settings file "
                                           : "listcraft: could not create the settings file ")

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/os_types.h"
 
@@ -46,6 +47,11 @@ class FileSystem {
 
   /// Deletes a file. False when it could not be deleted (a missing file included).
   virtual bool RemoveFile(const char* path) = 0;
+
+  /// Why the calling thread's last MakeDirectory, CreateEmptyFile or CopyNewFile that answered
+  /// kFailed failed, in words, naming the file where that helps ("cannot read FROM: Permission
+  /// denied"); empty when it is not known. Meant to be read at once after the failure.
+  virtual std::string LastFailure() { return std::string(); }
 };
 
 }  // namespace listcraft

@@ -108,6 +108,11 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   if (!CreateDirectoryChain(services, settings)) {
     outcome.failedFolder = settings;
     outcome.settings = SetupOutcome::Step::kFailed;
+    const uint32_t attributes = services.files.GetAttributes(settings);
+    outcome.settingsProblem =
+        attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0
+            ? "it is a file"
+            : services.files.LastFailure();
     return outcome;
   }
   std::strcpy(settings, settingsPath);  // the path fits: its length was checked above
@@ -142,16 +147,22 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
       }
       break;
     }
-    default:
+    default: {
       outcome.settings = SetupOutcome::Step::kFailed;
-      outcome.settingsProblem = services.files.GetAttributes(samplePath) == kInvalidFileAttributes
-                                    ? std::string("there is no ") + samplePath + " to copy it from"
-                                    : std::string("it could not be copied from ") + samplePath;
+      const std::string why = services.files.LastFailure();  // before any other call
+      if (services.files.GetAttributes(samplePath) == kInvalidFileAttributes) {
+        outcome.settingsProblem = std::string("there is no ") + samplePath + " to copy it from";
+      } else {
+        outcome.settingsProblem = std::string("it could not be copied from ") + samplePath;
+        if (!why.empty()) outcome.settingsProblem += " (" + why + ")";
+      }
       break;
+    }
   }
 
   uint32_t attributes = services.files.GetAttributes(settings);
   if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeReadOnly)) {
+    if (outcome.mergeFailed) outcome.settingsProblem += ": the file was read-only";
     services.files.SetAttributes(settings, attributes & ~kFileAttributeReadOnly);
   }
   return outcome;

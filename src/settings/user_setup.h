@@ -23,8 +23,9 @@ struct SetupOutcome {
   Step settings = Step::kSkipped;
   /// The settings folder when it could not be created (settings is then kFailed); else empty.
   std::string failedFolder;
-  /// With settings kFailed: the cause in words, and whether it was the merge that failed (the
-  /// file is there) rather than its creation.
+  /// With settings kFailed: the cause in words (with failedFolder: the system's reason, when it
+  /// is known), and whether it was the merge that failed (the file is there) rather than its
+  /// creation.
   std::string settingsProblem;
   bool mergeFailed = false;
 };

@@ -9,8 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
 program=${1:?the listcraft program}
 tmp=$(mktemp -d)
 xvfb=
+mounted=
 cleanup() {
   [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+  [ -z "$mounted" ] || umount "$mounted" || true
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -115,6 +117,56 @@ for command in --setup -l "-o -n Names $f/a.txt" "-o $f/a.txt"; do
 done
 [ "$(ls -d /etc/Morvalin 2>/dev/null || true)" = "$etc_before" ] || fail "settings made below /etc"
 rm -rf "$tmp/deep"
+
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  echo "listcraft_program: as root, a set-up keeps a user's file the user's"
+  chmod o+x "$tmp"  # so that the user can reach the folders below it
+  as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+  user=$tmp/user
+  mkdir -p "$user/c/Morvalin/Lstcraft" "$user/d"
+  file=$user/c/Morvalin/Lstcraft/Lstcraft.ini
+  printf '[General]\r\nVersion=1\r\n[Patterns]\r\nMine=%%n\r\n' >"$file"
+  chown -R nobody:nogroup "$user"
+  chmod 0640 "$file"
+  run env XDG_CONFIG_HOME="$user/c" XDG_DATA_HOME="$user/d" "$program" --setup
+  [ "$rc" -eq 0 ] || fail "root's set-up on the user's file ended with $rc: $(cat "$tmp/err")"
+  grep -q 'merged the new patterns' "$tmp/out" || fail "root's set-up did not merge"
+  [ "$(stat -c '%u:%g %a' "$file")" = "$(id -u nobody):$(id -g nobody) 640" ] ||
+    fail "the user's file is now $(stat -c '%U:%G %a' "$file")"
+  as_user env XDG_CONFIG_HOME="$user/c" "$program" -l >"$tmp/out" 2>"$tmp/err" ||
+    fail "the user cannot list their own file after root's set-up"
+  { grep -q '^Mine' "$tmp/out" && grep -q '^Extensions' "$tmp/out"; } || fail "the merge lost or lacks patterns"
+
+  echo "listcraft_program: a set-up that cannot write names the cause"
+  locked=$tmp/locked
+  mkdir -p "$locked/c/Morvalin/Lstcraft" "$locked/d" "$locked/parent/c"
+  chown -R nobody:nogroup "$locked/d"
+  chmod 0555 "$locked/c/Morvalin/Lstcraft" "$locked/parent/c"
+  rc=0
+  as_user env XDG_CONFIG_HOME="$locked/c" XDG_DATA_HOME="$locked/d" "$program" --setup \
+    >"$tmp/out" 2>"$tmp/err" || rc=$?
+  [ "$rc" -eq 1 ] || fail "a set-up into a read-only folder ended with $rc"
+  grep -q "could not create the settings file .*: Permission denied" "$tmp/err" ||
+    fail "the permission was not named: $(cat "$tmp/err")"
+  ! grep -q 'beside the program' "$tmp/err" || fail "a permission failure blamed sample.ini"
+  rc=0
+  as_user env XDG_CONFIG_HOME="$locked/parent/c" XDG_DATA_HOME="$locked/d" "$program" --setup \
+    >"$tmp/out" 2>"$tmp/err" || rc=$?
+  [ "$rc" -eq 1 ] || fail "a set-up below a read-only folder ended with $rc"
+  grep -q "could not create the folder .* for the settings file: Permission denied" "$tmp/err" ||
+    fail "the folder's permission was not named: $(cat "$tmp/err")"
+  if mkdir -p "$tmp/full" && mount -t tmpfs -o size=64k tmpfs "$tmp/full" 2>/dev/null; then
+    mounted=$tmp/full
+    mkdir -p "$tmp/full/c/Morvalin/Lstcraft"
+    head -c 1M /dev/zero >"$tmp/full/fill" 2>/dev/null || true
+    run env XDG_CONFIG_HOME="$tmp/full/c" XDG_DATA_HOME="$tmp/fulldata" "$program" --setup
+    [ "$rc" -eq 1 ] || fail "a set-up on a full disk ended with $rc"
+    grep -q "could not create the settings file .*: No space left on device" "$tmp/err" ||
+      fail "the full disk was not named: $(cat "$tmp/err")"
+    [ ! -e "$tmp/full/c/Morvalin/Lstcraft/Lstcraft.ini" ] || fail "a full disk left a settings file"
+    umount "$tmp/full" && mounted=
+  fi
+fi
 
 echo "listcraft_program: a FIFO as the settings file"
 mkfifo "$tmp/fifo.ini"

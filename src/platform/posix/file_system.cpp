@@ -82,6 +82,20 @@ mode_t CurrentUmask() {
   return at ? static_cast<mode_t>(std::strtoul(at + 7, nullptr, 8)) : 022;
 }
 
+// What the calling thread's last failed creation ran into (FileSystem::LastFailure).
+thread_local std::string lastFailure;
+
+// Notes `what` and the system's message for errno as the cause of a failure.
+FsResult Failed(const std::string& what) {
+  lastFailure = what + std::strerror(errno);
+  return FsResult::kFailed;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   uint32_t GetAttributes(const char* path) override {
@@ -118,12 +132,12 @@ class PosixFileSystem : public FileSystem {
 
   FsResult MakeDirectory(const char* path) override {
     if (mkdir(path, 0777) == 0) return FsResult::kDone;
-    return errno == EEXIST ? FsResult::kExists : FsResult::kFailed;
+    return errno == EEXIST ? FsResult::kExists : Failed("");
   }
 
   FsResult CreateEmptyFile(const char* path) override {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == EEXIST ? FsResult::kExists : FsResult::kFailed;
+    if (fd < 0) return errno == EEXIST ? FsResult::kExists : Failed("");
     close(fd);
     return FsResult::kDone;
   }
@@ -132,12 +146,17 @@ class PosixFileSystem : public FileSystem {
   // of that name exists, so that another process never sees half a copy, and of two set-ups
   // that copy at once one wins whole and the other finds the file there.
   FsResult CopyNewFile(const char* from, const char* to) override {
+    const std::string reading = std::string("cannot read ") + from + ": ";
+    const std::string writing = std::string("cannot write ") + to + ": ";
     int in = open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return FsResult::kFailed;
+    if (in < 0) return Failed(reading);
     struct stat st;
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool stated = fstat(in, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+      if (stated) errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      FsResult result = Failed(reading);
       close(in);
-      return FsResult::kFailed;
+      return result;
     }
     struct stat existing;
     if (lstat(to, &existing) == 0) {
@@ -147,16 +166,20 @@ class PosixFileSystem : public FileSystem {
     std::string temp = std::string(to) + ".XXXXXX";
     int out = mkostemp(&temp[0], O_CLOEXEC);
     if (out < 0) {
+      FsResult result = Failed("cannot create a file in " + FolderOf(to) + ": ");
       close(in);
-      return FsResult::kFailed;
+      return result;
     }
+    FsResult result = FsResult::kFailed;
     bool ok = fchmod(out, st.st_mode & 0777 & ~CurrentUmask()) == 0;
+    if (!ok) Failed(writing);
     char buffer[65536];
     while (ok) {
       ssize_t got = read(in, buffer, sizeof buffer);
       if (got == 0) break;
       if (got < 0) {
         if (errno == EINTR) continue;
+        Failed(reading);
         ok = false;
         break;
       }
@@ -164,6 +187,8 @@ class PosixFileSystem : public FileSystem {
         ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
+          if (put == 0) errno = ENOSPC;
+          Failed(writing);
           ok = false;
           break;
         }
@@ -171,14 +196,21 @@ class PosixFileSystem : public FileSystem {
       }
     }
     close(in);
-    if (ok && fsync(out) != 0) ok = false;
-    if (close(out) != 0) ok = false;
-    FsResult result = FsResult::kFailed;
+    if (ok && fsync(out) != 0) {
+      Failed(writing);
+      ok = false;
+    }
+    if (close(out) != 0 && ok) {
+      Failed(writing);
+      ok = false;
+    }
     if (ok) {
       if (link(temp.c_str(), to) == 0) {
         result = FsResult::kDone;
       } else if (errno == EEXIST) {
         result = FsResult::kExists;
+      } else {
+        Failed(writing);
       }
     }
     unlink(temp.c_str());  // the linked name stays; a copy that failed leaves nothing behind
@@ -186,6 +218,8 @@ class PosixFileSystem : public FileSystem {
   }
 
   bool RemoveFile(const char* path) override { return unlink(path) == 0; }
+
+  std::string LastFailure() override { return lastFailure; }
 };
 
 }  // namespace

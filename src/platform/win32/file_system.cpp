@@ -20,9 +20,26 @@ void FillFindData(const FindDataT& data, FindData* out) {
   out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+// The error of the calling thread's last failed creation (FileSystem::LastFailure): kept apart,
+// since any later call may change the thread's last error.
+thread_local DWORD lastFailure = ERROR_SUCCESS;
+
 FsResult Created(BOOL done, DWORD existsError) {
   if (done) return FsResult::kDone;
-  return GetLastError() == existsError ? FsResult::kExists : FsResult::kFailed;
+  const DWORD error = GetLastError();
+  if (error == existsError) return FsResult::kExists;
+  lastFailure = error;
+  return FsResult::kFailed;
+}
+
+// The system's message for lastFailure.
+std::string DescribeLastFailure() {
+  if (lastFailure == ERROR_SUCCESS) return std::string();
+  char text[512];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           lastFailure, 0, text, sizeof text, nullptr);
+  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
+  return n ? std::string(text, n) : "error " + std::to_string(lastFailure);
 }
 
 class Win32FileSystem : public FileSystem {
@@ -41,23 +58,23 @@ class Win32FileSystem : public FileSystem {
   }
 
   FsResult MakeDirectory(const char* path) override {
-    if (CreateDirectoryA(path, nullptr)) return FsResult::kDone;
-    return GetLastError() == ERROR_ALREADY_EXISTS ? FsResult::kExists : FsResult::kFailed;
+    return Created(CreateDirectoryA(path, nullptr), ERROR_ALREADY_EXISTS);
   }
 
   FsResult CreateEmptyFile(const char* path) override {
     ScopedHandle file(
         CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return GetLastError() == ERROR_FILE_EXISTS ? FsResult::kExists : FsResult::kFailed;
+    if (!file) return Created(FALSE, ERROR_FILE_EXISTS);
     return FsResult::kDone;
   }
 
   FsResult CopyNewFile(const char* from, const char* to) override {
-    if (CopyFileA(from, to, TRUE)) return FsResult::kDone;
-    return GetLastError() == ERROR_FILE_EXISTS ? FsResult::kExists : FsResult::kFailed;
+    return Created(CopyFileA(from, to, TRUE), ERROR_FILE_EXISTS);
   }
 
   bool RemoveFile(const char* path) override { return DeleteFileA(path) != FALSE; }
+
+  std::string LastFailure() override { return DescribeLastFailure(); }
 };
 
 // A path that finds no memory for its wide form names nothing: every call fails.
@@ -107,6 +124,8 @@ class Win32Utf8FileSystem : public FileSystem {
     WideText wide(path);
     return wide.ok() && DeleteFileW(wide.get()) != FALSE;
   }
+
+  std::string LastFailure() override { return DescribeLastFailure(); }
 };
 
 }  // namespace

@@ -423,5 +423,26 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   EXPECT_TRUE(fs::exists(first.settingsFile));
 }
 
+// Update keys whose name the user's file would read as a comment, a section or a trimmed name
+// are left out by the merge through the host's own profile calls too (under Wine, the
+// platform's), by the rule of the dialog's names; the rest of the update is merged.
+TEST(UserSetupOnDisk, UpdateNamesTheFileCannotHoldAreNotMerged) {
+  TempFolder tree;
+  const std::string update = tree.Path("newpatterns.ini");
+  const std::string user = tree.Path("Lstcraft.ini");
+  WriteBytes(update,
+             "[General]\r\nVersion=3\r\n[Patterns]\r\n2;Comment=c\r\n2[Section]=s\r\n"
+             "2[Open=o\r\n2Good=g\r\n2 Spaced=p\r\n3Also good=a\r\n");
+  WriteBytes(user, "[General]\r\nVersion=1\r\n[Patterns]\r\nMine=m\r\n");
+  const Services host = HostServices(nullptr);
+  EXPECT_EQ(MergeNewPatterns(host, user.c_str(), update.c_str()), MergeResult::kMerged);
+  EXPECT_EQ(ReadBytes(user),
+            "[General]\r\nVersion=3\r\n[Patterns]\r\nMine=m\r\nGood=g\r\nAlso good=a\r\n");
+  PatternTable table;
+  ASSERT_TRUE(LoadPatterns(SettingsFile(host, user.c_str()), table));
+  ASSERT_EQ(table.GetCount(), 3);
+  EXPECT_STREQ(table.GetName(2), "Also good");
+}
+
 }  // namespace
 }  // namespace listcraft

@@ -102,6 +102,7 @@ TEST_P(HostFileSystemTest, CreationsReportWhatWasThere) {
   EXPECT_EQ(files_.MakeDirectory(dir.c_str()), FsResult::kDone);
   EXPECT_EQ(files_.MakeDirectory(dir.c_str()), FsResult::kExists);
   EXPECT_EQ(files_.MakeDirectory(Path("no/such/parent").c_str()), FsResult::kFailed);
+  EXPECT_NE(files_.LastFailure(), "");  // the system's reason, for the user
 
   std::string file = Path("empty");
   EXPECT_EQ(files_.CreateEmptyFile(file.c_str()), FsResult::kDone);
@@ -117,6 +118,15 @@ TEST_P(HostFileSystemTest, CreationsReportWhatWasThere) {
   EXPECT_EQ(files_.CopyNewFile(Path("src.ini").c_str(), Path("new.ini").c_str()), FsResult::kDone);
   EXPECT_EQ(fs::file_size(root_ / "new.ini"), 10u);
   EXPECT_EQ(files_.CopyNewFile(Path("absent").c_str(), Path("x.ini").c_str()), FsResult::kFailed);
+  const std::string why = files_.LastFailure();
+  EXPECT_NE(why, "");
+#ifndef _WIN32
+  EXPECT_EQ(why, "cannot read " + Path("absent") + ": No such file or directory");
+  EXPECT_EQ(files_.CopyNewFile(Path("src.ini").c_str(), Path("no/such/x.ini").c_str()),
+            FsResult::kFailed);
+  EXPECT_EQ(files_.LastFailure(),
+            "cannot create a file in " + Path("no/such") + ": No such file or directory");
+#endif
 
   EXPECT_TRUE(files_.RemoveFile(file.c_str()));
   EXPECT_FALSE(files_.RemoveFile(file.c_str()));

@@ -1,7 +1,7 @@
 // The pattern list as the dialog's rules see it: rows of (name, format) kept in sorted order, a
 // selection of any number of rows, one focused row and a state image per row (the default
-// marker). The window code mirrors these operations onto the real list view; the tests' double
-// (dialog/fake/memory_pattern_list.h) holds them in memory.
+// marker). Every text is UTF-8. The window code mirrors these operations onto the real list view;
+// the tests' double (dialog/fake/memory_pattern_list.h) holds them in memory.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +33,9 @@ class PatternList {
   /// row to another sorted place. False for a row or column that does not exist.
   virtual bool SetCellText(int row, int column, const char* text) = 0;
 
-  /// Copies the text of cell (`row`, `column`) into `out` (`size` bytes, at least 1), cut to
-  /// `size` - 1 characters (LVM_GETITEMTEXT). Returns the characters copied; `out` is empty for
-  /// a cell that does not exist.
+  /// Copies the text of cell (`row`, `column`) into `out` (`size` bytes, at least 1), cut on a
+  /// character boundary to `size` - 1 bytes (LVM_GETITEMTEXT). Returns the bytes copied; `out`
+  /// is empty for a cell that does not exist.
   virtual size_t GetCellText(int row, int column, char* out, size_t size) = 0;
 
   /// The first row after `after` (-1: from the first row) whose name equals `name` without

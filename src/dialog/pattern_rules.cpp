@@ -1,9 +1,11 @@
 #include "dialog/pattern_rules.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "platform/text.h"
+#include "platform/unicode.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 #include "settings/pattern_table.h"
@@ -16,7 +18,10 @@ namespace {
 constexpr size_t kNameFormBuffer = 40;
 constexpr size_t kExistsFormBuffer = 40;
 constexpr size_t kUnstorableFormBuffer = 160;
+constexpr size_t kUnheldFormBuffer = 200;
 constexpr size_t kMessageBuffer = 1024;
+// A pattern or name is cut to this many characters, as every caller holds it.
+constexpr size_t kTextCharacters = kPatternBuffer - 1;
 
 // Formats `form` into `out` (`size` bytes) with "%d" replaced by `number` and "%s" by `text`,
 // "%%" giving '%'. Any other '%' is copied as it stands: a form taken from the string table
@@ -64,6 +69,23 @@ bool IsMalformedName(const char* text) {
     if (!IsWhiteSpace(*p)) allWhite = false;
   }
   return allWhite;
+}
+
+// Cuts the UTF-8 `text` after its first kTextCharacters characters.
+void CutToCharacters(char* text) {
+  char* p = text;
+  for (size_t n = 0; n < kTextCharacters && *p; ++n) p = const_cast<char*>(NextUtf8Character(p));
+  *p = '\0';
+}
+
+// "'→' (U+2192)": the UTF-8 character at `at` and its number.
+void DescribeCharacter(const char* at, char* out, size_t size) {
+  const char* next = NextUtf8Character(at);
+  char16_t units[2] = {};
+  const size_t n = Utf8ToUtf16(at, static_cast<size_t>(next - at), units, 2);
+  const unsigned long code =
+      n == 2 ? 0x10000ul + ((units[0] - 0xD800ul) << 10) + (units[1] - 0xDC00ul) : units[0];
+  std::snprintf(out, size, "'%.*s' (U+%04lX)", static_cast<int>(next - at), at, code);
 }
 
 // `text` without the white space around it, as the settings file keeps a name.
@@ -119,7 +141,7 @@ bool PatternRules::LoadStoredPatterns(PatternTable& table) {
 }
 
 void PatternRules::FillPatternList() {
-  char defaultPattern[kPatternBuffer];
+  char defaultPattern[kStoredTextBuffer];
   if (settings_.ReadDefaultPattern(defaultPattern, sizeof defaultPattern, kDefaultPattern) == 0) {
     defaultPattern[0] = '\0';
   }
@@ -139,7 +161,7 @@ void PatternRules::FillPatternList() {
   }
   if (list_.GetCount() > 0) {
     list_.AutosizeColumns();
-    char lastUsed[kPatternBuffer];
+    char lastUsed[kStoredTextBuffer];
     settings_.ReadLastUsed(lastUsed, sizeof lastUsed, "");
     int row = list_.FindName(lastUsed, -1);
     if (row == -1) row = 0;
@@ -150,7 +172,9 @@ void PatternRules::FillPatternList() {
 
 void PatternRules::TakeChosenPattern() {
   const int row = list_.GetNextSelected(-1);
-  if (row != -1) list_.GetCellText(row, kFormatColumn, chosenPattern_, sizeof chosenPattern_);
+  if (row == -1) return;
+  list_.GetCellText(row, kFormatColumn, chosenPattern_, sizeof chosenPattern_);
+  CutToCharacters(chosenPattern_);
 }
 
 bool PatternRules::SavePatternList() {
@@ -159,10 +183,12 @@ bool PatternRules::SavePatternList() {
   PatternTable table;
   const int count = list_.GetCount();
   for (int row = 0; row < count; ++row) {
-    char name[kPatternBuffer];
-    char format[kPatternBuffer];
+    char name[kStoredTextBuffer];
+    char format[kStoredTextBuffer];
     list_.GetCellText(row, kNameColumn, name, sizeof name);
     list_.GetCellText(row, kFormatColumn, format, sizeof format);
+    CutToCharacters(name);
+    CutToCharacters(format);
     if (!table.Add(name, format)) {
       char message[kPatternBuffer];
       if (prompts_.LoadText(IDS_NO_MEMORY, message, sizeof message) != 0) {
@@ -175,14 +201,16 @@ bool PatternRules::SavePatternList() {
   SavePatterns(settings_, table);
   const int selected = list_.GetNextSelected(-1);
   if (selected != -1) {
-    char name[kPatternBuffer];
+    char name[kStoredTextBuffer];
     list_.GetCellText(selected, kNameColumn, name, sizeof name);
+    CutToCharacters(name);
     settings_.WriteLastUsed(name);
   }
   const int marked = GetDefaultRow(list_);
   if (marked != -1) {
-    char format[kPatternBuffer];
+    char format[kStoredTextBuffer];
     list_.GetCellText(marked, kFormatColumn, format, sizeof format);
+    CutToCharacters(format);
     settings_.WriteDefaultPattern(format);
   } else {
     settings_.WriteDefaultPattern(kDefaultPattern);
@@ -221,7 +249,7 @@ int PatternRules::FindTrimmedName(const char* text, int except) {
   const int count = list_.GetCount();
   for (int i = 0; i < count; ++i) {
     if (i == except) continue;
-    char name[kPatternBuffer];
+    char name[kStoredTextBuffer];
     list_.GetCellText(i, kNameColumn, name, sizeof name);
     if (EqualsAsciiNoCase(TrimWhiteSpace(name), wanted)) return i;
   }
@@ -229,7 +257,8 @@ int PatternRules::FindTrimmedName(const char* text, int except) {
 }
 
 bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
-  if (text == nullptr || column != kNameColumn) return true;
+  if (text == nullptr) return true;
+  if (column != kNameColumn) return CheckHeldCharacters(text);
   int other = list_.FindName(text, -1);
   if (other == row) other = list_.FindName(text, row);
   if (other == -1) other = FindTrimmedName(text, row);
@@ -246,11 +275,27 @@ bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
     char form[kUnstorableFormBuffer];
     prompts_.LoadText(IDS_NAME_UNSTORABLE, form, sizeof form);
     FormatText(form, 0, text, message, sizeof message);
+  } else if (!CheckHeldCharacters(text)) {
+    list_.BeginRename(row);
+    return false;
   } else {
     return true;
   }
   prompts_.ShowMessage(message, LISTCRAFT_TEXT_CAPTION);
   list_.BeginRename(row);
+  return false;
+}
+
+bool PatternRules::CheckHeldCharacters(const char* text) {
+  const char* unheld = nullptr;
+  if (settings_.CanHold(text, &unheld)) return true;
+  char form[kUnheldFormBuffer];
+  char character[32] = "";
+  if (unheld != nullptr) DescribeCharacter(unheld, character, sizeof character);
+  prompts_.LoadText(IDS_CHARACTER_UNHELD, form, sizeof form);
+  char message[kMessageBuffer];
+  FormatText(form, 0, character, message, sizeof message);
+  prompts_.ShowMessage(message, LISTCRAFT_TEXT_CAPTION);
   return false;
 }
 

@@ -40,7 +40,8 @@ class PatternRules {
   /// shows the row named by LastUsed (without regard to case), else the first row.
   void FillPatternList();
 
-  /// The format of the first selected row, cut to 255 characters, becomes chosenPattern; with
+  /// The format of the first selected row, cut to 255 characters (of UTF-8), becomes
+  /// chosenPattern; with
   /// no selected row chosenPattern keeps its text (empty unless an earlier call filled it).
   void TakeChosenPattern();
 
@@ -62,13 +63,15 @@ class PatternRules {
   /// it. Returns the new row's index, or -1 (nothing changes, nothing is shown).
   int InsertPattern();
 
-  /// The check at the end of an edit of cell (`row`, `column`) with the new `text` (null: the
-  /// edit was cancelled). True: the list applies the edit (cancelled edits and format cells are
-  /// not examined). False: the name was refused; a message was shown (1000 when another row has
-  /// the name, without regard to case and to white space around it, which the settings file
-  /// drops; else 1001 when it is empty, holds '=' or is all white space; else 1007 when it
-  /// begins with ';' or '[' or has white space at an end, which the file cannot keep), and the
-  /// rename of `row` was started again.
+  /// The check at the end of an edit of cell (`row`, `column`) with the new UTF-8 `text` (null:
+  /// the edit was cancelled). True: the list applies the edit (cancelled edits are not
+  /// examined). A format is refused only when it has a character that the settings file cannot
+  /// hold (message 1008 naming the first such character); the editor has gone and the cell
+  /// keeps its text. A name is refused with a message (1000 when another row has the name,
+  /// without regard to case and to white space around it, which the settings file drops; else
+  /// 1001 when it is empty, holds '=' or is all white space; else 1007 when it begins with ';'
+  /// or '[' or has white space at an end, which the file cannot keep; else 1008 as for a
+  /// format), and the rename of `row` is started again. False for a refused text.
   bool ValidatePatternName(int row, int column, const char* text);
 
   const char* initialPattern() const { return initialPattern_; }
@@ -82,12 +85,14 @@ class PatternRules {
 
  private:
   int FindTrimmedName(const char* text, int except);
+  /// False, after message 1008, when the settings file cannot hold a character of `text`.
+  bool CheckHeldCharacters(const char* text);
 
   PatternList& list_;
   const SettingsFile& settings_;
   DialogPrompts& prompts_;
   const char* initialPattern_;
-  char chosenPattern_[kPatternBuffer];
+  char chosenPattern_[kStoredTextBuffer];
   bool loadFailed_ = false;
 };
 

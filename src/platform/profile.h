@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text.h"
+#include "platform/unicode.h"
+
 namespace listcraft {
 
 class Profile {
@@ -65,6 +68,34 @@ class Profile {
     return nullptr;
   }
   virtual void UnlockUpdates(void* token) { (void)token; }
+
+  /// The settings store works on UTF-8; these calls take and give the text of the file. On
+  /// Windows that is the ANSI code page, which the platform's ANSI profile calls and the users'
+  /// existing files use; the POSIX INI layer's files are UTF-8, and the defaults below convert
+  /// nothing.
+  ///
+  /// The UTF-8 form of the NUL-terminated file text `text` into `out` (`size` bytes, at least 1;
+  /// NUL-terminated), cut on a character boundary when it does not fit; 3 * strlen(text) + 1
+  /// bytes always suffice. Returns the bytes written, the NUL not counted.
+  virtual size_t FileTextToUtf8(const char* text, char* out, size_t size) {
+    if (!out || size == 0) return 0;
+    const std::string_view view(text ? text : "");
+    return CopyBounded(out, size, view.substr(0, Utf8Prefix(view.data(), view.size(), size - 1)));
+  }
+  /// The file's text for the UTF-8 `text` into `out` (`size` bytes, NUL-terminated);
+  /// strlen(text) + 1 bytes always suffice. False, with `out` empty, when a character of `text`
+  /// has no exact form in the file's text (the platform would store '?' or a look-alike in its
+  /// place) or the result does not fit.
+  virtual bool Utf8ToFileText(const char* text, char* out, size_t size) {
+    if (!out || size == 0) return false;
+    const std::string_view view(text ? text : "");
+    if (view.size() >= size) {
+      out[0] = '\0';
+      return false;
+    }
+    CopyBounded(out, size, view);
+    return true;
+  }
 
   /// Whether `file` can be read by the profile calls: kReadable, kMissing (reads give their
   /// defaults, the first write creates it), or kUnusable with the cause in words in `why`

@@ -62,28 +62,31 @@ struct LoadReport {
   size_t longestUnread = 0;  ///< bytes of the longest line left unread (0: none)
 };
 
-/// Appends the first 32000 bytes' worth of the Patterns section of `file` to `table`. A line
+/// Appends the first 32000 bytes' worth of the Patterns section of `file` to `table`, names and
+/// formats in UTF-8 (Profile::FileTextToUtf8). A line
 /// that the limit cut is not loaded; one that fits exactly is, since a read that fills the
 /// buffer is checked against a read with a larger one before anything is dropped. True when
 /// every line with an equals sign was appended. `report`, when given, tells what was left.
 /// The equals signs are found with the file's text rules.
 bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* report = nullptr);
 
-/// Replaces the Patterns section of `file` with the pairs of `table`, in order (pairs whose
+/// Replaces the Patterns section of `file` with the UTF-8 pairs of `table`, in order (pairs whose
 /// names match without regard to case become one line: the first's place, the last's format),
 /// in one write, so that a failed or interrupted save leaves the old section whole. Lines that
 /// lie beyond the 32000 bytes a load reads, and so were never in a loaded table, are written
 /// back after the table's pairs unless the table has their name. A pair whose name holds a line
 /// break or begins with ';' or '[' (it would come back as a comment or a section, or not at
-/// all), or whose format holds a line break, is left out. An empty
-/// result removes the section. The whole save holds the file's update lock, so that no other
-/// process's update falls between its read and its write. Always true.
+/// all), whose format holds a line break, or that has a character the file cannot hold
+/// (SettingsFile::CanHold) is left out. An empty result removes the section. The whole save holds
+/// the file's update lock, so that no other process's update falls between its read and its write.
+/// Always true.
 bool SavePatterns(const SettingsFile& file, const PatternTable& table);
 
 /// Writes one pattern into the Patterns section of `file`: an existing key of that name takes
 /// the new format in place, a new one goes to the end. False, writing nothing, when the name or
-/// the format is null or empty, or the name is one the file cannot hold (CheckPatternName);
-/// otherwise the write's result.
+/// the format is null or empty, the name is one the file cannot hold (CheckPatternName), or
+/// either has a character that the file cannot hold (SettingsFile::CanHold); otherwise the
+/// write's result.
 bool WritePattern(const SettingsFile& file, const char* name, const char* format);
 
 }  // namespace listcraft

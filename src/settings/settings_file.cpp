@@ -1,9 +1,13 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 
 #include "platform/text.h"
+#include "platform/unicode.h"
 
 namespace listcraft {
 namespace {
@@ -27,6 +31,27 @@ ProcessSettings& Process() {
 bool CopyPath(char* to, const char* from) {
   const size_t n = CopyBounded(to, kMaxSettingsPath, from);
   return !from || from[n] == '\0';
+}
+
+// A text key of General in UTF-8: the first kPatternBuffer - 1 bytes of the file's text, as
+// every caller's pattern buffer took them.
+size_t ReadText(Profile& profile, const char* path, const char* key, const char* fallback,
+                char* out, size_t size) {
+  if (!out || size == 0) return 0;
+  char fileFallback[kPatternBuffer];
+  if (!profile.Utf8ToFileText(fallback, fileFallback, sizeof fileFallback)) fileFallback[0] = '\0';
+  char text[kPatternBuffer];
+  profile.GetString(path, kGeneral, key, fileFallback, text, std::min(size, sizeof text));
+  return profile.FileTextToUtf8(text, out, size);
+}
+
+// A null `text` goes to the profile as it is (the key is deleted).
+bool WriteText(Profile& profile, const char* path, const char* key, const char* text) {
+  if (!text) return profile.WriteString(path, kGeneral, key, nullptr);
+  const size_t size = std::strlen(text) + 1;
+  std::unique_ptr<char[]> converted(new (std::nothrow) char[size]);
+  if (!converted || !profile.Utf8ToFileText(text, converted.get(), size)) return false;
+  return profile.WriteString(path, kGeneral, key, converted.get());
 }
 
 }  // namespace
@@ -75,12 +100,36 @@ SettingsFile::SettingsFile(const Services& services, const char* path)
   CopyPath(path_, path);
 }
 
+bool SettingsFile::CanHold(const char* text, const char** unheld) const {
+  if (!text) return true;
+  const size_t size = std::strlen(text) + 1;
+  std::unique_ptr<char[]> scratch(new (std::nothrow) char[size]);
+  if (!scratch) return false;
+  if (profile_->Utf8ToFileText(text, scratch.get(), size)) return true;
+  if (unheld) {
+    // The first character that does not convert on its own (no code page maps a character
+    // differently by what stands around it).
+    *unheld = text;
+    for (const char* p = text; *p;) {
+      const char* next = NextUtf8Character(p);
+      char character[5] = {};  // one character of UTF-8 is at most four bytes
+      std::memcpy(character, p, std::min(sizeof character - 1, static_cast<size_t>(next - p)));
+      if (!profile_->Utf8ToFileText(character, scratch.get(), size)) {
+        *unheld = p;
+        break;
+      }
+      p = next;
+    }
+  }
+  return false;
+}
+
 size_t SettingsFile::ReadLastUsed(char* buffer, size_t size, const char* fallback) const {
-  return profile_->GetString(path_, kGeneral, "LastUsed", fallback, buffer, size);
+  return ReadText(*profile_, path_, "LastUsed", fallback, buffer, size);
 }
 
 bool SettingsFile::WriteLastUsed(const char* text) const {
-  return profile_->WriteString(path_, kGeneral, "LastUsed", text);
+  return WriteText(*profile_, path_, "LastUsed", text);
 }
 
 bool SettingsFile::ReadWindowPos(Rect* rect) const {
@@ -96,11 +145,11 @@ bool SettingsFile::ReadAlwaysShowDialog() const {
 }
 
 size_t SettingsFile::ReadDefaultPattern(char* buffer, size_t size, const char* fallback) const {
-  return profile_->GetString(path_, kGeneral, "DefaultPattern", fallback, buffer, size);
+  return ReadText(*profile_, path_, "DefaultPattern", fallback, buffer, size);
 }
 
 bool SettingsFile::WriteDefaultPattern(const char* text) const {
-  return profile_->WriteString(path_, kGeneral, "DefaultPattern", text);
+  return WriteText(*profile_, path_, "DefaultPattern", text);
 }
 
 int32_t SettingsFile::ReadVersion() const {

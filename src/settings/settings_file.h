@@ -3,6 +3,10 @@
 // Every accessor is one profile call on the file it names; nothing is cached, so each read sees
 // the file as it is now. Reads fall back to their defaults; writes report false and callers may
 // ignore it. Nothing here shows anything to the user.
+//
+// Names and patterns are UTF-8 here, whatever the file's own text (Profile::FileTextToUtf8):
+// they are converted as they are read and written, and a text with a character that the file
+// cannot hold is never written, so nothing is ever stored as '?' in its place.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +17,11 @@
 #include "platform/services.h"
 
 namespace listcraft {
+
+/// Room for a name or pattern as the store reads it: the UTF-8 form of the kPatternBuffer - 1
+/// bytes of the file's text that every caller reads (a byte of an ANSI code page is at most three
+/// bytes of UTF-8).
+constexpr size_t kStoredTextBuffer = 3 * kPatternBuffer;
 
 /// Builds the settings path into `out` (`size` bytes): the application-data folder, else the
 /// Windows folder, followed by string `stringId` of `instance`, the whole cut to `size` - 1
@@ -50,17 +59,26 @@ class SettingsFile {
   Profile& profile() const { return *profile_; }
   TextRules& text() const { return *text_; }
 
-  /// LastUsed into `buffer` (`size` bytes), or `fallback`; returns the characters copied.
+  /// Whether the file can hold every character of the UTF-8 `text` as it is. When it cannot and
+  /// `unheld` is given, *unheld points at the first character of `text` that it cannot hold.
+  bool CanHold(const char* text, const char** unheld = nullptr) const;
+
+  /// LastUsed into `buffer` (`size` bytes), or `fallback` (a text the file can hold; ""
+  /// otherwise): at most kPatternBuffer - 1 bytes of the file's text in UTF-8, cut on a
+  /// character boundary to fit (kStoredTextBuffer always holds it whole). Returns the bytes
+  /// copied.
   size_t ReadLastUsed(char* buffer, size_t size, const char* fallback) const;
+  /// False, writing nothing, when the file cannot hold `text` (CanHold).
   bool WriteLastUsed(const char* text) const;
   /// WindowPos: true only when a valid 16-byte value was read; `rect` untouched otherwise.
   bool ReadWindowPos(Rect* rect) const;
   bool WriteWindowPos(const Rect& rect) const;
   /// AlwaysShowDialog: true when the stored integer is not 0 (missing: 0).
   bool ReadAlwaysShowDialog() const;
-  /// DefaultPattern into `buffer` (`size` bytes), or `fallback`; a present empty value reads
-  /// as empty. Returns the characters copied.
+  /// DefaultPattern into `buffer` (`size` bytes), or `fallback`, as ReadLastUsed reads; a
+  /// present empty value reads as empty. Returns the bytes copied.
   size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) const;
+  /// False, writing nothing, when the file cannot hold `text` (CanHold).
   bool WriteDefaultPattern(const char* text) const;
   /// Version as a signed 32-bit value, -1 when missing.
   int32_t ReadVersion() const;

@@ -10,29 +10,29 @@ namespace listcraft {
 namespace {
 
 LRESULT CALLBACK StaleProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 TEST(EditInPlaceClass, IsRegisteredOnceAndReplacesAStaleClassOfTheSameName) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   ASSERT_TRUE(RegisterEditInPlaceClass(instance));
   ASSERT_TRUE(RegisterEditInPlaceClass(instance));
-  WNDCLASSEXA info{};
+  WNDCLASSEXW info{};
   info.cbSize = sizeof info;
-  ASSERT_TRUE(GetClassInfoExA(instance, kEditInPlaceClass, &info));
+  ASSERT_TRUE(GetClassInfoExW(instance, kEditInPlaceClass, &info));
   EXPECT_EQ(info.lpfnWndProc, &InPlaceEditor::Procedure);
 
   // What an unloaded and reloaded module finds: the class is there, with another procedure.
   ASSERT_TRUE(UnregisterEditInPlaceClass());
-  WNDCLASSEXA stale{};
+  WNDCLASSEXW stale{};
   stale.cbSize = sizeof stale;
   stale.lpfnWndProc = &StaleProcedure;
   stale.hInstance = instance;
   stale.lpszClassName = kEditInPlaceClass;
-  ASSERT_NE(RegisterClassExA(&stale), 0);
+  ASSERT_NE(RegisterClassExW(&stale), 0);
 
   ASSERT_TRUE(RegisterEditInPlaceClass(instance));
-  ASSERT_TRUE(GetClassInfoExA(instance, kEditInPlaceClass, &info));
+  ASSERT_TRUE(GetClassInfoExW(instance, kEditInPlaceClass, &info));
   EXPECT_EQ(info.lpfnWndProc, &InPlaceEditor::Procedure);
   EXPECT_EQ(EditInPlaceInstance(), instance);
 }

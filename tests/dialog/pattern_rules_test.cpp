@@ -11,6 +11,7 @@
 #include "dialog/fake/built_in_prompts.h"
 #include "dialog/fake/memory_pattern_list.h"
 #include "dialog/pattern_rules.h"
+#include "platform/fake/fake_services.h"
 #include "resources/resource.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
@@ -384,7 +385,7 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
       {2, 0, "Lines; [x]", true, nullptr},  // marks inside the name are kept
       {2, 0, " alpha\t", false, kExists},   // the settings file would merge it with Alpha
       {1, 0, "Padded", false, kExists},     // ... and this one with " padded "
-      {2, 0, "\xA0", true, nullptr},        // bytes from 0x80 up are not white space
+      {2, 0, "\u00A0", true, nullptr},      // characters from U+0080 up are not white space
       {2, 0, nullptr, true, nullptr},       // cancelled
       {2, 1, "", true, nullptr},            // format cells take any text
       {2, 1, "a=b", true, nullptr},
@@ -428,6 +429,106 @@ TEST_F(PatternRulesTest, DuplicateMessageHoldsALongNameWhole) {
   EXPECT_FALSE(rules.ValidatePatternName(0, 0, name.c_str()));  // row 0 is "b"
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].text, "Pattern name '" + name + "' already exists.");
+}
+
+// The rules over a settings file in the ANSI code page of a Western Windows (Windows-1252, held
+// by the fakes): the list shows and edits UTF-8, the file keeps its own bytes.
+class Windows1252RulesTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kPath = "C:\\Users\\ann\\Lstcraft.ini";
+  Windows1252RulesTest() {
+    fake_.files.AddDirectory("C:\\Users\\ann");
+    fake_.profile.UseWindows1252();
+  }
+  void Write(const std::string& bytes) { fake_.files.AddFile(kPath).content = bytes; }
+  std::string Bytes() const { return fake_.files.Find(kPath)->content; }
+  Rows ListRows() {
+    Rows rows;
+    for (int i = 0; i < list_.GetCount(); ++i) {
+      char name[kStoredTextBuffer];
+      char format[kStoredTextBuffer];
+      list_.GetCellText(i, kNameColumn, name, sizeof name);
+      list_.GetCellText(i, kFormatColumn, format, sizeof format);
+      rows.emplace_back(name, format);
+    }
+    return rows;
+  }
+
+  FakeServices fake_;
+  const SettingsFile settings_{fake_.services, kPath};
+  MemoryPatternList list_;
+  BuiltInPrompts prompts_;
+};
+
+TEST_F(Windows1252RulesTest, TheListShowsUtf8AndCopySavesTheFilesOwnBytes) {
+  const std::string file =
+      "[General]\r\nLastUsed=Caf\xE9\r\nDefaultPattern=\xAB %n \xBB\r\n"
+      "[Patterns]\r\nCaf\xE9=\xAB %n \xBB\r\nEuro=\x80 %s\r\n";
+  Write(file);
+  PatternRules rules(list_, settings_, prompts_, nullptr);
+  rules.FillPatternList();
+  EXPECT_EQ(ListRows(), (Rows{{"Café", "« %n »"}, {"Euro", "€ %s"}}));
+  EXPECT_EQ(GetDefaultRow(list_), 0);
+  EXPECT_EQ(list_.GetNextSelected(-1), 0);
+  rules.TakeChosenPattern();
+  EXPECT_STREQ(rules.chosenPattern(), "« %n »");
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_EQ(Bytes(), file);
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(Windows1252RulesTest, AnEditWithACharacterTheFileLacksIsRefusedNamingIt) {
+  Write("[Patterns]\r\nCaf\xE9=\xAB %n \xBB\r\n");
+  const struct {
+    int column;
+    const char* text;
+    const char* unheld;  // how the message names the refused character; null: accepted
+  } cases[] = {
+      {kFormatColumn, "« %n » €", nullptr},
+      {kFormatColumn, "→ %n « »", "'→' (U+2192)"},
+      {kFormatColumn, "%n 📄", "'📄' (U+1F4C4)"},
+      {kFormatColumn, "ā", "'ā' (U+0101)"},  // a best-fit mapping would store a plain 'a'
+      {kNameColumn, "Flèche", nullptr},
+      {kNameColumn, "日本", "'日' (U+65E5)"},
+  };
+  PatternRules rules(list_, settings_, prompts_, nullptr);
+  rules.FillPatternList();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    prompts_.messages.clear();
+    list_.renameRow = -1;
+    EXPECT_EQ(rules.ValidatePatternName(0, c.column, c.text), c.unheld == nullptr);
+    if (c.unheld == nullptr) {
+      EXPECT_TRUE(prompts_.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].text,
+              std::string("The settings file cannot hold the character ") + c.unheld +
+                  ": the file is kept in the Windows code page, which has no such character. "
+                  "The text was not changed.");
+    EXPECT_EQ(prompts_.messages[0].caption, "Listcraft");
+    // A refused name is edited again, as for every refused name; a refused format is not.
+    EXPECT_EQ(list_.renameRow, c.column == kNameColumn ? 0 : -1);
+  }
+  EXPECT_EQ(ListRows(), (Rows{{"Café", "« %n »"}}));
+  EXPECT_EQ(fake_.profile.writes, 0);
+}
+
+TEST_F(Windows1252RulesTest, ChosenAndSavedTextsAreCutTo255CharactersNotBytes) {
+  std::string e300;
+  for (int i = 0; i < 300; ++i) e300 += "é";
+  const std::string e255 = e300.substr(0, 2 * 255);
+  list_.SetCellText(list_.InsertRow(e300.c_str()), kFormatColumn, e300.c_str());
+  ToggleDefault(list_, 0);
+  list_.SelectAndFocus(0);
+  PatternRules rules(list_, settings_, prompts_, nullptr);
+  rules.TakeChosenPattern();
+  EXPECT_EQ(std::string(rules.chosenPattern()), e255);
+  EXPECT_TRUE(rules.SavePatternList());
+  const std::string b255(255, '\xE9');
+  EXPECT_EQ(Bytes(), "[Patterns]\r\n" + b255 + "=" + b255 + "\r\n[General]\r\nLastUsed=" + b255 +
+                         "\r\nDefaultPattern=" + b255 + "\r\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fake/fake_services.h"
 #include "platform/fake/fake_text_rules.h"
 #include "platform/profile.h"
 #include "settings/pattern_table.h"
@@ -383,6 +384,131 @@ TEST_F(PatternTableTest, WritePatternRefusesNamesTheFileCannotHold) {
     EXPECT_FALSE(WritePattern(Settings(), name, "%f"));
   }
   EXPECT_EQ(ReadBytes(File()), "[Patterns]\r\nKept=k\r\n");
+}
+
+// The settings file in the ANSI code page of a Western Windows (Windows-1252), held by the
+// fakes: the store hands out and takes UTF-8, and converts at the file.
+class Windows1252StoreTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kPath = "C:\\Users\\ann\\Lstcraft.ini";
+  Windows1252StoreTest() {
+    fake_.files.AddDirectory("C:\\Users\\ann");
+    fake_.profile.UseWindows1252();
+  }
+  void Write(const std::string& bytes) { fake_.files.AddFile(kPath).content = bytes; }
+  std::string Bytes() const { return fake_.files.Find(kPath)->content; }
+  SettingsFile Settings() const { return SettingsFile(fake_.services, kPath); }
+  Pairs Load() const {
+    PatternTable table;
+    EXPECT_TRUE(LoadPatterns(Settings(), table));
+    return PairsOf(table);
+  }
+  FakeServices fake_;
+};
+
+// Texts as a Windows-1252 file holds them and their UTF-8 forms: accented letters, the
+// guillemets, the euro sign (0x80), the five bytes the code page leaves unassigned (kept as
+// the C1 controls of the same value, as Windows maps them) and the last bytes of its upper half.
+struct CodePageCase {
+  const char* file;
+  const char* utf8;
+};
+const CodePageCase kWindows1252Texts[] = {
+    {"Caf\xE9 cr\xE8me", "Café crème"},
+    {"\xAB %n \xBB", "« %n »"},
+    {"\x80"
+     "%s",
+     "€%s"},
+    {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+    {"\x9F\xFE\xFF", "Ÿþÿ"},
+    {"plain %f\\r\\n", "plain %f\\r\\n"},
+};
+
+TEST_F(Windows1252StoreTest, PatternsLoadInUtf8AndSaveBackToTheSameBytes) {
+  for (const CodePageCase& c : kWindows1252Texts) {
+    SCOPED_TRACE(c.utf8);
+    const std::string file = std::string("[Patterns]\r\n") + c.file + "=" + c.file + "\r\n";
+    Write(file);
+    PatternTable table;
+    ASSERT_TRUE(LoadPatterns(Settings(), table));
+    EXPECT_EQ(PairsOf(table), (Pairs{{c.utf8, c.utf8}}));
+    EXPECT_TRUE(SavePatterns(Settings(), table));
+    EXPECT_EQ(Bytes(), file);
+    Write("");
+    EXPECT_TRUE(WritePattern(Settings(), c.utf8, c.utf8));
+    EXPECT_EQ(Bytes(), file);
+  }
+}
+
+// Characters that Windows-1252 lacks: an arrow, Japanese, a character outside the BMP, one
+// that a best-fit mapping would turn into a plain 'a', and bytes that are not UTF-8 at all.
+const char* const kUnheldTexts[] = {"→ %n", "日本", "📄 %n", "\xC4\x81", "x\xFFy"};
+
+TEST_F(Windows1252StoreTest, ACharacterTheCodePageLacksIsNeverWritten) {
+  const std::string file =
+      "[General]\r\nLastUsed=Caf\xE9\r\nDefaultPattern=%f\r\n"
+      "[Patterns]\r\nCaf\xE9=%n\r\n";
+  for (const char* text : kUnheldTexts) {
+    SCOPED_TRACE(text);
+    Write(file);
+    EXPECT_FALSE(Settings().CanHold(text));
+    EXPECT_FALSE(WritePattern(Settings(), text, "%n"));
+    EXPECT_FALSE(WritePattern(Settings(), "Café", text));
+    EXPECT_FALSE(Settings().WriteDefaultPattern(text));
+    EXPECT_FALSE(Settings().WriteLastUsed(text));
+    EXPECT_EQ(Bytes(), file);
+    // A save keeps the pairs the file can hold and leaves the others out, rather than write
+    // '?' in their place.
+    PatternTable table;
+    ASSERT_TRUE(table.Add("Café", "%n"));
+    ASSERT_TRUE(table.Add(text, "%e"));
+    ASSERT_TRUE(table.Add("Other", text));
+    EXPECT_TRUE(SavePatterns(Settings(), table));
+    EXPECT_EQ(Bytes(), file);
+  }
+}
+
+TEST_F(Windows1252StoreTest, CanHoldNamesTheFirstCharacterTheFileLacks) {
+  struct Case {
+    const char* text;
+    size_t unheldAt;  // byte offset of the first unheld character; npos: all held
+  };
+  const Case cases[] = {{"« %n »", std::string::npos},
+                        {"« → %n »", 3},
+                        {"é日本", 2},
+                        {"📄", 0},
+                        {"", std::string::npos}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* unheld = nullptr;
+    EXPECT_EQ(Settings().CanHold(c.text, &unheld), c.unheldAt == std::string::npos);
+    if (c.unheldAt != std::string::npos) {
+      EXPECT_EQ(unheld, c.text + c.unheldAt);
+    }
+  }
+}
+
+TEST(Utf8Store, AFileInUtf8IsReadAndWrittenUnchanged) {
+  // The POSIX INI layer's files (and the fakes' by default) are UTF-8: no conversion, and
+  // every character can be held.
+  FakeServices fake;
+  fake.files.AddDirectory("/home/ann");
+  const char* path = "/home/ann/Lstcraft.ini";
+  SettingsFile settings(fake.services, path);
+  for (const char* text : kUnheldTexts) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(settings.CanHold(text));
+  }
+  ASSERT_TRUE(WritePattern(settings, "Flèche →", "→ %n « »"));
+  ASSERT_TRUE(settings.WriteDefaultPattern("📄 %n"));
+  EXPECT_EQ(fake.files.Find(path)->content,
+            "[Patterns]\r\nFlèche →=→ %n « »\r\n[General]\r\nDefaultPattern=📄 %n\r\n");
+  PatternTable table;
+  ASSERT_TRUE(LoadPatterns(settings, table));
+  EXPECT_EQ(PairsOf(table), (Pairs{{"Flèche →", "→ %n « »"}}));
+  char buffer[kStoredTextBuffer];
+  EXPECT_EQ(settings.ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern), 7u);
+  EXPECT_STREQ(buffer, "📄 %n");
 }
 
 }  // namespace

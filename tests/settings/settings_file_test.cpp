@@ -305,5 +305,49 @@ TEST(SettingsPath, PosixPathsUpToPathMaxAreWholeAndLongerOnesCut) {
 }
 #endif
 
+TEST(SettingsFileText, TheGeneralTextsConvertBetweenTheFileAndUtf8) {
+  // LastUsed and DefaultPattern of a Windows-1252 file: read in UTF-8, written back in the
+  // file's bytes, and a missing key gives the caller's fallback as it is.
+  FakeServices fake;
+  fake.profile.UseWindows1252();
+  fake.files.AddDirectory("C:\\x");
+  const char* path = "C:\\x\\Lstcraft.ini";
+  const std::string bytes = "[General]\r\nLastUsed=Caf\xE9\r\nDefaultPattern=\xAB %n \xBB\r\n";
+  fake.files.AddFile(path).content = bytes;
+  SettingsFile settings(fake.services, path);
+  char buffer[kStoredTextBuffer];
+  EXPECT_EQ(settings.ReadLastUsed(buffer, sizeof buffer, ""), 5u);
+  EXPECT_STREQ(buffer, "Café");
+  EXPECT_EQ(settings.ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern), 8u);
+  EXPECT_STREQ(buffer, "« %n »");
+  ASSERT_TRUE(settings.WriteLastUsed("Café"));
+  ASSERT_TRUE(settings.WriteDefaultPattern("« %n »"));
+  EXPECT_EQ(fake.files.Find(path)->content, bytes);
+
+  fake.files.AddFile(path).content = "";
+  EXPECT_EQ(settings.ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern), 6u);
+  EXPECT_STREQ(buffer, kDefaultPattern);
+}
+
+TEST(SettingsFileText, ALongTextIsReadWholeInUtf8AndCutOnACharacterBoundary) {
+  // 255 bytes of the file, every one a two-byte character in UTF-8: kStoredTextBuffer holds
+  // them whole, a pattern buffer holds the first 127 and never half of the 128th.
+  FakeServices fake;
+  fake.profile.UseWindows1252();
+  fake.files.AddDirectory("C:\\x");
+  const char* path = "C:\\x\\Lstcraft.ini";
+  fake.files.AddFile(path).content =
+      "[General]\r\nDefaultPattern=" + std::string(300, '\xE9') + "\r\n";
+  SettingsFile settings(fake.services, path);
+  std::string e255;
+  for (int i = 0; i < 255; ++i) e255 += "é";
+  char whole[kStoredTextBuffer];
+  EXPECT_EQ(settings.ReadDefaultPattern(whole, sizeof whole, kDefaultPattern), 510u);
+  EXPECT_EQ(std::string(whole), e255);
+  char small[kPatternBuffer];
+  EXPECT_EQ(settings.ReadDefaultPattern(small, sizeof small, kDefaultPattern), 254u);
+  EXPECT_EQ(std::string(small), e255.substr(0, 254));
+}
+
 }  // namespace
 }  // namespace listcraft

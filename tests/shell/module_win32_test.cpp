@@ -79,12 +79,12 @@ TEST(Module, DetachRemovesTheEditorClass) {
   // The platform keeps a module's classes after it is unloaded, with a procedure that is gone.
   HINSTANCE instance = GetModuleHandleA(nullptr);
   ASSERT_TRUE(RegisterEditInPlaceClass(instance));
-  WNDCLASSEXA info{};
+  WNDCLASSEXW info{};
   info.cbSize = sizeof info;
-  ASSERT_TRUE(GetClassInfoExA(instance, kEditInPlaceClass, &info));
+  ASSERT_TRUE(GetClassInfoExW(instance, kEditInPlaceClass, &info));
   ShutdownModule();
   EXPECT_EQ(EditInPlaceInstance(), nullptr);
-  EXPECT_FALSE(GetClassInfoExA(instance, kEditInPlaceClass, &info));
+  EXPECT_FALSE(GetClassInfoExW(instance, kEditInPlaceClass, &info));
 }
 
 TEST(Module, ManyThreadsGetTheSameClassObject) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace listcraft {
 namespace testing_support {
@@ -64,6 +65,28 @@ BOOL CALLBACK NoteUnpainted(HWND window, LPARAM lParam) {
   return TRUE;
 }
 
+// The driver also serves the shell host, which links none of the project's libraries, so it
+// converts with the platform's own calls.
+std::string Utf8(const wchar_t* text) {
+  const int units = static_cast<int>(std::wcslen(text));
+  std::string out(static_cast<size_t>(
+                      WideCharToMultiByte(CP_UTF8, 0, text, units, nullptr, 0, nullptr, nullptr)),
+                  '\0');
+  if (!out.empty())
+    WideCharToMultiByte(CP_UTF8, 0, text, units, &out[0], static_cast<int>(out.size()), nullptr,
+                        nullptr);
+  return out;
+}
+
+std::wstring Utf16(const char* text) {
+  const int bytes = static_cast<int>(std::strlen(text));
+  std::wstring out(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text, bytes, nullptr, 0)),
+                   L'\0');
+  if (!out.empty())
+    MultiByteToWideChar(CP_UTF8, 0, text, bytes, &out[0], static_cast<int>(out.size()));
+  return out;
+}
+
 LPARAM KeyLParam(UINT key, bool up) {
   const UINT scan = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
   LPARAM lParam = 1 | (static_cast<LPARAM>(scan) << 16);
@@ -93,13 +116,13 @@ void DialogDriver::Attach(HWND window) {
 int DialogDriver::RowCount() const { return ListView_GetItemCount(list()); }
 
 std::string DialogDriver::Cell(int row, int column) const {
-  char text[512] = {};
-  LVITEMA item{};
+  wchar_t text[512] = {};
+  LVITEMW item{};
   item.iSubItem = column;
   item.pszText = text;
-  item.cchTextMax = sizeof text;
-  SendMessageA(list(), LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-  return text;
+  item.cchTextMax = 512;
+  SendMessageW(list(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  return Utf8(text);
 }
 
 std::vector<std::string> DialogDriver::Names() const {
@@ -154,9 +177,8 @@ void DialogDriver::PressKey(HWND target, UINT key) const {
 }
 
 void DialogDriver::TypeText(HWND target, const char* text) const {
-  for (const char* p = text; *p != '\0'; ++p) {
-    PostMessageA(target, WM_CHAR, static_cast<unsigned char>(*p), 1);
-  }
+  // One character message per UTF-16 unit, as the keyboard gives a surrogate pair.
+  for (wchar_t unit : Utf16(text)) PostMessageW(target, WM_CHAR, unit, 1);
 }
 
 void DialogDriver::Click(POINT at) const {
@@ -245,20 +267,20 @@ bool DialogDriver::WaitUntilPainted(int timeoutMs) const {
 }
 
 std::string WindowText(HWND window) {
-  char text[1024] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
+  wchar_t text[1024] = {};
+  GetWindowTextW(window, text, 1024);
+  return Utf8(text);
 }
 
 std::string MessageBoxText(HWND box) {
-  char text[1024] = {};
-  if (GetDlgItemTextA(box, 0xFFFF, text, sizeof text) > 0) return text;
+  wchar_t text[1024] = {};
+  if (GetDlgItemTextW(box, 0xFFFF, text, 1024) > 0) return Utf8(text);
   // Otherwise the first static control with a text is the message.
   for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
     char name[64];
     GetClassNameA(child, name, sizeof name);
-    if (_stricmp(name, "Static") == 0 && GetWindowTextA(child, text, sizeof text) > 0) return text;
+    if (_stricmp(name, "Static") == 0 && GetWindowTextW(child, text, 1024) > 0) return Utf8(text);
   }
   return "";
 }

@@ -32,7 +32,7 @@ class DialogDriver {
   HWND toolbar() const { return GetDlgItem(window_, 1050); }
   DWORD threadId() const { return threadId_; }
 
-  // Reading the list and the toolbar.
+  // Reading the list and the toolbar. Texts are UTF-8, read with the wide calls.
   int RowCount() const;
   std::string Cell(int row, int column) const;
   std::vector<std::string> Names() const;
@@ -56,6 +56,7 @@ class DialogDriver {
 
   // Input posted to the dialog's thread, through its message loop.
   void PressKey(HWND target, UINT key) const;
+  /// Posts the characters of the UTF-8 `text` (WM_CHAR, one UTF-16 unit each).
   void TypeText(HWND target, const char* text) const;
   void Click(POINT atListClient) const;
   void DoubleClick(POINT atListClient) const;
@@ -85,9 +86,9 @@ class DialogDriver {
   DWORD threadId_ = 0;
 };
 
-/// A window's text.
+/// A window's text, in UTF-8.
 std::string WindowText(HWND window);
-/// Text of a message box's message.
+/// Text of a message box's message, in UTF-8.
 std::string MessageBoxText(HWND box);
 
 }  // namespace testing_support

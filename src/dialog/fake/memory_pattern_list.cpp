@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/text.h"
+#include "platform/unicode.h"
 
 namespace listcraft {
 
@@ -39,7 +40,8 @@ size_t MemoryPatternList::GetCellText(int row, int column, char* out, size_t siz
   out[0] = '\0';
   if (!Valid(row) || (column != kNameColumn && column != kFormatColumn)) return 0;
   const std::string& text = column == kNameColumn ? rows_[row].name : rows_[row].format;
-  return CopyBounded(out, size, text);
+  return CopyBounded(
+      out, size, std::string_view(text).substr(0, Utf8Prefix(text.data(), text.size(), size - 1)));
 }
 
 int MemoryPatternList::FindName(const char* name, int after) {

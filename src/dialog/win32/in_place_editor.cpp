@@ -27,22 +27,22 @@ const MessageEntry<InPlaceEditor> InPlaceEditor::kMessages[] = {
 bool RegisterEditInPlaceClass(HINSTANCE instance) {
   std::lock_guard<std::mutex> hold(registrationLock);
   if (registeredInstance != nullptr) return true;
-  WNDCLASSEXA edit{};
+  WNDCLASSEXW edit{};
   edit.cbSize = sizeof edit;
-  if (!GetClassInfoExA(nullptr, "EDIT", &edit)) return false;
+  if (!GetClassInfoExW(nullptr, L"EDIT", &edit)) return false;
   editProcedure = edit.lpfnWndProc;
-  WNDCLASSEXA copy = edit;
+  WNDCLASSEXW copy = edit;
   copy.lpszClassName = kEditInPlaceClass;
   copy.hInstance = instance;
   copy.lpfnWndProc = &InPlaceEditor::Procedure;
   copy.style &= ~CS_GLOBALCLASS;
-  if (RegisterClassExA(&copy) == 0) {
+  if (RegisterClassExW(&copy) == 0) {
     // The platform keeps a module's classes when the module is unloaded, so a class of this name
     // and instance can only be left from an earlier load of this module, with a procedure that
     // no longer exists: replace it.
     if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-    UnregisterClassA(kEditInPlaceClass, instance);
-    if (RegisterClassExA(&copy) == 0) return false;
+    UnregisterClassW(kEditInPlaceClass, instance);
+    if (RegisterClassExW(&copy) == 0) return false;
   }
   registeredInstance = instance;
   return true;
@@ -51,7 +51,7 @@ bool RegisterEditInPlaceClass(HINSTANCE instance) {
 bool UnregisterEditInPlaceClass() {
   std::lock_guard<std::mutex> hold(registrationLock);
   if (registeredInstance == nullptr) return true;
-  if (!UnregisterClassA(kEditInPlaceClass, registeredInstance)) return false;
+  if (!UnregisterClassW(kEditInPlaceClass, registeredInstance)) return false;
   registeredInstance = nullptr;
   return true;
 }
@@ -63,20 +63,20 @@ HINSTANCE EditInPlaceInstance() {
 
 InPlaceEditor::~InPlaceEditor() {
   if (window_ != nullptr && IsWindow(window_)) {
-    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
 }
 
 bool InPlaceEditor::Open(HWND list, HINSTANCE instance, int row, int column, const RECT& bounds,
-                         const char* text) {
+                         const wchar_t* text) {
   if (window_ != nullptr || !RegisterEditInPlaceClass(instance)) return false;
   // The class belongs to the instance that registered it first.
   instance = EditInPlaceInstance();
   list_ = list;
   row_ = row;
   column_ = column;
-  HWND created = CreateWindowExA(0, kEditInPlaceClass, text,
+  HWND created = CreateWindowExW(0, kEditInPlaceClass, text,
                                  WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, bounds.left,
                                  bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                                  list, nullptr, instance, this);
@@ -86,22 +86,22 @@ bool InPlaceEditor::Open(HWND list, HINSTANCE instance, int row, int column, con
 LRESULT CALLBACK InPlaceEditor::Procedure(HWND window, UINT message, WPARAM wParam,
                                           LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     auto* self = static_cast<InPlaceEditor*>(create->lpCreateParams);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     if (self != nullptr) self->window_ = window;
   }
-  auto* self = reinterpret_cast<InPlaceEditor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<InPlaceEditor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   LRESULT answer = 0;
   const bool consumed =
       self != nullptr &&
       Guarded([&] { return self->OnMessage(message, wParam, lParam, &answer); }, false);
   if (consumed) return answer;
   if (message == WM_NCDESTROY && self != nullptr) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (self->window_ == window) self->window_ = nullptr;
   }
-  return CallWindowProcA(editProcedure, window, message, wParam, lParam);
+  return CallWindowProcW(editProcedure, window, message, wParam, lParam);
 }
 
 bool InPlaceEditor::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
@@ -109,12 +109,12 @@ bool InPlaceEditor::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 }
 
 bool InPlaceEditor::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
-  *answer = CallWindowProcA(editProcedure, window_, WM_CREATE, wParam, lParam);
+  *answer = CallWindowProcW(editProcedure, window_, WM_CREATE, wParam, lParam);
   if (*answer == -1) return true;
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0));
-  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  SendMessageA(window_, EM_SETSEL, 0, -1);
-  SendMessageA(window_, EM_SCROLLCARET, 0, 0);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0));
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SendMessageW(window_, EM_SETSEL, 0, -1);
+  SendMessageW(window_, EM_SCROLLCARET, 0, 0);
   SetFocus(window_);
   cancelled_ = false;
   *answer = 0;
@@ -138,7 +138,7 @@ bool InPlaceEditor::OnChar(WPARAM wParam, LPARAM, LRESULT* answer) {
 }
 
 bool InPlaceEditor::OnKillFocus(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
-  CallWindowProcA(editProcedure, window_, WM_KILLFOCUS, wParam, lParam);
+  CallWindowProcW(editProcedure, window_, WM_KILLFOCUS, wParam, lParam);
   End();
   *answer = 0;
   return true;
@@ -150,28 +150,28 @@ void InPlaceEditor::End() {
   HWND editor = window_;
   // No exception may leave this window procedure: without memory for the text the edit ends as
   // cancelled.
-  std::unique_ptr<char[]> text;
+  std::unique_ptr<wchar_t[]> text;
   int length = 0;
   if (!cancelled_) {
-    const int room = GetWindowTextLengthA(editor) + 1;
-    text.reset(new (std::nothrow) char[room]);
+    const int room = GetWindowTextLengthW(editor) + 1;
+    text.reset(new (std::nothrow) wchar_t[room]);
     if (text != nullptr) {
-      length = GetWindowTextA(editor, text.get(), room);
+      length = GetWindowTextW(editor, text.get(), room);
       if (length < 0) length = 0;
-      text[length] = '\0';
+      text[length] = L'\0';
     }
   }
   const bool withText = text != nullptr;
-  NMLVDISPINFOA info{};
+  NMLVDISPINFOW info{};
   info.hdr.hwndFrom = list_;
   info.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list_));
-  info.hdr.code = LVN_ENDLABELEDITA;
+  info.hdr.code = LVN_ENDLABELEDITW;
   info.item.mask = LVIF_TEXT;
   info.item.iItem = row_;
   info.item.iSubItem = column_;
   info.item.pszText = withText ? text.get() : nullptr;
   info.item.cchTextMax = withText ? length : 0;
-  SendMessageA(GetParent(list_), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(GetParent(list_), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
   DestroyWindow(editor);
   ending_ = false;
 }

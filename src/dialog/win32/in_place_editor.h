@@ -1,6 +1,7 @@
 // The cell editor of the pattern list: an edit box over one cell that reports the end of the
-// edit to the dialog with the same end-of-edit notification (LVN_ENDLABELEDITA) as the list's
-// own label editing, so names and formats reach the dialog's check and the list the same way.
+// edit to the dialog with the same end-of-edit notification (LVN_ENDLABELEDITW, wide text) as
+// the list's own label editing in a Unicode dialog, so names and formats reach the dialog's
+// check and the list the same way.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,7 @@
 namespace listcraft {
 
 /// The class name of the editor windows, a copy of "EDIT".
-constexpr char kEditInPlaceClass[] = "EditInPlace";
+constexpr wchar_t kEditInPlaceClass[] = L"EditInPlace";
 
 class InPlaceEditor {
  public:
@@ -22,7 +23,7 @@ class InPlaceEditor {
   /// Opens the editor over cell (`row`, `column`) of `list` at `bounds` (the list's client
   /// coordinates) with `text`. False when the window cannot be created (or one is open).
   bool Open(HWND list, HINSTANCE instance, int row, int column, const RECT& bounds,
-            const char* text);
+            const wchar_t* text);
 
   HWND window() const { return window_; }
   bool isOpen() const { return window_ != nullptr; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "platform/win32/wide_text.h"
 
 namespace listcraft {
 
@@ -38,7 +39,7 @@ bool LinkLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* a
 
 bool LinkLabel::OnCtlColor(WPARAM wParam, LPARAM, LRESULT* answer) {
   // Only plain text labels (left, centred, right) are drawn as a link.
-  if ((GetWindowLongA(window(), GWL_STYLE) & 0xFF) > SS_RIGHT) return false;
+  if ((GetWindowLongW(window(), GWL_STYLE) & 0xFF) > SS_RIGHT) return false;
   HDC dc = reinterpret_cast<HDC>(wParam);
   SetTextColor(dc, current_);
   SetBkColor(dc, background_);
@@ -55,7 +56,7 @@ bool LinkLabel::OnHitTest(WPARAM, LPARAM, LRESULT* answer) {
 }
 
 bool LinkLabel::OnDestroy(WPARAM, LPARAM, LRESULT* answer) {
-  if (plain_ != nullptr) SendMessageA(window(), WM_SETFONT, reinterpret_cast<WPARAM>(plain_), 0);
+  if (plain_ != nullptr) SendMessageW(window(), WM_SETFONT, reinterpret_cast<WPARAM>(plain_), 0);
   plain_ = nullptr;
   underline_.Reset();
   *answer = 0;
@@ -69,7 +70,8 @@ bool LinkLabel::OnSetCursor(WPARAM, LPARAM, LRESULT* answer) {
 }
 
 bool LinkLabel::OnButtonUp(WPARAM, LPARAM, LRESULT* answer) {
-  HINSTANCE opened = ShellExecuteA(window(), "open", url_, nullptr, nullptr, SW_SHOWNORMAL);
+  WideText url(url_);
+  HINSTANCE opened = ShellExecuteW(window(), L"open", url.get(), nullptr, nullptr, SW_SHOWNORMAL);
   if (reinterpret_cast<INT_PTR>(opened) <= 32) {
     MessageBeep(MB_OK);
   } else {
@@ -105,20 +107,20 @@ bool LinkLabel::OnCancelMode(WPARAM, LPARAM, LRESULT* answer) {
 
 void LinkLabel::SetHot(bool hot) {
   if (hot && current_ != hot_) {
-    plain_ = reinterpret_cast<HFONT>(SendMessageA(window(), WM_GETFONT, 0, 0));
+    plain_ = reinterpret_cast<HFONT>(SendMessageW(window(), WM_GETFONT, 0, 0));
     if (!underline_) {
-      LOGFONTA logical{};
+      LOGFONTW logical{};
       HGDIOBJ source =
           plain_ != nullptr ? static_cast<HGDIOBJ>(plain_) : GetStockObject(SYSTEM_FONT);
-      if (GetObjectA(source, sizeof logical, &logical) == sizeof logical) {
+      if (GetObjectW(source, sizeof logical, &logical) == sizeof logical) {
         logical.lfUnderline = TRUE;
-        underline_.Reset(CreateFontIndirectA(&logical));
+        underline_.Reset(CreateFontIndirectW(&logical));
       }
     }
     if (underline_)
-      SendMessageA(window(), WM_SETFONT, reinterpret_cast<WPARAM>(underline_.get()), 0);
+      SendMessageW(window(), WM_SETFONT, reinterpret_cast<WPARAM>(underline_.get()), 0);
   } else if (!hot && current_ == hot_) {
-    SendMessageA(window(), WM_SETFONT, reinterpret_cast<WPARAM>(plain_), 0);
+    SendMessageW(window(), WM_SETFONT, reinterpret_cast<WPARAM>(plain_), 0);
   }
   current_ = hot ? hot_ : normal_;
 }

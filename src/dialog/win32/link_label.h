@@ -17,7 +17,7 @@ class LinkLabel : public SubclassedWindow {
 
   /// True when the label now sends its messages here first.
   bool Attach(HWND label) { return Install(label); }
-  /// Keeps its own copy of `url`, cut to 255 characters (the dialog's string 1003 is loaded
+  /// Keeps its own copy of the UTF-8 `url`, cut to 255 bytes (the dialog's string 1003 is loaded
   /// into 256 bytes); a fixed buffer, so that nothing can throw inside the dialog's procedure.
   void SetUrl(const char* url);
   const char* url() const { return url_; }

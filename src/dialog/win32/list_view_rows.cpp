@@ -2,59 +2,83 @@
 
 #include <commctrl.h>
 
+#include <memory>
+#include <new>
+
+#include "platform/win32/wide_text.h"
+
 namespace listcraft {
 namespace {
 
 // Room on both sides of a label in a list cell, as the list draws it.
 constexpr int kLabelMargins = 12;
+// The units of a cell that the list's own measures and searches look at.
+constexpr int kCellUnits = 256;
 
 }  // namespace
 
 int ListViewRows::GetCount() { return ListView_GetItemCount(list_); }
 
 int ListViewRows::InsertRow(const char* name) {
-  LVITEMA item{};
+  WideText wide(name);
+  if (!wide.ok()) return -1;
+  LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = GetCount();
-  item.pszText = const_cast<char*>(name);
+  item.pszText = const_cast<wchar_t*>(wide.get());
   const int row =
-      static_cast<int>(SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+      static_cast<int>(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   if (row < 0) return -1;
   SetCellText(row, kFormatColumn, "");
   return row;
 }
 
 bool ListViewRows::SetCellText(int row, int column, const char* text) {
+  WideText wide(text);
+  return wide.ok() && SetCellWideText(row, column, wide.get());
+}
+
+bool ListViewRows::SetCellWideText(int row, int column, const wchar_t* text) {
   if (row < 0 || row >= GetCount()) return false;
-  LVITEMA item{};
+  LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = row;
   item.iSubItem = column;
-  item.pszText = const_cast<char*>(text);
-  return SendMessageA(list_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
+  item.pszText = const_cast<wchar_t*>(text);
+  return SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
 }
 
 size_t ListViewRows::GetCellText(int row, int column, char* out, size_t size) {
   out[0] = '\0';
+  // No more units than bytes are kept.
+  std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[size]);
+  if (!wide) return 0;
+  const size_t units = GetCellWideText(row, column, wide.get(), size);
+  return WideToUtf8(wide.get(), units, out, size);
+}
+
+size_t ListViewRows::GetCellWideText(int row, int column, wchar_t* out, size_t size) {
+  out[0] = L'\0';
   if (row < 0 || row >= GetCount()) return 0;
-  LVITEMA item{};
+  LVITEMW item{};
   item.iSubItem = column;
   item.pszText = out;
   item.cchTextMax = static_cast<int>(size);
   const LRESULT copied =
-      SendMessageA(list_, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-  out[size - 1] = '\0';
+      SendMessageW(list_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  out[size - 1] = L'\0';
   return copied > 0 ? static_cast<size_t>(copied) : 0;
 }
 
 int ListViewRows::FindName(const char* name, int after) {
   // The same test as the list's own string search (LVFI_STRING): whole names, without regard
   // to case, forward from the row after `after`, no wrapping.
+  WideText wanted(name);
   const int count = GetCount();
-  char text[256];
+  wchar_t text[kCellUnits];
   for (int row = after < 0 ? 0 : after + 1; row < count; ++row) {
-    GetCellText(row, kNameColumn, text, sizeof text);
-    if (lstrcmpiA(text, name) == 0) return row;
+    GetCellWideText(row, kNameColumn, text, kCellUnits);
+    if (lstrcmpiW(text, wanted.get()) == 0) return row;
   }
   return -1;
 }
@@ -81,12 +105,12 @@ void ListViewRows::DeleteAllRows() { ListView_DeleteAllItems(list_); }
 
 void ListViewRows::SetStateImage(int row, int image) {
   if (row < 0 || row >= GetCount()) return;
-  LVITEMA item{};
+  LVITEMW item{};
   item.mask = LVIF_STATE;
   item.iItem = row;
   item.state = INDEXTOSTATEIMAGEMASK(image);
   item.stateMask = LVIS_STATEIMAGEMASK;
-  SendMessageA(list_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 int ListViewRows::GetStateImage(int row) {
@@ -104,10 +128,10 @@ void ListViewRows::AutosizeColumns() {
   HIMAGELIST states = ListView_GetImageList(list_, LVSIL_STATE);
   if (states != nullptr) ImageList_GetIconSize(states, &stateWidth, &stateHeight);
   int needed = 0;
-  char name[256];
+  wchar_t name[kCellUnits];
   for (int row = 0; row < GetCount(); ++row) {
-    GetCellText(row, kNameColumn, name, sizeof name);
-    const int width = ListView_GetStringWidth(list_, name);
+    GetCellWideText(row, kNameColumn, name, kCellUnits);
+    const int width = StringWidth(name);
     if (width > needed) needed = width;
   }
   needed += stateWidth + kLabelMargins;
@@ -118,10 +142,10 @@ void ListViewRows::AutosizeColumns() {
   // format, so that whole patterns show (a list too narrow for them scrolls instead).
   ListView_SetColumnWidth(list_, kFormatColumn, LVSCW_AUTOSIZE_USEHEADER);
   int longest = 0;
-  char format[256];
+  wchar_t format[kCellUnits];
   for (int row = 0; row < GetCount(); ++row) {
-    GetCellText(row, kFormatColumn, format, sizeof format);
-    const int width = ListView_GetStringWidth(list_, format);
+    GetCellWideText(row, kFormatColumn, format, kCellUnits);
+    const int width = StringWidth(format);
     if (width > longest) longest = width;
   }
   longest += kLabelMargins;
@@ -130,9 +154,14 @@ void ListViewRows::AutosizeColumns() {
   }
 }
 
+int ListViewRows::StringWidth(const wchar_t* text) {
+  return static_cast<int>(
+      SendMessageW(list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)));
+}
+
 void ListViewRows::BeginRename(int row) {
   if (endingEdit_) {
-    PostMessageA(list_, kDeferredRename, static_cast<WPARAM>(row), 0);
+    PostMessageW(list_, kDeferredRename, static_cast<WPARAM>(row), 0);
     return;
   }
   StartRename(row);
@@ -141,7 +170,7 @@ void ListViewRows::BeginRename(int row) {
 void ListViewRows::StartRename(int row) {
   if (row < 0 || row >= GetCount()) return;
   SetFocus(list_);
-  SendMessageA(list_, LVM_EDITLABELA, row, 0);
+  SendMessageW(list_, LVM_EDITLABELW, row, 0);
 }
 
 }  // namespace listcraft

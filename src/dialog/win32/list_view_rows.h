@@ -1,4 +1,5 @@
-// The rules' view of the pattern list carried out on a real list-view control.
+// The rules' view of the pattern list carried out on a real list-view control, with the list's
+// wide messages: the rules' UTF-8 goes in and comes out whole, in any language.
 #pragma once
 
 #include <windows.h>
@@ -40,7 +41,14 @@ class ListViewRows : public PatternList {
   /// Starts the list's own label editing on `row` now (focus to the list, LVM_EDITLABEL).
   void StartRename(int row);
 
+  /// The same as SetCellText and GetCellText with the list's own wide text (`size` units).
+  bool SetCellWideText(int row, int column, const wchar_t* text);
+  size_t GetCellWideText(int row, int column, wchar_t* out, size_t size);
+
  private:
+  /// The width in pixels of `text` in the list's font (LVM_GETSTRINGWIDTHW).
+  int StringWidth(const wchar_t* text);
+
   HWND list_ = nullptr;
   bool endingEdit_ = false;
 };

@@ -31,7 +31,7 @@ bool IsReflectedMessage(UINT message) {
 }
 
 LRESULT DefaultReflected(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message - kReflectedBase, wParam, lParam);
+  return DefWindowProcW(window, message - kReflectedBase, wParam, lParam);
 }
 
 HWND ReflectionTarget(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,7 +83,7 @@ HWND ReflectionTarget(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
 bool ReflectToChild(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
   HWND child = ReflectionTarget(parent, message, wParam, lParam);
   if (child == nullptr) return false;
-  *answer = SendMessageA(child, message + kReflectedBase, wParam, lParam);
+  *answer = SendMessageW(child, message + kReflectedBase, wParam, lParam);
   return true;
 }
 

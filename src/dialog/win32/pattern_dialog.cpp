@@ -3,12 +3,14 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "dialog/commands.h"
 #include "dialog/layout.h"
 #include "dialog/win32/help_file.h"
 #include "dialog/win32/in_place_editor.h"
 #include "dialog/win32/size_grip.h"
+#include "dialog/win32/wide_strings.h"
 #include "platform/guarded.h"
 #include "resources/resource.h"
 
@@ -19,22 +21,25 @@ constexpr int kStateImageWidth = 12;
 constexpr int kToolbarImageSize = 16;
 constexpr int kLabelBuffer = 40;  // 39 characters and the second NUL of the toolbar's list
 constexpr size_t kPreviewBuffer = 4096;
+// The longest string of the string table that the dialog loads, in UTF-16 units.
+constexpr int kStringUnits = 1024;
 
 }  // namespace
 
 void UnregisterDialogClasses() { UnregisterEditInPlaceClass(); }
 
 size_t WindowPrompts::LoadText(unsigned id, char* out, size_t size) {
-  const int copied = LoadStringA(instance_, id, out, static_cast<int>(size));
-  if (copied <= 0) {
-    out[0] = '\0';
-    return 0;
-  }
-  return static_cast<size_t>(copied);
+  if (size == 0) return 0;
+  out[0] = '\0';
+  wchar_t text[kStringUnits];
+  const int copied = LoadStringW(instance_, id, text, kStringUnits);
+  return copied > 0 ? WideToUtf8(text, static_cast<size_t>(copied), out, size) : 0;
 }
 
 void WindowPrompts::ShowMessage(const char* text, const char* caption) {
-  MessageBoxA(owner_, text, caption, MB_OK);
+  WideText wideText(text);
+  WideText wideCaption(caption);
+  MessageBoxW(owner_, wideText.get(), wideCaption.get(), MB_OK);
 }
 
 const MessageEntry<PatternDialog> PatternDialog::kMessages[] = {
@@ -50,13 +55,13 @@ const MessageEntry<PatternDialog> PatternDialog::kMessages[] = {
 PatternDialog::PatternDialog(HINSTANCE instance, const char* initialPattern,
                              const SettingsFile& settings, HelpActions& help)
     : instance_(instance),
-      accelerators_(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_PATTERN_DIALOG))),
+      accelerators_(LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDA_PATTERN_DIALOG))),
       settings_(settings),
       help_(help),
       prompts_(instance),
       list_(instance),
       rules_(list_.rows(), settings_, prompts_, initialPattern),
-      stateImages_(ImageList_LoadImageA(instance, MAKEINTRESOURCEA(IDB_STATE_IMAGES),
+      stateImages_(ImageList_LoadImageW(instance, MAKEINTRESOURCEW(IDB_STATE_IMAGES),
                                         kStateImageWidth, 2, RGB(255, 0, 255), IMAGE_BITMAP,
                                         LR_DEFAULTCOLOR)) {}
 
@@ -65,22 +70,25 @@ PatternDialog::~PatternDialog() {
   // Accelerator tables loaded from resources are freed with their module.
 }
 
+// The window and the loop are Unicode: a character that the ANSI code page lacks would be lost
+// on its way through an ANSI window or loop, and an ANSI dialog makes its list view send its
+// notifications with ANSI text.
 int32_t PatternDialog::Run() {
   HWND created =
-      CreateDialogParamA(instance_, MAKEINTRESOURCEA(IDD_PATTERN_DIALOG), nullptr,
+      CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_PATTERN_DIALOG), nullptr,
                          &PatternDialog::DialogProcedure, reinterpret_cast<LPARAM>(this));
   if (created == nullptr) return kDialogNotRun;
   ShowWindow(created, SW_SHOW);
   MSG message;
   for (;;) {
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1 || !running_) break;
-    if (accelerators_ != nullptr && TranslateAcceleratorA(created, accelerators_, &message)) {
+    if (accelerators_ != nullptr && TranslateAcceleratorW(created, accelerators_, &message)) {
       continue;
     }
-    if (IsDialogMessageA(created, &message)) continue;
+    if (IsDialogMessageW(created, &message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   // Also after a quit message: edits that end as the window goes are not checked any more.
   running_ = false;
@@ -92,16 +100,16 @@ INT_PTR CALLBACK PatternDialog::DialogProcedure(HWND window, UINT message, WPARA
                                                 LPARAM lParam) noexcept {
   if (message == WM_INITDIALOG) {
     auto* self = reinterpret_cast<PatternDialog*>(lParam);
-    SetWindowLongPtrA(window, DWLP_USER, lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
     self->window_ = window;
     self->prompts_.SetOwner(window);
   }
-  auto* self = reinterpret_cast<PatternDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+  auto* self = reinterpret_cast<PatternDialog*>(GetWindowLongPtrW(window, DWLP_USER));
   if (self == nullptr) return FALSE;
   const INT_PTR handled =
       Guarded([&] { return self->OnDialogMessage(message, wParam, lParam); }, INT_PTR{FALSE});
   if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, DWLP_USER, 0);
+    SetWindowLongPtrW(window, DWLP_USER, 0);
     self->window_ = nullptr;
     self->prompts_.SetOwner(nullptr);
   }
@@ -120,14 +128,14 @@ INT_PTR PatternDialog::OnDialogMessage(UINT message, WPARAM wParam, LPARAM lPara
   if (message == WM_INITDIALOG || IsControlColorMessage(message)) {
     return static_cast<INT_PTR>(answer);
   }
-  SetWindowLongPtrA(window_, DWLP_MSGRESULT, answer);
+  SetWindowLongPtrW(window_, DWLP_MSGRESULT, answer);
   return TRUE;
 }
 
 bool PatternDialog::OnInitDialog(WPARAM, LPARAM, LRESULT* answer) {
-  HICON icon = LoadIconA(instance_, MAKEINTRESOURCEA(IDI_LISTCRAFT));
-  SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_LISTCRAFT));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SetUpLink();
   CreateToolbar();
   SetUpList();
@@ -143,41 +151,41 @@ bool PatternDialog::OnInitDialog(WPARAM, LPARAM, LRESULT* answer) {
 
 void PatternDialog::SetUpLink() {
   char url[256];
-  if (LoadStringA(instance_, IDS_LINK_URL, url, sizeof url) <= 0) return;
+  if (prompts_.LoadText(IDS_LINK_URL, url, sizeof url) == 0) return;
   if (!link_.Attach(GetDlgItem(window_, IDC_CREDIT))) return;
   link_.SetUrl(url);
-  link_.SetCursor(LoadCursorA(instance_, MAKEINTRESOURCEA(IDCUR_LINK_HAND)));
+  link_.SetCursor(LoadCursorW(instance_, MAKEINTRESOURCEW(IDCUR_LINK_HAND)));
 }
 
 void PatternDialog::CreateToolbar() {
-  toolbar_ = CreateWindowExA(
-      0, TOOLBARCLASSNAMEA, nullptr,
+  toolbar_ = CreateWindowExW(
+      0, TOOLBARCLASSNAMEW, nullptr,
       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_GROUP | WS_TABSTOP | TBSTYLE_FLAT |
           TBSTYLE_LIST | TBSTYLE_WRAPABLE | CCS_NODIVIDER | CCS_NORESIZE,
       0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TOOLBAR)), instance_,
       nullptr);
   if (toolbar_ == nullptr) return;
-  SendMessageA(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   TBADDBITMAP bitmap{instance_, IDB_TOOLBAR};
-  SendMessageA(toolbar_, TB_ADDBITMAP, kToolbarButtonCount, reinterpret_cast<LPARAM>(&bitmap));
+  SendMessageW(toolbar_, TB_ADDBITMAP, kToolbarButtonCount, reinterpret_cast<LPARAM>(&bitmap));
   for (const ToolbarButton& entry : kToolbarButtons) {
-    char label[kLabelBuffer + 1] = {};
-    LoadStringA(instance_, entry.command, label, kLabelBuffer);
-    label[strlen(label) + 1] = '\0';
-    const LRESULT text = SendMessageA(toolbar_, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>(label));
+    wchar_t label[kLabelBuffer + 1] = {};
+    LoadStringW(instance_, entry.command, label, kLabelBuffer);
+    label[wcslen(label) + 1] = L'\0';
+    const LRESULT text = SendMessageW(toolbar_, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(label));
     TBBUTTON button{};
     button.iBitmap = entry.image;
     button.idCommand = entry.command;
     button.fsState = TBSTATE_ENABLED;
     button.fsStyle = BTNS_BUTTON;
     button.iString = text;
-    SendMessageA(toolbar_, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+    SendMessageW(toolbar_, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
   }
   RECT place;
   GetWindowRect(GetDlgItem(window_, IDC_TOOLBAR_PLACE), &place);
   const int width = place.right - place.left;
-  SendMessageA(toolbar_, TB_SETBUTTONSIZE, 0, MAKELONG(width, kToolbarImageSize));
-  SendMessageA(toolbar_, TB_SETBITMAPSIZE, 0, MAKELONG(kToolbarImageSize, kToolbarImageSize));
+  SendMessageW(toolbar_, TB_SETBUTTONSIZE, 0, MAKELONG(width, kToolbarImageSize));
+  SendMessageW(toolbar_, TB_SETBITMAPSIZE, 0, MAKELONG(kToolbarImageSize, kToolbarImageSize));
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
   SetWindowPos(toolbar_, nullptr, place.left, place.top, width, place.bottom - place.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -190,14 +198,14 @@ void PatternDialog::SetUpList() {
   RECT client;
   GetClientRect(list, &client);
   const int half = (client.right - client.left) / 2;
-  static const char* const kHeadings[] = {"Names", "Format"};
+  static const wchar_t* const kHeadings[] = {L"Names", L"Format"};
   for (int column = 0; column < 2; ++column) {
-    LVCOLUMNA heading{};
+    LVCOLUMNW heading{};
     heading.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     heading.cx = half;
     heading.iSubItem = column;
-    heading.pszText = const_cast<char*>(kHeadings[column]);
-    SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&heading));
+    heading.pszText = const_cast<wchar_t*>(kHeadings[column]);
+    SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&heading));
   }
   if (stateImages_.get() != nullptr) {
     // The list destroys its state image list with itself.
@@ -208,8 +216,8 @@ void PatternDialog::SetUpList() {
 void PatternDialog::SetUpLayout() {
   RECT frame;
   GetClientRect(window_, &frame);
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongA(window_, GWL_EXSTYLE)));
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)));
   minTrackSize_ = SIZE{frame.right - frame.left, frame.bottom - frame.top};
   CreateSizeGrip(window_, WS_VISIBLE | SBS_SIZEBOXBOTTOMRIGHTALIGN, IDC_SIZE_GRIP, instance_);
   resizer_.Attach(window_);
@@ -226,11 +234,12 @@ void PatternDialog::ShowPreview(const char* pattern) {
   char text[kPreviewBuffer];
   text[0] = '\0';
   if (preview_ != nullptr) preview_->Build(pattern, text, sizeof text);
-  SetWindowTextA(line, text);
+  WideText wide(text);
+  SetWindowTextW(line, wide.get());
 }
 
 void PatternDialog::ShowPreviewOfSelectedRow() {
-  char format[kPatternBuffer];
+  char format[kStoredTextBuffer];
   format[0] = '\0';
   const int row = list_.rows().GetNextSelected(-1);
   if (row >= 0) list_.rows().GetCellText(row, kFormatColumn, format, sizeof format);
@@ -240,8 +249,8 @@ void PatternDialog::ShowPreviewOfSelectedRow() {
 bool PatternDialog::OnCellTextChanged(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
   *answer = 0;
   if (static_cast<int>(wParam) != kFormatColumn) return true;
-  char format[kPatternBuffer];
-  GetWindowTextA(reinterpret_cast<HWND>(lParam), format, sizeof format);
+  char format[kStoredTextBuffer];
+  WindowTextUtf8(reinterpret_cast<HWND>(lParam), format, sizeof format);
   ShowPreview(format);
   return true;
 }
@@ -251,7 +260,7 @@ bool PatternDialog::BuildHelpPath() {
 }
 
 void PatternDialog::EnableButton(int command, bool enabled) {
-  if (toolbar_ != nullptr) SendMessageA(toolbar_, TB_ENABLEBUTTON, command, MAKELONG(enabled, 0));
+  if (toolbar_ != nullptr) SendMessageW(toolbar_, TB_ENABLEBUTTON, command, MAKELONG(enabled, 0));
 }
 
 }  // namespace listcraft

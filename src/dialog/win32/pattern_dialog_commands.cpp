@@ -3,9 +3,12 @@
 
 #include <commctrl.h>
 
+#include <memory>
+
 #include "dialog/commands.h"
 #include "dialog/window_pos.h"
 #include "dialog/win32/help_file.h"
+#include "dialog/win32/wide_strings.h"
 #include "resources/resource.h"
 
 namespace listcraft {
@@ -68,15 +71,19 @@ bool PatternDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
       ReflectToChild(window_, WM_NOTIFY, wParam, lParam, answer);
       return true;
     }
-    case LVN_ENDLABELEDITA: {
+    case LVN_ENDLABELEDITW: {
       // An edit that ends because the window goes after Copy or Close changes nothing and is
       // not checked: its message box would hold the ended run open.
       if (!running_) return true;
-      const auto* info = reinterpret_cast<const NMLVDISPINFOA*>(lParam);
-      list_.rows().SetEndingEdit(true);
-      const bool accepted =
-          rules_.ValidatePatternName(info->item.iItem, info->item.iSubItem, info->item.pszText);
-      list_.rows().SetEndingEdit(false);
+      const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
+      std::unique_ptr<char[]> text = Utf8FromWide(info->item.pszText);
+      // Without memory for its UTF-8 form an edit is dropped, as a cancelled one is.
+      bool accepted = false;
+      if (info->item.pszText == nullptr || text != nullptr) {
+        list_.rows().SetEndingEdit(true);
+        accepted = rules_.ValidatePatternName(info->item.iItem, info->item.iSubItem, text.get());
+        list_.rows().SetEndingEdit(false);
+      }
       if (accepted) ReflectToChild(window_, WM_NOTIFY, wParam, lParam, answer);
       *answer = 0;
       // A refused or cancelled edit leaves the row as it was.
@@ -116,7 +123,7 @@ void PatternDialog::EndRun(int32_t result) {
   result_ = result;
   running_ = false;
   // The loop is blocked waiting for a message; this one wakes it to see the cleared flag.
-  PostMessageA(window_, WM_NULL, 0, 0);
+  PostMessageW(window_, WM_NULL, 0, 0);
 }
 
 bool PatternDialog::OnSize(WPARAM, LPARAM lParam, LRESULT* answer) {
@@ -144,7 +151,7 @@ void PatternDialog::RestoreWindowPos() {
   Rect stored{};
   const bool haveStored = settings_.ReadWindowPos(&stored);
   RECT work;
-  const bool haveWork = SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) != FALSE;
+  const bool haveWork = SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE;
   Rect workArea = ToRect(work);
   RECT frame;
   GetWindowRect(window_, &frame);

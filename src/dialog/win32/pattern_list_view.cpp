@@ -46,7 +46,7 @@ bool PatternListView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 bool PatternListView::OnCommand(WPARAM wParam, LPARAM lParam, LRESULT*) {
   if (HIWORD(wParam) == EN_CHANGE && editor_.isOpen() &&
       reinterpret_cast<HWND>(lParam) == editor_.window()) {
-    SendMessageA(GetParent(window()), kCellTextChanged, static_cast<WPARAM>(editor_.column()),
+    SendMessageW(GetParent(window()), kCellTextChanged, static_cast<WPARAM>(editor_.column()),
                  lParam);
   }
   return false;  // the list's own handling goes on
@@ -54,8 +54,8 @@ bool PatternListView::OnCommand(WPARAM wParam, LPARAM lParam, LRESULT*) {
 
 bool PatternListView::OnReflectedNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header->code == LVN_ENDLABELEDITA) {
-    ApplyEditedText(*reinterpret_cast<const NMLVDISPINFOA*>(lParam));
+  if (header->code == LVN_ENDLABELEDITW) {
+    ApplyEditedText(*reinterpret_cast<const NMLVDISPINFOW*>(lParam));
     *answer = 0;
     return true;
   }
@@ -75,7 +75,7 @@ void PatternListView::OnKey(WORD key) {
     SelectAll();
   } else if (key == VK_F2) {
     const int focused = rows_.GetFocusedRow();
-    if (focused >= 0) SendMessageA(window(), LVM_EDITLABELA, focused, 0);
+    if (focused >= 0) SendMessageW(window(), LVM_EDITLABELW, focused, 0);
   }
 }
 
@@ -90,7 +90,7 @@ bool PatternListView::OnDoubleClick(WPARAM, LPARAM lParam, LRESULT* answer) {
   const CellHit hit = HitTestCell(PointFrom(lParam));
   if (hit.row < 0 || hit.column <= 0) return true;
   if ((ListView_GetItemState(window(), hit.row, LVIS_FOCUSED) & LVIS_FOCUSED) == 0) return true;
-  if ((GetWindowLongA(window(), GWL_STYLE) & LVS_EDITLABELS) == 0) return true;
+  if ((GetWindowLongW(window(), GWL_STYLE) & LVS_EDITLABELS) == 0) return true;
   EditCell(hit.row, hit.column);
   return true;
 }
@@ -118,7 +118,7 @@ void PatternListView::SelectAll() { rows_.SelectAll(); }
 int PatternListView::ColumnWidths(int32_t* widths, int capacity) {
   HWND header = ListView_GetHeader(window());
   int count =
-      header != nullptr ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+      header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
   if (count < 0) count = 0;
   if (count > capacity) count = capacity;
   for (int j = 0; j < count; ++j) widths[j] = ListView_GetColumnWidth(window(), j);
@@ -126,7 +126,7 @@ int PatternListView::ColumnWidths(int32_t* widths, int capacity) {
 }
 
 CellHit PatternListView::HitTestCell(POINT point) {
-  if ((GetWindowLongA(window(), GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT) {
+  if ((GetWindowLongW(window(), GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT) {
     LVHITTESTINFO info{};
     info.pt = point;
     return CellHit{ListView_HitTest(window(), &info), 0};
@@ -170,16 +170,16 @@ InPlaceEditor* PatternListView::EditCell(int row, int column) {
       PlaceCellEditor(ToRect(bounds), ToRect(client), widths, columns, column);
   if (!place.open) return nullptr;
   if (place.scrollX != 0) ListView_Scroll(window(), place.scrollX, 0);
-  char text[256];
-  rows_.GetCellText(row, column, text, sizeof text);
+  wchar_t text[256];  // the cell's first 255 characters
+  rows_.GetCellWideText(row, column, text, 256);
   const RECT at{place.rect.left, place.rect.top, place.rect.right, place.rect.bottom};
   if (!editor_.Open(window(), instance_, row, column, at, text)) return nullptr;
   return &editor_;
 }
 
-void PatternListView::ApplyEditedText(const NMLVDISPINFOA& info) {
+void PatternListView::ApplyEditedText(const NMLVDISPINFOW& info) {
   if (info.item.pszText == nullptr) return;
-  rows_.SetCellText(info.item.iItem, info.item.iSubItem, info.item.pszText);
+  rows_.SetCellWideText(info.item.iItem, info.item.iSubItem, info.item.pszText);
 }
 
 }  // namespace listcraft

@@ -48,7 +48,7 @@ class PatternListView : public SubclassedWindow {
   int HitTestMarker(POINT point);
   /// Puts the text of an end-of-edit notification into its cell; a cancelled edit changes
   /// nothing. The notification's answer is 0.
-  void ApplyEditedText(const NMLVDISPINFOA& info);
+  void ApplyEditedText(const NMLVDISPINFOW& info);
 
   InPlaceEditor& editor() { return editor_; }
 

@@ -25,10 +25,10 @@ LRESULT HandleSizeGripMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       SetCursor(LoadCursorA(nullptr, IDC_SIZENWSE));
       return 0;
     case WM_DESTROY:
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
       return 0;
     default:
-      return CallWindowProcA(previous, window, message, wParam, lParam);
+      return CallWindowProcW(previous, window, message, wParam, lParam);
   }
 }
 
@@ -44,12 +44,12 @@ HWND CreateSizeGrip(HWND parent, DWORD style, int id, HINSTANCE instance) {
   if (!IsWindow(parent)) return nullptr;
   RECT client;
   GetClientRect(parent, &client);
-  HWND grip = CreateWindowExA(0, "SCROLLBAR", nullptr, style | WS_CHILD | SBS_SIZEBOX, 0, 0,
+  HWND grip = CreateWindowExW(0, L"SCROLLBAR", nullptr, style | WS_CHILD | SBS_SIZEBOX, 0, 0,
                               client.right, client.bottom, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   if (grip == nullptr) return nullptr;
   auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(grip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SizeGripProcedure)));
+      SetWindowLongPtrW(grip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SizeGripProcedure)));
   scrollBarProcedure.store(previous);
   return grip;
 }

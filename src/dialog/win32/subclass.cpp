@@ -13,8 +13,10 @@ bool SubclassedWindow::Install(HWND window) {
   if (window_ != nullptr || !IsWindow(window)) return false;
   if (!SetPropA(window, kObjectProperty, this)) return false;
   window_ = window;
+  // The wide call keeps a Unicode control Unicode: its messages are not narrowed to ANSI text
+  // on their way through this procedure.
   previous_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
   if (previous_ == nullptr) {
     RemovePropA(window, kObjectProperty);
     window_ = nullptr;
@@ -26,21 +28,21 @@ bool SubclassedWindow::Install(HWND window) {
 void SubclassedWindow::Uninstall() {
   if (window_ == nullptr) return;
   // Only put the old procedure back when nobody subclassed the window after us.
-  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window_, GWLP_WNDPROC)) == &Procedure) {
-    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window_, GWLP_WNDPROC)) == &Procedure) {
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
   }
   RemovePropA(window_, kObjectProperty);
   window_ = nullptr;
 }
 
 LRESULT SubclassedWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) {
-  return CallWindowProcA(previous_, window_, message, wParam, lParam);
+  return CallWindowProcW(previous_, window_, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SubclassedWindow::Procedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) noexcept {
   auto* self = static_cast<SubclassedWindow*>(GetPropA(window, kObjectProperty));
-  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   LRESULT answer = 0;
   const bool consumed =
       message != WM_NCDESTROY &&
@@ -48,7 +50,7 @@ LRESULT CALLBACK SubclassedWindow::Procedure(HWND window, UINT message, WPARAM w
   if (consumed) return answer;
   WNDPROC previous = self->previous_;
   if (message == WM_NCDESTROY) self->Uninstall();
-  return CallWindowProcA(previous, window, message, wParam, lParam);
+  return CallWindowProcW(previous, window, message, wParam, lParam);
 }
 
 }  // namespace listcraft

@@ -1,8 +1,73 @@
 #include "platform/fake/fake_profile.h"
 
+#include <cstring>
+
 #include "platform/ini_text.h"
+#include "platform/unicode.h"
 
 namespace listcraft {
+namespace {
+
+// The characters of the bytes 0x80 to 0x9F of Windows-1252; the rest of the code page is
+// Latin-1.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t Windows1252ToUnit(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t{byte};
+}
+
+// The byte of `unit` in Windows-1252, or -1 when it has none.
+int UnitToWindows1252(char16_t unit) {
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return unit;
+  for (int i = 0; i < 32; ++i) {
+    if (kWindows1252High[i] == unit) return 0x80 + i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+size_t FakeProfile::FileTextToUtf8(const char* text, char* out, size_t size) {
+  if (!windows1252_) return Profile::FileTextToUtf8(text, out, size);
+  if (!out || size == 0) return 0;
+  size_t written = 0;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const char16_t unit = Windows1252ToUnit(static_cast<unsigned char>(*p));
+    char bytes[4];
+    const size_t n = Utf16ToUtf8(&unit, 1, bytes, sizeof bytes);
+    if (written + n > size - 1) break;
+    std::memcpy(out + written, bytes, n);
+    written += n;
+  }
+  out[written] = '\0';
+  return written;
+}
+
+bool FakeProfile::Utf8ToFileText(const char* text, char* out, size_t size) {
+  if (!windows1252_) return Profile::Utf8ToFileText(text, out, size);
+  if (!out || size == 0) return false;
+  out[0] = '\0';
+  const char* p = text ? text : "";
+  size_t written = 0;
+  while (*p) {
+    const char* next = NextUtf8Character(p);
+    char16_t units[2];
+    const size_t n = Utf8ToUtf16(p, static_cast<size_t>(next - p), units, 2);
+    // A surrogate pair lies outside the code page, as does U+FFFD for ill-formed bytes.
+    const int byte = n == 1 ? UnitToWindows1252(units[0]) : -1;
+    if (byte < 0 || written + 1 > size - 1) {
+      out[0] = '\0';
+      return false;
+    }
+    out[written++] = static_cast<char>(byte);
+    p = next;
+  }
+  out[written] = '\0';
+  return true;
+}
 
 std::string FakeProfile::Text(const char* file) const {
   const FakeFileSystem::Node* node = file ? files_.Find(file) : nullptr;

@@ -2,10 +2,13 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "platform/host.h"
 #include "platform/profile.h"
+#include "platform/win32/wide_text.h"
 
 namespace listcraft {
 namespace {
@@ -60,6 +63,51 @@ class Win32Profile : public Profile {
                    size_t size) override {
     return WritePrivateProfileStructA(section, key, const_cast<void*>(data), Clamp(size), file) !=
            FALSE;
+  }
+
+  // The ANSI profile calls read and write the file in the ANSI code page.
+  size_t FileTextToUtf8(const char* text, char* out, size_t size) override {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    const int bytes = text ? static_cast<int>(std::strlen(text)) : 0;
+    if (bytes == 0) return 0;
+    // No ANSI code page gives more UTF-16 units than bytes.
+    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[bytes]);
+    if (!wide) return 0;
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, bytes, wide.get(), bytes);
+    if (units <= 0) return 0;
+    return WideToUtf8(wide.get(), static_cast<size_t>(units), out, size);
+  }
+
+  // A character that the code page lacks would be written as '?' (or, by a best-fit mapping,
+  // as a look-alike such as 'a' for U+0101), so a conversion counts only when it converts back
+  // to the very same text.
+  bool Utf8ToFileText(const char* text, char* out, size_t size) override {
+    if (!out || size == 0) return false;
+    out[0] = '\0';
+    WideText wide(text);
+    if (!wide.ok()) return false;
+    const int units = static_cast<int>(wide.size());
+    if (units == 0) return true;
+    const UINT codePage = GetACP();
+    // The UTF-8 code page takes no best-fit flag and reports no default character.
+    const bool utf8 = codePage == CP_UTF8;
+    BOOL usedDefault = FALSE;
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.get(), units, out,
+                            static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size - 1), nullptr,
+                            utf8 ? nullptr : &usedDefault);
+    if (bytes <= 0 || usedDefault) {
+      out[0] = '\0';
+      return false;
+    }
+    out[bytes] = '\0';
+    std::unique_ptr<wchar_t[]> back(new (std::nothrow) wchar_t[units]);
+    const bool same =
+        back && MultiByteToWideChar(CP_ACP, 0, out, bytes, back.get(), units) == units &&
+        std::memcmp(back.get(), wide.get(), static_cast<size_t>(units) * sizeof(wchar_t)) == 0;
+    if (!same) out[0] = '\0';
+    return same;
   }
 
   // One named mutex in the user's session ("Local\") serialises the updates of every process of

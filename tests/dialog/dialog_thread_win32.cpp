@@ -46,7 +46,7 @@ std::string TempSettings::Text() const {
 }
 
 DialogThread::DialogThread(const char* settingsPath, const char* initialPattern,
-                           std::vector<std::string> previewNames) {
+                           std::vector<std::string> previewNames, Profile* profile) {
   static const bool initialised = []() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     return InitCommonControlsEx(&controls) != FALSE;
@@ -54,9 +54,12 @@ DialogThread::DialogThread(const char* settingsPath, const char* initialPattern,
   (void)initialised;
   std::string path = settingsPath;
   std::atomic<DWORD> id{0};
-  thread_ = std::thread([this, path, initialPattern, previewNames, &id]() {
+  thread_ = std::thread([this, path, initialPattern, previewNames, profile, &id]() {
     id = GetCurrentThreadId();
-    const Services services = HostServices(nullptr);
+    const Services host = HostServices(nullptr);
+    const Services services{
+        host.files,   host.text,   host.clipboard, profile ? *profile : host.profile,
+        host.folders, host.module, host.pathStyle};
     VectorDropList names(previewNames);
     SelectionPreview preview(services, names);
     PatternDialog dialog(GetModuleHandleA(nullptr), initialPattern,

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/profile.h"
 #include "support/dialog_driver_win32.h"
 #include "support/temp_folder.h"
 
@@ -37,9 +38,10 @@ class TempSettings {
 class DialogThread : public DialogDriver {
  public:
   /// Starts the thread and waits until the dialog's window is visible. With `previewNames`, the
-  /// dialog previews that selection through the host's file system.
+  /// dialog previews that selection through the host's file system. The settings are read and
+  /// written with `profile` (null: the host's profile calls), which outlives the object.
   explicit DialogThread(const char* settingsPath, const char* initialPattern = nullptr,
-                        std::vector<std::string> previewNames = {});
+                        std::vector<std::string> previewNames = {}, Profile* profile = nullptr);
   /// Closes the dialog if it still runs (Esc) and joins the thread.
   ~DialogThread();
 

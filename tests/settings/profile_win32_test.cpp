@@ -1,16 +1,20 @@
 // The platform's profile calls as the settings store uses them: the update lock that a merge
-// and a save hold over several calls, and the check of a file that cannot be read.
+// and a save hold over several calls, the check of a file that cannot be read, and the store's
+// UTF-8 against the file's ANSI code page.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "settings/pattern_table.h"
+#include "settings/settings_file.h"
 #include "settings_test_support.h"
 
 namespace listcraft {
@@ -58,6 +62,62 @@ TEST(ProfileWin32, CheckFileTellsAFolderFromAMissingFile) {
   EXPECT_EQ(HostServices(nullptr).profile.CheckFile(folder.Path("folder.ini").c_str(), &why),
             Profile::FileState::kUnusable);
   EXPECT_EQ(why, "it is a folder");
+}
+
+// Every character of Windows-1252 from the space up, '=' aside (it would end the name), as a
+// name and a pattern of an ANSI file: loaded in UTF-8, saved back to the very same bytes.
+TEST(ProfileWin32, AnAnsiFileLoadsInUtf8AndSavesBackToTheSameBytes) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP();
+  std::string every;
+  for (int byte = 0x21; byte <= 0xFF; ++byte) {
+    if (byte != '=' && byte != ';' && byte != '[') every += static_cast<char>(byte);
+  }
+  TempFolder folder;
+  const std::string path = folder.Path("Lstcraft.ini");
+  const std::string file = "[General]\r\nLastUsed=" + every +
+                           "\r\nDefaultPattern=\xAB %n \xBB\r\n" + "[Patterns]\r\n" + every + "=" +
+                           every + "\r\nCaf\xE9=\x80 %s\r\n";
+  WriteBytes(path, file);
+  SettingsFile settings(HostServices(nullptr), path.c_str());
+  PatternTable table;
+  ASSERT_TRUE(LoadPatterns(settings, table));
+  ASSERT_EQ(table.GetCount(), 2);
+  EXPECT_STREQ(table.GetName(1), "Café");
+  EXPECT_STREQ(table.GetFormat(1), "€ %s");
+  // The upper half in UTF-8: two or three bytes each, so the name is longer than its bytes.
+  EXPECT_EQ(std::string(table.GetFormat(0)).substr(0, 3), "!\"#");
+  EXPECT_GT(std::strlen(table.GetName(0)), every.size());
+  char pattern[kStoredTextBuffer];
+  settings.ReadDefaultPattern(pattern, sizeof pattern, kDefaultPattern);
+  EXPECT_STREQ(pattern, "« %n »");
+  char lastUsed[kStoredTextBuffer];
+  settings.ReadLastUsed(lastUsed, sizeof lastUsed, "");
+  EXPECT_STREQ(lastUsed, table.GetName(0));
+
+  EXPECT_TRUE(SavePatterns(settings, table));
+  ASSERT_TRUE(settings.WriteLastUsed(lastUsed));
+  ASSERT_TRUE(settings.WriteDefaultPattern(pattern));
+  EXPECT_EQ(ReadBytes(path), file);
+}
+
+// Characters that Windows-1252 lacks are refused rather than written as '?' or as the
+// look-alike that the platform's best-fit mapping would choose ('a' for U+0101).
+TEST(ProfileWin32, ACharacterTheAnsiCodePageLacksIsNeverWritten) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP();
+  TempFolder folder;
+  const std::string path = folder.Path("Lstcraft.ini");
+  const std::string file = "[General]\r\nDefaultPattern=%f\r\n[Patterns]\r\nKept=\xAB %n \xBB\r\n";
+  WriteBytes(path, file);
+  SettingsFile settings(HostServices(nullptr), path.c_str());
+  for (const char* text : {"→ %n « »", "日本", "📄 notes", "\xC4\x81", "Привет"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(settings.CanHold(text));
+    EXPECT_FALSE(WritePattern(settings, text, "%n"));
+    EXPECT_FALSE(WritePattern(settings, "Kept", text));
+    EXPECT_FALSE(settings.WriteDefaultPattern(text));
+    EXPECT_EQ(ReadBytes(path), file);
+  }
+  EXPECT_TRUE(settings.CanHold("« %n » café €"));
 }
 
 }  // namespace

@@ -20,8 +20,6 @@ constexpr size_t kExistsFormBuffer = 40;
 constexpr size_t kUnstorableFormBuffer = 160;
 constexpr size_t kUnheldFormBuffer = 200;
 constexpr size_t kMessageBuffer = 1024;
-// A pattern or name is cut to this many characters, as every caller holds it.
-constexpr size_t kTextCharacters = kPatternBuffer - 1;
 
 // Formats `form` into `out` (`size` bytes) with "%d" replaced by `number` and "%s" by `text`,
 // "%%" giving '%'. Any other '%' is copied as it stands: a form taken from the string table
@@ -69,13 +67,6 @@ bool IsMalformedName(const char* text) {
     if (!IsWhiteSpace(*p)) allWhite = false;
   }
   return allWhite;
-}
-
-// Cuts the UTF-8 `text` after its first kTextCharacters characters.
-void CutToCharacters(char* text) {
-  char* p = text;
-  for (size_t n = 0; n < kTextCharacters && *p; ++n) p = const_cast<char*>(NextUtf8Character(p));
-  *p = '\0';
 }
 
 // "'→' (U+2192)": the UTF-8 character at `at` and its number.
@@ -174,7 +165,7 @@ void PatternRules::TakeChosenPattern() {
   const int row = list_.GetNextSelected(-1);
   if (row == -1) return;
   list_.GetCellText(row, kFormatColumn, chosenPattern_, sizeof chosenPattern_);
-  CutToCharacters(chosenPattern_);
+  CutToPatternLength(chosenPattern_);
 }
 
 bool PatternRules::SavePatternList() {
@@ -187,8 +178,8 @@ bool PatternRules::SavePatternList() {
     char format[kStoredTextBuffer];
     list_.GetCellText(row, kNameColumn, name, sizeof name);
     list_.GetCellText(row, kFormatColumn, format, sizeof format);
-    CutToCharacters(name);
-    CutToCharacters(format);
+    CutToPatternLength(name);
+    CutToPatternLength(format);
     if (!table.Add(name, format)) {
       char message[kPatternBuffer];
       if (prompts_.LoadText(IDS_NO_MEMORY, message, sizeof message) != 0) {
@@ -203,14 +194,14 @@ bool PatternRules::SavePatternList() {
   if (selected != -1) {
     char name[kStoredTextBuffer];
     list_.GetCellText(selected, kNameColumn, name, sizeof name);
-    CutToCharacters(name);
+    CutToPatternLength(name);
     settings_.WriteLastUsed(name);
   }
   const int marked = GetDefaultRow(list_);
   if (marked != -1) {
     char format[kStoredTextBuffer];
     list_.GetCellText(marked, kFormatColumn, format, sizeof format);
-    CutToCharacters(format);
+    CutToPatternLength(format);
     settings_.WriteDefaultPattern(format);
   } else {
     settings_.WriteDefaultPattern(kDefaultPattern);

@@ -39,8 +39,14 @@ Clipboard& HostClipboard();
 /// open, empty, set and close. POSIX: the same object as HostClipboard().
 Clipboard& HostUtf8Clipboard();
 
-/// The platform's profile calls (Windows) or the INI layer (POSIX).
+/// The platform's profile calls (Windows) or the INI layer (POSIX), for a settings store in the
+/// file's own text (Windows: the ANSI code page).
 Profile& HostProfile();
+
+/// The same for a settings store in UTF-8, the engine's text (Windows: names and patterns
+/// converted from and to the file's ANSI code page, and refused where it lacks a character). On
+/// POSIX, whose settings files are UTF-8, the same object as HostProfile().
+Profile& HostUtf8Profile();
 
 /// The platform's folders and module.
 ModuleFolders& HostModuleFolders();

@@ -10,7 +10,7 @@ Services HostServices(ModuleHandle module) {
 
 Services HostUtf8Services(ModuleHandle module) {
   return Services{HostUtf8FileSystem(), HostUtf8TextRules(), HostUtf8Clipboard(),
-                  HostProfile(),        HostModuleFolders(), module,
+                  HostUtf8Profile(),    HostModuleFolders(), module,
                   HostPathStyle()};
 }
 

@@ -69,24 +69,26 @@ class Profile {
   }
   virtual void UnlockUpdates(void* token) { (void)token; }
 
-  /// The settings store works on UTF-8; these calls take and give the text of the file. On
-  /// Windows that is the ANSI code page, which the platform's ANSI profile calls and the users'
-  /// existing files use; the POSIX INI layer's files are UTF-8, and the defaults below convert
-  /// nothing.
+  /// Names and patterns in the settings store's text against the file's. The engine's services
+  /// (HostUtf8Services) keep the store in UTF-8; on Windows their profile converts from and to
+  /// the file's ANSI code page, which the platform's ANSI profile calls and the users' existing
+  /// files use. Every other profile converts nothing, as these defaults: the POSIX INI layer's
+  /// files are UTF-8, and in the ANSI services of Windows (HostServices) the store keeps the
+  /// file's own text.
   ///
-  /// The UTF-8 form of the NUL-terminated file text `text` into `out` (`size` bytes, at least 1;
-  /// NUL-terminated), cut on a character boundary when it does not fit; 3 * strlen(text) + 1
+  /// The store's form of the NUL-terminated file text `text` into `out` (`size` bytes, at least
+  /// 1; NUL-terminated), cut on a character boundary when it does not fit; 3 * strlen(text) + 1
   /// bytes always suffice. Returns the bytes written, the NUL not counted.
-  virtual size_t FileTextToUtf8(const char* text, char* out, size_t size) {
+  virtual size_t ToStoreText(const char* text, char* out, size_t size) {
     if (!out || size == 0) return 0;
     const std::string_view view(text ? text : "");
     return CopyBounded(out, size, view.substr(0, Utf8Prefix(view.data(), view.size(), size - 1)));
   }
-  /// The file's text for the UTF-8 `text` into `out` (`size` bytes, NUL-terminated);
+  /// The file's form of the store's `text` into `out` (`size` bytes, NUL-terminated);
   /// strlen(text) + 1 bytes always suffice. False, with `out` empty, when a character of `text`
   /// has no exact form in the file's text (the platform would store '?' or a look-alike in its
   /// place) or the result does not fit.
-  virtual bool Utf8ToFileText(const char* text, char* out, size_t size) {
+  virtual bool ToFileText(const char* text, char* out, size_t size) {
     if (!out || size == 0) return false;
     const std::string_view view(text ? text : "");
     if (view.size() >= size) {

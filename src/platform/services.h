@@ -37,8 +37,9 @@ Services HostServices(ModuleHandle module);
 
 /// The same services for text in UTF-8, the engine's text on every platform, so that names in
 /// any language reach the clipboard whole: on Windows the wide file calls, the compare over wide
-/// text and the Unicode clipboard. The profile and the folders are those of HostServices(). On
-/// POSIX the same services as HostServices().
+/// text, the Unicode clipboard, and the profile calls with names and patterns in UTF-8 (the file
+/// stays in the ANSI code page). The folders are those of HostServices(). On POSIX the same
+/// services as HostServices().
 Services HostUtf8Services(ModuleHandle module);
 
 }  // namespace listcraft

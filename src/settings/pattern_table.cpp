@@ -136,30 +136,31 @@ bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The UTF-8 form of a text of the file, in a block of its own; null when memory ran out.
-std::unique_ptr<char[]> FileTextInUtf8(Profile& profile, const char* text) {
+// The store's form of a text of the file, in a block of its own; null when memory ran out.
+std::unique_ptr<char[]> FileTextInStoreText(Profile& profile, const char* text) {
   const size_t size = 3 * std::strlen(text) + 1;
   std::unique_ptr<char[]> out(new (std::nothrow) char[size]);
-  if (out) profile.FileTextToUtf8(text, out.get(), size);
+  if (out) profile.ToStoreText(text, out.get(), size);
   return out;
 }
 
-// Appends the pairs of `stored`, read from the file, to `table` in UTF-8. False at once when
+// Appends the pairs of `stored`, read from the file, to `table` in the store's text. False at
+// once when
 // memory ran out.
-bool AppendInUtf8(Profile& profile, const PatternTable& stored, PatternTable& table) {
+bool AppendInStoreText(Profile& profile, const PatternTable& stored, PatternTable& table) {
   for (int32_t i = 0; i < stored.GetCount(); ++i) {
-    std::unique_ptr<char[]> name = FileTextInUtf8(profile, stored.GetName(i));
-    std::unique_ptr<char[]> format = FileTextInUtf8(profile, stored.GetFormat(i));
+    std::unique_ptr<char[]> name = FileTextInStoreText(profile, stored.GetName(i));
+    std::unique_ptr<char[]> format = FileTextInStoreText(profile, stored.GetFormat(i));
     if (!name || !format || !table.Add(name.get(), format.get())) return false;
   }
   return true;
 }
 
-// The file's text for the UTF-8 `text` into `out`; false when the file cannot hold it. May
+// The file's form of the store's `text` into `out`; false when the file cannot hold it. May
 // throw std::bad_alloc.
-bool Utf8InFileText(Profile& profile, const char* text, std::string* out) {
+bool StoreTextInFileText(Profile& profile, const char* text, std::string* out) {
   out->assign(std::strlen(text) + 1, '\0');
-  if (!profile.Utf8ToFileText(text, &(*out)[0], out->size())) return false;
+  if (!profile.ToFileText(text, &(*out)[0], out->size())) return false;
   out->resize(std::strlen(out->c_str()));
   return true;
 }
@@ -228,7 +229,7 @@ bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* rep
   const bool split =
       AppendSectionLines(read.loaded.get(), kPatternSectionRead, file.text(), stored);
   read.loaded.reset();
-  return AppendInUtf8(file.profile(), stored, table) && split;
+  return AppendInStoreText(file.profile(), stored, table) && split;
 }
 
 bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
@@ -276,8 +277,8 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
     for (int32_t i = 0; i < table.GetCount(); ++i) {
       // A pair with a character that the file cannot hold is left out, never stored with '?'
       // in its place; the dialog refuses such a text before it reaches a save.
-      if (!Utf8InFileText(file.profile(), table.GetName(i), &name) ||
-          !Utf8InFileText(file.profile(), table.GetFormat(i), &format)) {
+      if (!StoreTextInFileText(file.profile(), table.GetName(i), &name) ||
+          !StoreTextInFileText(file.profile(), table.GetFormat(i), &format)) {
         continue;
       }
       put(name.c_str(), format.c_str());
@@ -309,8 +310,8 @@ bool WritePattern(const SettingsFile& file, const char* name, const char* format
   try {
     std::string fileName;
     std::string fileFormat;
-    if (!Utf8InFileText(file.profile(), name, &fileName) ||
-        !Utf8InFileText(file.profile(), format, &fileFormat)) {
+    if (!StoreTextInFileText(file.profile(), name, &fileName) ||
+        !StoreTextInFileText(file.profile(), format, &fileFormat)) {
       return false;
     }
     return file.profile().WriteString(file.Path(), kPatterns, fileName.c_str(), fileFormat.c_str());

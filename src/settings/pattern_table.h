@@ -63,14 +63,14 @@ struct LoadReport {
 };
 
 /// Appends the first 32000 bytes' worth of the Patterns section of `file` to `table`, names and
-/// formats in UTF-8 (Profile::FileTextToUtf8). A line
+/// formats in the store's text (Profile::ToStoreText). A line
 /// that the limit cut is not loaded; one that fits exactly is, since a read that fills the
 /// buffer is checked against a read with a larger one before anything is dropped. True when
 /// every line with an equals sign was appended. `report`, when given, tells what was left.
 /// The equals signs are found with the file's text rules.
 bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* report = nullptr);
 
-/// Replaces the Patterns section of `file` with the UTF-8 pairs of `table`, in order (pairs whose
+/// Replaces the Patterns section of `file` with the pairs of `table`, in order (pairs whose
 /// names match without regard to case become one line: the first's place, the last's format),
 /// in one write, so that a failed or interrupted save leaves the old section whole. Lines that
 /// lie beyond the 32000 bytes a load reads, and so were never in a loaded table, are written

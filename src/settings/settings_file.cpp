@@ -33,16 +33,16 @@ bool CopyPath(char* to, const char* from) {
   return !from || from[n] == '\0';
 }
 
-// A text key of General in UTF-8: the first kPatternBuffer - 1 bytes of the file's text, as
-// every caller's pattern buffer took them.
+// A text key of General in the store's text: the first kPatternBuffer - 1 bytes of the file's text,
+// as every caller's pattern buffer took them.
 size_t ReadText(Profile& profile, const char* path, const char* key, const char* fallback,
                 char* out, size_t size) {
   if (!out || size == 0) return 0;
   char fileFallback[kPatternBuffer];
-  if (!profile.Utf8ToFileText(fallback, fileFallback, sizeof fileFallback)) fileFallback[0] = '\0';
+  if (!profile.ToFileText(fallback, fileFallback, sizeof fileFallback)) fileFallback[0] = '\0';
   char text[kPatternBuffer];
   profile.GetString(path, kGeneral, key, fileFallback, text, std::min(size, sizeof text));
-  return profile.FileTextToUtf8(text, out, size);
+  return profile.ToStoreText(text, out, size);
 }
 
 // A null `text` goes to the profile as it is (the key is deleted).
@@ -50,11 +50,17 @@ bool WriteText(Profile& profile, const char* path, const char* key, const char* 
   if (!text) return profile.WriteString(path, kGeneral, key, nullptr);
   const size_t size = std::strlen(text) + 1;
   std::unique_ptr<char[]> converted(new (std::nothrow) char[size]);
-  if (!converted || !profile.Utf8ToFileText(text, converted.get(), size)) return false;
+  if (!converted || !profile.ToFileText(text, converted.get(), size)) return false;
   return profile.WriteString(path, kGeneral, key, converted.get());
 }
 
 }  // namespace
+
+void CutToPatternLength(char* text) {
+  const char* p = text;
+  for (size_t n = 0; n < kPatternBuffer - 1 && *p; ++n) p = NextUtf8Character(p);
+  text[p - text] = '\0';
+}
 
 bool ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
                          char* out, size_t size) {
@@ -105,16 +111,16 @@ bool SettingsFile::CanHold(const char* text, const char** unheld) const {
   const size_t size = std::strlen(text) + 1;
   std::unique_ptr<char[]> scratch(new (std::nothrow) char[size]);
   if (!scratch) return false;
-  if (profile_->Utf8ToFileText(text, scratch.get(), size)) return true;
+  if (profile_->ToFileText(text, scratch.get(), size)) return true;
   if (unheld) {
     // The first character that does not convert on its own (no code page maps a character
     // differently by what stands around it).
     *unheld = text;
     for (const char* p = text; *p;) {
       const char* next = NextUtf8Character(p);
-      char character[5] = {};  // one character of UTF-8 is at most four bytes
+      char character[5] = {};  // a character of UTF-8 is at most four bytes
       std::memcpy(character, p, std::min(sizeof character - 1, static_cast<size_t>(next - p)));
-      if (!profile_->Utf8ToFileText(character, scratch.get(), size)) {
+      if (!profile_->ToFileText(character, scratch.get(), size)) {
         *unheld = p;
         break;
       }

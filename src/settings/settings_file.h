@@ -4,9 +4,11 @@
 // the file as it is now. Reads fall back to their defaults; writes report false and callers may
 // ignore it. Nothing here shows anything to the user.
 //
-// Names and patterns are UTF-8 here, whatever the file's own text (Profile::FileTextToUtf8):
-// they are converted as they are read and written, and a text with a character that the file
-// cannot hold is never written, so nothing is ever stored as '?' in its place.
+// Names and patterns are in the store's text, which is UTF-8 with the engine's services
+// (HostUtf8Services, and every bundle on POSIX), whatever the file's own text: the profile
+// converts them as they are read and written (Profile::ToStoreText), and a text with a
+// character that the file cannot hold is never written, so nothing is ever stored as '?' in its
+// place. The fakes and the ANSI services of Windows keep the file's own text.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,10 @@ namespace listcraft {
 /// bytes of the file's text that every caller reads (a byte of an ANSI code page is at most three
 /// bytes of UTF-8).
 constexpr size_t kStoredTextBuffer = 3 * kPatternBuffer;
+
+/// Cuts the UTF-8 `text` in place after its first kPatternBuffer - 1 characters: the most of a
+/// name or pattern that any caller uses.
+void CutToPatternLength(char* text);
 
 /// Builds the settings path into `out` (`size` bytes): the application-data folder, else the
 /// Windows folder, followed by string `stringId` of `instance`, the whole cut to `size` - 1
@@ -59,12 +65,13 @@ class SettingsFile {
   Profile& profile() const { return *profile_; }
   TextRules& text() const { return *text_; }
 
-  /// Whether the file can hold every character of the UTF-8 `text` as it is. When it cannot and
-  /// `unheld` is given, *unheld points at the first character of `text` that it cannot hold.
+  /// Whether the file can hold every character of `text` (the store's text) as it is. When it
+  /// cannot and `unheld` is given, *unheld points at the first character of `text` that it cannot
+  /// hold.
   bool CanHold(const char* text, const char** unheld = nullptr) const;
 
   /// LastUsed into `buffer` (`size` bytes), or `fallback` (a text the file can hold; ""
-  /// otherwise): at most kPatternBuffer - 1 bytes of the file's text in UTF-8, cut on a
+  /// otherwise): at most kPatternBuffer - 1 bytes of the file's text in the store's text, cut on a
   /// character boundary to fit (kStoredTextBuffer always holds it whole). Returns the bytes
   /// copied.
   size_t ReadLastUsed(char* buffer, size_t size, const char* fallback) const;

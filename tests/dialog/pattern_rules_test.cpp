@@ -1,6 +1,6 @@
 // The list rules of the pattern dialog on an in-memory list and a real settings file in a
-// temporary folder (the host's profile calls: the POSIX INI layer natively, the platform's
-// own on Wine).
+// temporary folder (the host's profile calls of the UTF-8 services, which the dialog is given:
+// the POSIX INI layer natively, the platform's own on Wine).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,7 +35,7 @@ class PatternRulesTest : public ::testing::Test {
     }
   }
 
-  SettingsFile Settings() const { return SettingsFile(HostServices(nullptr), path_.c_str()); }
+  SettingsFile Settings() const { return SettingsFile(HostUtf8Services(nullptr), path_.c_str()); }
 
   Rows StoredPatterns() const {
     PatternTable table;

@@ -128,6 +128,12 @@ TEST_F(Dispatch, NoDataObject) {
   EXPECT_EQ(LockCount(), 0);
 }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST_F(Dispatch, ImmediateCopyWithTheDefaultPattern) {
   struct Case {
     std::string stored;  // "" for a missing key
@@ -137,6 +143,9 @@ TEST_F(Dispatch, ImmediateCopyWithTheDefaultPattern) {
       {"", "%f\\r\\n"},
       {"%n%e;", "%n%e;"},
       {std::string(300, 'x'), std::string(255, 'x')},
+      // In UTF-8 the cut is by characters, and never inside one.
+      {Repeat("é", 300), Repeat("é", 255)},
+      {"x" + Repeat("€", 300), "x" + Repeat("€", 254)},
   };
   FakeDataObject data({"C:\\a.txt", "C:\\dir"});
   for (const Case& c : cases) {

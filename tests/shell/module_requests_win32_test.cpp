@@ -7,6 +7,7 @@
 #include "dialog/win32/help_file.h"
 #include "platform/fake/fake_services.h"
 #include "platform/os_types.h"
+#include "settings/settings_file.h"
 #include "shell/win32/com_support.h"
 #include "fake_data_object_win32.h"
 #include "shell_fixture_win32.h"
@@ -47,24 +48,29 @@ TEST(ModuleRequests, SettingsAndCopyGoThroughTheServicesItIsGiven) {
   EXPECT_EQ(fake.profile.writes, 0);
 }
 
-// The copy runs on the engine's services, in UTF-8; the pattern, ANSI as the settings hold it, is
-// read through the settings' text rules (the fake's code page is Latin-1).
+// The copy and the settings run on the engine's services, in UTF-8: a pattern stored in the
+// file's ANSI code page (the fake's Windows-1252) reaches the clipboard with its characters, and
+// the ANSI services are used for nothing but reading the drop.
 TEST(ModuleRequests, TheCopyRunsOnTheEngineServicesWithThePatternInUtf8) {
-  FakeServices settings, engine;
+  FakeServices module, engine;
   engine.files.AddFile("C:\\Docs\\a.txt", 3);
-  ModuleRequests requests(settings.services, engine.services, HostHelpActions());
+  engine.profile.UseWindows1252();
+  engine.files.AddFile(TestSettingsPath()).content = "[General]\r\nDefaultPattern=\xAB%n\xBB\r\n";
+  ModuleRequests requests(module.services, engine.services, HostHelpActions());
+  char pattern[kStoredTextBuffer];
+  EXPECT_EQ(requests.ReadDefaultPattern(pattern, sizeof pattern, kDefaultPattern), 6u);
+  EXPECT_STREQ(pattern, "«%n»");
   FakeDataObject data({"C:\\Docs\\a.txt"});
   FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
   {
     ScopedMedium medium;
     ASSERT_TRUE(medium.Get(&data, &format));
-    EXPECT_TRUE(requests.CopyFileNames(static_cast<HDROP>(medium.global()), "\xAB%n\xBB"));
+    EXPECT_TRUE(requests.CopyFileNames(static_cast<HDROP>(medium.global()), pattern));
   }
-  EXPECT_EQ(engine.clipboard.text,
-            "\xC2\xAB"
-            "a\xC2\xBB");
-  EXPECT_EQ(settings.clipboard.calls, 0);
-  EXPECT_EQ(settings.files.attributeQueries + settings.files.findDataQueries, 0);
+  EXPECT_EQ(engine.clipboard.text, "«a»");
+  EXPECT_EQ(module.clipboard.calls, 0);
+  EXPECT_EQ(module.files.attributeQueries + module.files.findDataQueries, 0);
+  EXPECT_EQ(module.profile.writes, 0);
 }
 
 }  // namespace

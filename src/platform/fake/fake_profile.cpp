@@ -30,8 +30,8 @@ int UnitToWindows1252(char16_t unit) {
 
 }  // namespace
 
-size_t FakeProfile::FileTextToUtf8(const char* text, char* out, size_t size) {
-  if (!windows1252_) return Profile::FileTextToUtf8(text, out, size);
+size_t FakeProfile::ToStoreText(const char* text, char* out, size_t size) {
+  if (!windows1252_) return Profile::ToStoreText(text, out, size);
   if (!out || size == 0) return 0;
   size_t written = 0;
   for (const char* p = text ? text : ""; *p; ++p) {
@@ -46,8 +46,8 @@ size_t FakeProfile::FileTextToUtf8(const char* text, char* out, size_t size) {
   return written;
 }
 
-bool FakeProfile::Utf8ToFileText(const char* text, char* out, size_t size) {
-  if (!windows1252_) return Profile::Utf8ToFileText(text, out, size);
+bool FakeProfile::ToFileText(const char* text, char* out, size_t size) {
+  if (!windows1252_) return Profile::ToFileText(text, out, size);
   if (!out || size == 0) return false;
   out[0] = '\0';
   const char* p = text ? text : "";

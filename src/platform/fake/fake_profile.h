@@ -17,13 +17,13 @@ class FakeProfile : public Profile {
   int writes = 0;  ///< write calls made, successful or not
 
   /// From now on the files' text is Windows-1252, as the profile calls of a Western Windows
-  /// keep it, instead of UTF-8: FileTextToUtf8 and Utf8ToFileText convert as that code page
+  /// keep it, instead of UTF-8: ToStoreText and ToFileText convert as that code page
   /// does (its five unassigned bytes as the C1 controls of the same value, as Windows maps
   /// them) and refuse every character it lacks.
   void UseWindows1252() { windows1252_ = true; }
 
-  size_t FileTextToUtf8(const char* text, char* out, size_t size) override;
-  bool Utf8ToFileText(const char* text, char* out, size_t size) override;
+  size_t ToStoreText(const char* text, char* out, size_t size) override;
+  bool ToFileText(const char* text, char* out, size_t size) override;
 
   size_t GetString(const char* file, const char* section, const char* key, const char* fallback,
                    char* out, size_t size) override;

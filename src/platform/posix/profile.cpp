@@ -436,4 +436,6 @@ Profile& HostProfile() {
   return instance;
 }
 
+Profile& HostUtf8Profile() { return HostProfile(); }
+
 }  // namespace listcraft

@@ -65,51 +65,6 @@ class Win32Profile : public Profile {
            FALSE;
   }
 
-  // The ANSI profile calls read and write the file in the ANSI code page.
-  size_t FileTextToUtf8(const char* text, char* out, size_t size) override {
-    if (!out || size == 0) return 0;
-    out[0] = '\0';
-    const int bytes = text ? static_cast<int>(std::strlen(text)) : 0;
-    if (bytes == 0) return 0;
-    // No ANSI code page gives more UTF-16 units than bytes.
-    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[bytes]);
-    if (!wide) return 0;
-    const int units = MultiByteToWideChar(CP_ACP, 0, text, bytes, wide.get(), bytes);
-    if (units <= 0) return 0;
-    return WideToUtf8(wide.get(), static_cast<size_t>(units), out, size);
-  }
-
-  // A character that the code page lacks would be written as '?' (or, by a best-fit mapping,
-  // as a look-alike such as 'a' for U+0101), so a conversion counts only when it converts back
-  // to the very same text.
-  bool Utf8ToFileText(const char* text, char* out, size_t size) override {
-    if (!out || size == 0) return false;
-    out[0] = '\0';
-    WideText wide(text);
-    if (!wide.ok()) return false;
-    const int units = static_cast<int>(wide.size());
-    if (units == 0) return true;
-    const UINT codePage = GetACP();
-    // The UTF-8 code page takes no best-fit flag and reports no default character.
-    const bool utf8 = codePage == CP_UTF8;
-    BOOL usedDefault = FALSE;
-    const int bytes =
-        WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.get(), units, out,
-                            static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size - 1), nullptr,
-                            utf8 ? nullptr : &usedDefault);
-    if (bytes <= 0 || usedDefault) {
-      out[0] = '\0';
-      return false;
-    }
-    out[bytes] = '\0';
-    std::unique_ptr<wchar_t[]> back(new (std::nothrow) wchar_t[units]);
-    const bool same =
-        back && MultiByteToWideChar(CP_ACP, 0, out, bytes, back.get(), units) == units &&
-        std::memcmp(back.get(), wide.get(), static_cast<size_t>(units) * sizeof(wchar_t)) == 0;
-    if (!same) out[0] = '\0';
-    return same;
-  }
-
   // One named mutex in the user's session ("Local\") serialises the updates of every process of
   // the user; a mutex is recursive for its owning thread, so the locks nest. A mutex abandoned
   // by a process that died holding it is owned all the same.
@@ -171,10 +126,64 @@ class Win32Profile : public Profile {
   }
 };
 
+// The same calls for a store in UTF-8: the ANSI profile calls read and write the file in the
+// ANSI code page, and the store's texts are converted from and to it.
+class Win32Utf8Profile final : public Win32Profile {
+ public:
+  size_t ToStoreText(const char* text, char* out, size_t size) override {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    const int bytes = text ? static_cast<int>(std::strlen(text)) : 0;
+    if (bytes == 0) return 0;
+    // No ANSI code page gives more UTF-16 units than bytes.
+    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[bytes]);
+    if (!wide) return 0;
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, bytes, wide.get(), bytes);
+    if (units <= 0) return 0;
+    return WideToUtf8(wide.get(), static_cast<size_t>(units), out, size);
+  }
+
+  // A character that the code page lacks would be written as '?' (or, by a best-fit mapping,
+  // as a look-alike such as 'a' for U+0101), so a conversion counts only when it converts back
+  // to the very same text.
+  bool ToFileText(const char* text, char* out, size_t size) override {
+    if (!out || size == 0) return false;
+    out[0] = '\0';
+    WideText wide(text);
+    if (!wide.ok()) return false;
+    const int units = static_cast<int>(wide.size());
+    if (units == 0) return true;
+    const UINT codePage = GetACP();
+    // The UTF-8 code page takes no best-fit flag and reports no default character.
+    const bool utf8 = codePage == CP_UTF8;
+    BOOL usedDefault = FALSE;
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.get(), units, out,
+                            static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size - 1), nullptr,
+                            utf8 ? nullptr : &usedDefault);
+    if (bytes <= 0 || usedDefault) {
+      out[0] = '\0';
+      return false;
+    }
+    out[bytes] = '\0';
+    std::unique_ptr<wchar_t[]> back(new (std::nothrow) wchar_t[units]);
+    const bool same =
+        back && MultiByteToWideChar(CP_ACP, 0, out, bytes, back.get(), units) == units &&
+        std::memcmp(back.get(), wide.get(), static_cast<size_t>(units) * sizeof(wchar_t)) == 0;
+    if (!same) out[0] = '\0';
+    return same;
+  }
+};
+
 }  // namespace
 
 Profile& HostProfile() {
   static Win32Profile instance;
+  return instance;
+}
+
+Profile& HostUtf8Profile() {
+  static Win32Utf8Profile instance;
   return instance;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/guarded.h"
 #include "platform/os_types.h"
+#include "settings/settings_file.h"
 #include "shell/win32/com_support.h"
 #include "shell/win32/module_lock.h"
 
@@ -40,8 +41,9 @@ struct WorkerStart {
 
 void ReadPattern(RequestHandler& handler, char* pattern) {
   pattern[0] = 0;
-  handler.ReadDefaultPattern(pattern, kPatternBuffer, kDefaultPattern);
-  pattern[kPatternBuffer - 1] = 0;
+  handler.ReadDefaultPattern(pattern, kStoredTextBuffer, kDefaultPattern);
+  pattern[kStoredTextBuffer - 1] = 0;
+  CutToPatternLength(pattern);
 }
 
 // The dialog and the copy of one worker; 0 when the selection could be read. The selection is
@@ -56,9 +58,10 @@ DWORD RunWorker(WorkerStart& start) {
   ScopedMedium medium;
   FORMATETC format = FileDropFormat();
   if (!medium.Get(data.get(), &format)) return 0xFFFFFFFF;
-  char pattern[kPatternBuffer] = {};
+  char pattern[kStoredTextBuffer] = {};
   if (handler.RunDialog(static_cast<HDROP>(medium.global()), pattern, sizeof(pattern)) == 1) {
-    pattern[kPatternBuffer - 1] = 0;
+    pattern[kStoredTextBuffer - 1] = 0;
+    CutToPatternLength(pattern);
     if (!pattern[0]) ReadPattern(handler, pattern);
     handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern);
   }
@@ -93,7 +96,7 @@ HRESULT CopyAtOnce(IDataObject* data, RequestHandler& handler) {
   ScopedMedium medium;
   FORMATETC format = FileDropFormat();
   if (!medium.Get(data, &format)) return E_FAIL;
-  char pattern[kPatternBuffer];
+  char pattern[kStoredTextBuffer];
   ReadPattern(handler, pattern);
   return handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern) ? S_OK : E_FAIL;
 }

@@ -17,14 +17,17 @@ namespace listcraft {
 /// starts; workers call it from their own threads.
 class RequestHandler {
  public:
-  /// Puts the pattern's text for every name of `drop` on the clipboard (the engine's copy).
+  /// Puts the text of the UTF-8 `pattern` for every name of `drop` on the clipboard (the
+  /// engine's copy).
   virtual bool CopyFileNames(HDROP drop, const char* pattern) = 0;
   virtual bool ReadAlwaysShowDialog() = 0;
-  /// Into `buffer` (`size` bytes), `fallback` when the key is missing; the characters copied.
+  /// Into `buffer` (`size` bytes; kStoredTextBuffer holds any stored pattern whole) in UTF-8,
+  /// `fallback` when the key is missing; the bytes copied.
   virtual size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) = 0;
   /// Runs the pattern dialog modally, with no owner, on the calling thread, previewing the
   /// selection `drop` (which stays valid meanwhile); returns its result (1 for Copy) and, after
-  /// Copy, the chosen format in `chosen` cut to `size` - 1 characters.
+  /// Copy, the chosen format in UTF-8 in `chosen` cut to `size` - 1 bytes (kStoredTextBuffer
+  /// holds it whole).
   virtual int RunDialog(HDROP drop, char* chosen, size_t size) = 0;
   /// Starts `routine(argument)` on a new thread at once; its handle, or null.
   virtual HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) = 0;

@@ -9,25 +9,22 @@
 namespace listcraft {
 
 bool ModuleRequests::CopyFileNames(HDROP drop, const char* pattern) {
-  char utf8[3 * kPatternBuffer];
-  if (!pattern || !AnsiPatternToUtf8(services_.text, pattern, utf8, sizeof utf8)) return false;
+  if (!pattern) return false;
   HdropList names(drop, services_.text);
-  return listcraft::CopyFileNames(engine_, names, utf8);
+  return listcraft::CopyFileNames(engine_, names, pattern);
 }
 
-bool ModuleRequests::ReadAlwaysShowDialog() {
-  return SettingsFile(services_).ReadAlwaysShowDialog();
-}
+bool ModuleRequests::ReadAlwaysShowDialog() { return SettingsFile(engine_).ReadAlwaysShowDialog(); }
 
 size_t ModuleRequests::ReadDefaultPattern(char* buffer, size_t size, const char* fallback) {
-  return SettingsFile(services_).ReadDefaultPattern(buffer, size, fallback);
+  return SettingsFile(engine_).ReadDefaultPattern(buffer, size, fallback);
 }
 
 int ModuleRequests::RunDialog(HDROP drop, char* chosen, size_t size) {
   // The names come in UTF-8, so the preview finds them through the engine's services.
   HdropList names(drop, services_.text);
   SelectionPreview preview(engine_, names);
-  PatternDialog dialog(static_cast<HINSTANCE>(services_.module), nullptr, SettingsFile(services_),
+  PatternDialog dialog(static_cast<HINSTANCE>(services_.module), nullptr, SettingsFile(engine_),
                        help_);
   dialog.SetPreview(&preview);
   int result = dialog.Run();

@@ -9,12 +9,12 @@
 
 namespace listcraft {
 
-/// Copies with the engine and the UTF-8 services `engine` onto their clipboard (the pattern,
-/// ANSI as the settings and the dialog hold it, read through the text rules of `services`),
-/// reads the process-wide settings file with the profile of `services`, runs the pattern dialog
-/// with the resources of the services' module, its preview of the selection with `engine`, and
-/// the help through `help` (which outlives this object), and starts threads with CreateThread. Safe
-/// to use from several threads at once.
+/// Copies with the engine and the UTF-8 services `engine` onto their clipboard (ANSI drop
+/// blocks read through the text rules of `services`), reads the process-wide settings file with
+/// the profile of `engine`, so that patterns come and go in UTF-8 as the engine and the dialog
+/// hold them, runs the pattern dialog with the resources of the services' module, its preview
+/// of the selection with `engine`, and the help through `help` (which outlives this object), and
+/// starts threads with CreateThread. Safe to use from several threads at once.
 class ModuleRequests final : public RequestHandler {
  public:
   ModuleRequests(const Services& services, const Services& engine, HelpActions& help)

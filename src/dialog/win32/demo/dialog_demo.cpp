@@ -1,5 +1,6 @@
 // dialog-demo: opens the pattern dialog over the files named on the command line, as the shell
-// extension would, and prints how it ended.
+// extension would, and prints how it ended. The command line is read wide and the texts kept in
+// UTF-8, so paths and patterns in any language come through whole.
 //
 //   dialog-demo [--settings FILE] [--pattern FORMAT] [--] [PATH...]
 //
@@ -21,18 +22,27 @@
 #include "engine/drop_files.h"
 #include "platform/drop_list.h"
 #include "platform/services.h"
-#include "platform/win32/scoped_win32.h"
 #include "platform/text_rules.h"
+#include "platform/unicode.h"
+#include "platform/win32/scoped_win32.h"
+#include "platform/win32/wide_text.h"
 #include "settings/settings_file.h"
 
 namespace {
 
-/// Owns a CF_HDROP block (DROPFILES and single-byte names) built from a list of paths.
+/// Owns a CF_HDROP block (DROPFILES and wide names, as the shell makes it) built from a list
+/// of UTF-8 paths.
 class DropBlock {
  public:
   explicit DropBlock(const std::vector<std::string>& paths) {
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& path : paths) size += path.size() + 1;
+    std::vector<std::u16string> wide;
+    size_t size = sizeof(DROPFILES) + sizeof(char16_t);
+    for (const std::string& path : paths) {
+      std::u16string name(listcraft::Utf16Length(path.data(), path.size()), u'\0');
+      listcraft::Utf8ToUtf16(path.data(), path.size(), &name[0], name.size());
+      size += (name.size() + 1) * sizeof(char16_t);
+      wide.push_back(std::move(name));
+    }
     memory_.Reset(GlobalAlloc(GHND, size));
     listcraft::ScopedGlobalLock lock(memory_.get());
     auto* header = lock.as<DROPFILES>();
@@ -41,13 +51,13 @@ class DropBlock {
       return;
     }
     header->pFiles = sizeof(DROPFILES);
-    header->fWide = FALSE;
+    header->fWide = TRUE;
     char* names = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
-    for (const std::string& path : paths) {
-      memcpy(names, path.c_str(), path.size() + 1);
-      names += path.size() + 1;
+    for (const std::u16string& name : wide) {
+      memcpy(names, name.c_str(), (name.size() + 1) * sizeof(char16_t));
+      names += (name.size() + 1) * sizeof(char16_t);
     }
-    *names = '\0';
+    memset(names, 0, sizeof(char16_t));
   }
 
   HDROP handle() const { return static_cast<HDROP>(memory_.get()); }
@@ -70,18 +80,37 @@ int Usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The program's arguments in UTF-8, from the wide command line.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return arguments;
+  for (int i = 0; i < count; ++i) {
+    const size_t units = wcslen(wide[i]);
+    std::string text(listcraft::Utf8Length(reinterpret_cast<const char16_t*>(wide[i]), units),
+                     '\0');
+    listcraft::WideToUtf8(wide[i], units, &text[0], text.size() + 1);
+    arguments.push_back(text);
+  }
+  LocalFree(wide);
+  return arguments;
+}
+
+int main() {
+  const std::vector<std::string> argv = Arguments();
+  const int argc = static_cast<int>(argv.size());
   const char* settingsPath = nullptr;
   const char* pattern = nullptr;
   std::vector<std::string> paths;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
+    const char* arg = argv[i].c_str();
     if (options && strcmp(arg, "--") == 0) {
       options = false;
     } else if (options && (strcmp(arg, "--settings") == 0 || strcmp(arg, "--pattern") == 0)) {
       if (i + 1 >= argc) return Usage();
-      (arg[2] == 's' ? settingsPath : pattern) = argv[++i];
+      (arg[2] == 's' ? settingsPath : pattern) = argv[++i].c_str();
     } else if (options && (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0)) {
       Usage();
       return 0;
@@ -95,8 +124,14 @@ int main(int argc, char** argv) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  const listcraft::Services services = listcraft::HostServices(instance);
-  if (settingsPath != nullptr) listcraft::SetSettingsPath(settingsPath);
+  const listcraft::Services services = listcraft::HostUtf8Services(instance);
+  // The profile calls take the settings path in the ANSI code page, as the module finds it.
+  if (settingsPath != nullptr) {
+    listcraft::WideText wide(settingsPath);
+    char ansi[MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide.get(), -1, ansi, MAX_PATH - 1, nullptr, nullptr);
+    listcraft::SetSettingsPath(ansi);
+  }
 
   DropBlock drop(paths);
   const uint32_t names = drop.CountNames(services.text);

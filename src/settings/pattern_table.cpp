@@ -145,8 +145,7 @@ std::unique_ptr<char[]> FileTextInStoreText(Profile& profile, const char* text) 
 }
 
 // Appends the pairs of `stored`, read from the file, to `table` in the store's text. False at
-// once when
-// memory ran out.
+// once when memory ran out.
 bool AppendInStoreText(Profile& profile, const PatternTable& stored, PatternTable& table) {
   for (int32_t i = 0; i < stored.GetCount(); ++i) {
     std::unique_ptr<char[]> name = FileTextInStoreText(profile, stored.GetName(i));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialog/win32/help_file.h"
+#include "support/temp_folder.h"
 
 namespace listcraft {
 namespace {
@@ -20,6 +21,7 @@ TEST(HelpPath, FromTheModulePath) {
        "C:\\Program Files\\Listcraft\\LSTCRAFT.hlp>Format"},
       {"C:\\Tools\\noextension", "C:\\Tools\\noextension.hlp>Format"},
       {"C:\\a.b\\c.d.dll", "C:\\a.b\\c.d.hlp>Format"},
+      {"C:\\日本\\Ωmega.dll", "C:\\日本\\Ωmega.hlp>Format"},  // UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module);
@@ -44,6 +46,26 @@ TEST(HelpPath, OfThisProgramNamesItsOwnFolder) {
   std::string expected(module);
   expected = expected.substr(0, expected.rfind('.')) + ".hlp>Format";
   EXPECT_EQ(help, expected);
+}
+
+TEST(HelpPath, AModuleInAFolderOfAnyLanguageFindsItsPage) {
+  testing_support::TempFolder folder{"help"};
+  const std::wstring wide = folder.root().wstring() + L"\\日本 Ωmega";
+  ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+  HANDLE page = CreateFileW((wide + L"\\LSTCRAFT.html").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(page, INVALID_HANDLE_VALUE);
+  CloseHandle(page);
+  char utf8[kHelpPathBuffer] = {};
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+  char help[kHelpPathBuffer];
+  ASSERT_TRUE(HelpPathForModule((std::string(utf8) + "\\LSTCRAFT.dll").c_str(), help, sizeof help));
+  char hlp[kHelpPathBuffer];
+  char html[kHelpPathBuffer];
+  ASSERT_TRUE(HelpFilesFromPath(help, hlp, html, sizeof hlp));
+  EXPECT_EQ(std::string(html), std::string(utf8) + "\\LSTCRAFT.html");
+  EXPECT_TRUE(HostHelpActions().FileExists(html));
+  EXPECT_FALSE(HostHelpActions().FileExists(hlp));
 }
 
 TEST(HelpPath, SplitsIntoTheHelpFileAndThePageBesideIt) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "platform/win32/wide_text.h"
 
 namespace listcraft {
 namespace {
@@ -16,14 +17,17 @@ const char kPageExtension[] = ".html";
 class HostActions : public HelpActions {
  public:
   bool FileExists(const char* path) override {
-    const DWORD attributes = GetFileAttributesA(path);
+    WideText wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.get());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
   bool CallHelpEngine(HWND owner, const char* helpPath, UINT command, ULONG_PTR data) override {
-    return ::WinHelpA(owner, helpPath, command, data) != FALSE;
+    WideText wide(helpPath);
+    return ::WinHelpW(owner, helpPath ? wide.get() : nullptr, command, data) != FALSE;
   }
   bool ShellOpen(HWND owner, const char* path) override {
-    HINSTANCE result = ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    WideText wide(path);
+    HINSTANCE result = ShellExecuteW(owner, L"open", wide.get(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
   }
   void Beep() override { MessageBeep(MB_OK); }
@@ -34,10 +38,8 @@ class HostActions : public HelpActions {
 bool HelpPathForModule(const char* modulePath, char* out, size_t size) {
   if (size == 0) return false;
   out[0] = '\0';
-  const char* dot = nullptr;
-  for (const char* p = modulePath; *p != '\0'; p = CharNextA(p)) {
-    if (*p == '.') dot = p;
-  }
+  // No byte of a character outside ASCII is a '.' in UTF-8.
+  const char* dot = strrchr(modulePath, '.');
   const size_t base = dot != nullptr ? static_cast<size_t>(dot - modulePath) : strlen(modulePath);
   const size_t total = base + sizeof kHelpExtension - 1 + sizeof kHelpWindow - 1;
   if (total >= size) return false;
@@ -50,9 +52,11 @@ bool HelpPathForModule(const char* modulePath, char* out, size_t size) {
 bool BuildHelpPath(HMODULE module, char* out, size_t size) {
   if (size == 0) return false;
   out[0] = '\0';
-  char modulePath[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(module, modulePath, MAX_PATH);
+  wchar_t wide[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(module, wide, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
+  char modulePath[kHelpPathBuffer];
+  WideToUtf8(wide, length, modulePath, sizeof modulePath);
   return HelpPathForModule(modulePath, out, size);
 }
 
@@ -77,8 +81,8 @@ HelpActions& HostHelpActions() {
 }
 
 void ShowHelp(HWND owner, const char* helpPath, HelpActions& actions) {
-  char hlpFile[MAX_PATH];
-  char htmlPage[MAX_PATH];
+  char hlpFile[kHelpPathBuffer];
+  char htmlPage[kHelpPathBuffer];
   if (!HelpFilesFromPath(helpPath, hlpFile, htmlPage, sizeof hlpFile) ||
       actions.FileExists(hlpFile)) {
     actions.CallHelpEngine(owner, helpPath, HELP_CONTEXT, kHelpContext);

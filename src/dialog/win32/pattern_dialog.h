@@ -45,10 +45,12 @@ class PatternDialog {
  public:
   /// `instance` holds the resources (dialog 138, accelerators 114, bitmaps, strings); it is the
   /// module's instance in the shell extension and the program's in a test or the demo.
-  /// `initialPattern` (null: "%f\r\n" as written) is the format of every inserted pattern and
-  /// must outlive the dialog. `settings` names the settings file (the process-wide one in the
-  /// shell extension) and is copied. The Help command opens the help through `help`, which
-  /// outlives the dialog. Loads the accelerators and the state images; creates no window.
+  /// `initialPattern` (null: "%f\r\n" as written) is the UTF-8 format of every inserted pattern
+  /// and must outlive the dialog. `settings` names the settings file (the process-wide one in
+  /// the shell extension) and is copied; it is made with the engine's services
+  /// (HostUtf8Services), whose store is in UTF-8 as the dialog's texts are. The Help command opens
+  /// the help through `help`, which outlives the dialog. Loads the accelerators and the state
+  /// images; creates no window.
   PatternDialog(HINSTANCE instance, const char* initialPattern, const SettingsFile& settings,
                 HelpActions& help);
   ~PatternDialog();
@@ -121,7 +123,7 @@ class PatternDialog {
   SIZE minTrackSize_{0, 0};
   LayoutResizer resizer_;
   ScopedImageList stateImages_;
-  char helpPath_[MAX_PATH] = {};
+  char helpPath_[kHelpPathBuffer] = {};
   SelectionPreview* preview_ = nullptr;
 };
 

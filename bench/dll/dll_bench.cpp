@@ -1,6 +1,8 @@
 // dll_bench FOLDER: the files of FOLDER (made beforehand; bench/dll/run makes them) selected in
 // the shell's data object and copied through LSTCRAFT.dll's menu item, in one run against the
-// floor of the engine benchmark: N attribute queries and one write of as many bytes as the text.
+// floor of the engine benchmark: N attribute queries and one write of as many bytes as the text
+// (when the ANSI code page holds every name), and against the wide floor: N GetFileAttributesW
+// and one CF_UNICODETEXT set of the text.
 // Prints, per name: the floor, the shell's part (the selection's data object), the whole
 // InvokeCommand (GetData, DefaultPattern, CopyFileNames onto the clipboard) and the engine's
 // copy of the same drop handle to a text sink.
@@ -91,12 +93,21 @@ int main(int argc, char** argv) {
     textBytes += s.size() + 2;
     nameBytes += s.size() + 1;
   }
-  // The wide floor's inputs in the form its calls take, made beforehand.
+  // The floors' inputs in the forms their calls take, made beforehand. The ANSI floor is there
+  // only when the code page holds every name: GetFileAttributesA cannot name the others.
   std::vector<std::wstring> wideNames;
   std::wstring wideText;
+  std::vector<std::string> ansiNames;
+  bool ansi = true;
   for (const std::string& s : names) {
     wideNames.push_back(Widen(s));
     wideText += wideNames.back() + L"\r\n";
+    BOOL lost = FALSE;
+    char form[MAX_PATH];
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wideNames.back().c_str(), -1,
+                                    form, MAX_PATH, nullptr, &lost);
+    ansi = ansi && bytes > 0 && !lost;
+    if (ansi) ansiNames.push_back(form);
   }
   if (FAILED(OleInitialize(nullptr))) return 1;
 
@@ -127,14 +138,17 @@ int main(int argc, char** argv) {
                              std::exit(1);
                            }
                          }));
-    floor = std::min(floor, Time([&] {
-                       DWORD all = 0;
-                       for (const std::string& s : names) all |= GetFileAttributesA(s.c_str());
-                       char* out = static_cast<char*>(std::malloc(textBytes + 1));
-                       std::memset(out, static_cast<int>(all & 0x7F), textBytes);
-                       out[textBytes] = '\0';
-                       std::free(out);
-                     }));
+    if (ansi) {
+      floor = std::min(floor, Time([&] {
+                         DWORD all = 0;
+                         for (const std::string& s : ansiNames)
+                           all |= GetFileAttributesA(s.c_str());
+                         char* out = static_cast<char*>(std::malloc(textBytes + 1));
+                         std::memset(out, static_cast<int>(all & 0x7F), textBytes);
+                         out[textBytes] = '\0';
+                         std::free(out);
+                       }));
+    }
     MenuRun run = RunContextMenu(clsid, data.get(), 0, false);
     if (run.invoked != S_OK) {
       std::fprintf(stderr, "dll_bench: InvokeCommand gave 0x%08lX\n", run.invoked);
@@ -163,15 +177,21 @@ int main(int argc, char** argv) {
   auto perName = [n](double seconds) { return seconds * 1e9 / n; };
   std::printf("dll_bench: %zu files in one folder, %zu bytes of text, best of %d rounds\n", n,
               textBytes, rounds);
-  std::printf("  floor (attributes + one write)      %10.0f ns/name\n", perName(floor));
+  if (ansi) {
+    std::printf("  floor (attributes + one write)      %10.0f ns/name\n", perName(floor));
+  } else {
+    std::printf(
+        "  floor (attributes + one write): none, the ANSI code page cannot hold the names\n");
+  }
   std::printf("  wide floor (GetFileAttributesW + one CF_UNICODETEXT set) %.0f ns/name\n",
               perName(wideFloor));
   std::printf("  shell: selection's data object, once %10.0f ns/name\n", perName(selection));
-  std::printf("  InvokeCommand (whole immediate copy) %10.0f ns/name  %.2f x floor\n",
-              perName(invoke), invoke / floor);
-  std::printf("  engine copy of the same HDROP        %10.0f ns/name  %.2f x floor\n",
-              perName(engine), engine / floor);
-  std::printf("  InvokeCommand against the wide floor  %.2f x\n", invoke / wideFloor);
+  std::printf("  InvokeCommand (whole immediate copy) %10.0f ns/name", perName(invoke));
+  if (ansi) std::printf("  %.2f x floor", invoke / floor);
+  std::printf("\n  engine copy of the same HDROP        %10.0f ns/name", perName(engine));
+  if (ansi) std::printf("  %.2f x floor", engine / floor);
+  std::printf("\n  InvokeCommand against the wide floor  %.2f x\n", invoke / wideFloor);
+  std::printf("  engine copy against the wide floor    %.2f x\n", engine / wideFloor);
   std::printf("  InvokeCommand for all %zu names: %.3f s\n", n, invoke);
   std::printf("  list memory: %zu bytes per entry (%zu of record, %.1f of name)\n",
               sizeof(FileEntry) + (nameBytes + n / 2) / n, sizeof(FileEntry),

@@ -1,6 +1,6 @@
 // The command line of listcraft on any arguments: the parse never fails to decide, gives the
 // same answer twice, and what it accepts holds together (a copy has names, at most one "-",
-// a pattern within its limit, no empty name).
+// a pattern within its limit of characters, no empty name).
 // Input: the arguments, separated by NUL bytes.
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(!options.operands.empty());
   Check(!(options.havePattern && options.haveName));
   Check(!options.havePattern || !options.pattern.empty());
-  Check(options.pattern.size() <= kMaxPatternLength);
+  Check(Utf16Length(options.pattern.data(), options.pattern.size()) <= kMaxPatternLength);
   Check(!options.haveName || !options.name.empty());
   size_t fromStdin = 0;
   for (const CliOperand& operand : options.operands) {

@@ -117,6 +117,10 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   }
   std::strcpy(settings, settingsPath);  // the path fits: its length was checked above
   outcome.settingsFile = settings;
+  // The copy, the merge and the attribute step hold the file's update lock, so that a set-up
+  // running at once in another process never merges into a copy that is still being written
+  // (the platform's copy is not atomic on every system).
+  ProfileUpdateLock lock(services.profile, settings);
 
   char updatePath[kMaxPath];
   bool haveUpdate = Join(updatePath, kMaxPath, modulePath, folderLength, "newpatterns.ini");

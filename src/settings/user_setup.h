@@ -33,8 +33,10 @@ struct SetupOutcome {
 /// The set-up for the user who runs it: SendTo entry, folders, sample copy, merge of the update
 /// file (into the fresh copy too, so that a new user gets every pattern at the update's
 /// version), read-only attribute cleared, in that order; every failure only ends the remaining
-/// work. The settings file is `settingsPath`; the files beside the module and the module's
-/// strings are those of the services' module.
+/// work. The copy, the merge and the attribute step hold the settings file's update lock
+/// (Profile::LockUpdates), so that set-ups run at once never merge into a half-made copy. The
+/// settings file is `settingsPath`; the files beside the module and the module's strings are
+/// those of the services' module.
 SetupOutcome RunUserSetup(const Services& services, const char* settingsPath);
 /// Deletes the SendTo entry; the settings file and its folders stay.
 SetupOutcome RunUserRemoval(const Services& services);

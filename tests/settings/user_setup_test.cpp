@@ -2,7 +2,9 @@
 // paths (every platform), and on a real temporary tree with the host's own calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fake/fake_services.h"
@@ -421,6 +423,57 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   EXPECT_EQ(RunUserRemoval(services).sendTo, SetupOutcome::Step::kRemoved);
   EXPECT_FALSE(fs::exists(path("sendto/Copy Names to clip.Listcraft")));
   EXPECT_TRUE(fs::exists(first.settingsFile));
+}
+
+// Set-ups of one user run at once from a sample that takes many writes to copy: one makes the
+// file, the others find it and merge into the whole copy, never into a half-written one, so
+// every pattern of the sample and of the update is there at the end.
+TEST(UserSetupOnDisk, SetUpsAtOnceNeverMergeIntoAHalfMadeCopy) {
+  TempFolder tree;
+  const char sep = HostServices(nullptr).pathStyle == PathStyle::kWindows ? '\\' : '/';
+  const std::string module = tree.Path("module");
+  fs::create_directories(module);
+  std::string sample = "[General]\r\nVersion=1\r\n[Notes]\r\n";
+  for (int i = 0; i < 40000; ++i)
+    sample += "note" + std::to_string(i) + "=" + std::string(60, 'x') + "\r\n";
+  sample += "[Patterns]\r\n";
+  for (int i = 0; i < 20; ++i) sample += "Sample " + std::to_string(i) + "=%f\r\n";
+  WriteBytes(module + sep + "sample.ini", sample);
+  WriteBytes(module + sep + "newpatterns.ini", kUpdate);
+  FakeModuleFolders folders;
+  folders.specialFolders[kFolderAppData] = tree.Path("appdata");
+  folders.modulePath = module + sep + "LSTCRAFT.dll";
+  std::string settingsName = kSettingsFileText;
+  for (char& c : settingsName) c = c == '\\' ? sep : c;
+  folders.strings[kStringSettingsFile] = settingsName;
+  char settingsPath[kMaxSettingsPath];
+  ASSERT_TRUE(ComputeSettingsPath(folders, nullptr, kStringSettingsFile, settingsPath,
+                                  sizeof settingsPath));
+  const Services host = HostServices(nullptr);
+  const Services services{host.files, host.text, host.clipboard, host.profile,
+                          folders,    nullptr,   host.pathStyle};
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(settingsPath);
+    std::vector<SetupOutcome::Step> steps(8);
+    std::vector<std::thread> threads;
+    for (SetupOutcome::Step& step : steps) {
+      threads.emplace_back([&services, &settingsPath, &step] {
+        step = RunUserSetup(services, settingsPath).settings;
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    // One made the file; the others found it whole, at the update's version.
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), SetupOutcome::Step::kCreated), 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), SetupOutcome::Step::kExisted), 7);
+    SettingsFile settings(host, settingsPath);
+    EXPECT_EQ(settings.ReadVersion(), 3);
+    PatternTable table;
+    ASSERT_TRUE(LoadPatterns(settings, table));
+    ASSERT_EQ(table.GetCount(), 22);  // the sample's 20, and Alpha and Beta, newer than 1
+    EXPECT_STREQ(table.GetName(0), "Sample 0");
+    EXPECT_STREQ(table.GetName(21), "Beta");
+  }
 }
 
 // Update keys whose name the user's file would read as a comment, a section or a trimmed name

@@ -51,6 +51,14 @@ bool AllWithinNameLimit(const Services& services, FileList& list) {
   return true;
 }
 
+// What the codes need of the whole list, worked out once from the paths alone: the common
+// folder, only for a pattern that writes relative paths.
+size_t CommonFolderFor(const Services& services, const char* pattern, const FileEntry* entries,
+                       uint32_t count) {
+  if (!PatternUsesCode(pattern, "r")) return 0;
+  return CommonFolderLength(services.pathStyle, services.text, entries, count);
+}
+
 }  // namespace
 
 char* GrowBuffer(char* block, size_t newSize) {
@@ -96,11 +104,7 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
   size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
   FileEntry* entries = list.GetEntries();
   const uint32_t count = static_cast<uint32_t>(list.GetCount());
-  // What the codes need of the whole list is worked out once, from the paths alone, and only
-  // for a pattern that writes relative paths.
-  const size_t common = PatternUsesCode(pattern, "r")
-                            ? CommonFolderLength(services.pathStyle, services.text, entries, count)
-                            : 0;
+  const size_t common = CommonFolderFor(services, pattern, entries, count);
   for (uint32_t i = 0; i < count; ++i) {
     const ListPlace place{i + 1, count, common};
     for (;;) {
@@ -135,11 +139,7 @@ bool CopyFileNames(const Services& services, DropList& drop, const char* pattern
   size_t offset = 0;
   FileEntry* entries = list.GetEntries();
   const uint32_t count = static_cast<uint32_t>(list.GetCount());
-  // What the codes need of the whole list is worked out once, from the paths alone, and only
-  // for a pattern that writes relative paths.
-  const size_t common = PatternUsesCode(pattern, "r")
-                            ? CommonFolderLength(services.pathStyle, services.text, entries, count)
-                            : 0;
+  const size_t common = CommonFolderFor(services, pattern, entries, count);
   for (uint32_t i = 0; i < count; ++i) {
     const ListPlace place{i + 1, count, common};
     for (;;) {

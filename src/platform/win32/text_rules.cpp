@@ -57,7 +57,7 @@ class Win32TextRules : public TextRules {
 
   int ComparePaths(const char* a, const char* b) override {
     size_t cut = SharedFolders(a, b);
-    return lstrcmpA(a + cut, b + cut);
+    return Compare(a + cut, b + cut);
   }
 
   size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {
@@ -67,9 +67,10 @@ class Win32TextRules : public TextRules {
   bool ToLocalTime(FileTime time, CivilTime* out) override { return LocalTime(time, out); }
 };
 
-// Text in UTF-8, the engine's. lstrcmpW is lstrcmpA's compare without its conversion from the
-// ANSI code page, so every pair of ANSI texts keeps its order.
-class Win32Utf8TextRules : public TextRules {
+// Text in UTF-8, the engine's, with the same code page and time zone. lstrcmpW is lstrcmpA's
+// compare without its conversion from the ANSI code page, so every pair of ANSI texts keeps its
+// order.
+class Win32Utf8TextRules final : public Win32TextRules {
  public:
   // A byte of a character outside ASCII is never a letter on its own.
   bool IsLetter(char c) override {
@@ -83,17 +84,6 @@ class Win32Utf8TextRules : public TextRules {
     if (!wa.ok() || !wb.ok()) return std::strcmp(a, b);  // no memory for a very long text
     return lstrcmpW(wa.get(), wb.get());
   }
-
-  int ComparePaths(const char* a, const char* b) override {
-    size_t cut = SharedFolders(a, b);
-    return Compare(a + cut, b + cut);
-  }
-
-  size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {
-    return AcpToWide(text, count, out, capacity);
-  }
-
-  bool ToLocalTime(FileTime time, CivilTime* out) override { return LocalTime(time, out); }
 };
 
 }  // namespace

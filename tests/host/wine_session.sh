@@ -1,7 +1,8 @@
 # shellcheck shell=bash
-# Sourced by the shell extension's Wine tests (tests/wine/shell_*.sh, installer.sh). They run in
-# the checkout's one Wine prefix, inside the session of the test runner when there is one (else
-# in a session of their own), and each resets the user's state it needs itself. Needs BUILD.
+# Sourced by the Wine tests of the shell extension and listcraft.exe (tests/wine/shell_*.sh,
+# cli_unicode.sh, installer.sh). They run in the checkout's one Wine prefix, inside the session
+# of the test runner when there is one (else in a session of their own), and each resets the
+# user's state it needs itself. Needs BUILD.
 #   session_start      joins or starts the session; sets BIN, SCRATCH, SETTINGS, SENDTO_ENTRY
 #   session_stop       removes the scratch folder and the user's files, stops a session of its
 #                      own (trap on EXIT); a script unregisters the module itself first
@@ -10,6 +11,7 @@
 #   fail MESSAGE       prints the message and the last host output, exits 1
 #   ansi_form FILE TEXT  whether FILE holds TEXT (UTF-8) in its CP1252 form, as CF_TEXT does
 #   long_path FOLDER UNITS  makes a file below FOLDER whose Windows path has UNITS UTF-16 units
+#   unicode_names FOLDER  makes the files named in many scripts below FOLDER; sets TOP and ARGS
 
 # shellcheck source=scripts/wine-env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
@@ -103,4 +105,22 @@ with open(path, "w") as f:
     f.write("x" * 7)
 print(path)
 PY
+}
+
+# unicode_names FOLDER: the names in many scripts, made below FOLDER: accented Latin, a Japanese
+# folder with a file in it (日本/ファイル.md, 5 bytes), Greek, Cyrillic, an emoji (a surrogate
+# pair) and a mix of CP1252 and other characters, each file of its own size. TOP holds the names
+# in FOLDER, ARGS their Windows paths, in the same order.
+unicode_names() {
+  local folder=$1 n
+  mkdir -p "$folder/日本"
+  printf 'abc' >"$folder/café é.txt"
+  printf '12345' >"$folder/日本/ファイル.md"
+  printf 'omega!' >"$folder/Ωmega.txt"
+  printf 'hello, world' >"$folder/Привет.doc"
+  printf 'n' >"$folder/📄 notes.txt"
+  printf 'mixed' >"$folder/naïve ü 日本 Ω.txt"
+  TOP=("café é.txt" "日本" "Ωmega.txt" "Привет.doc" "📄 notes.txt" "naïve ü 日本 Ω.txt")
+  ARGS=()
+  for n in "${TOP[@]}"; do ARGS+=("$(winpath "$folder/$n")"); done
 }

@@ -14,16 +14,7 @@ export LC_ALL=C.UTF-8
 session_start
 
 files=$SCRATCH/names
-mkdir -p "$files/日本"
-printf 'abc' >"$files/café é.txt"
-printf '12345' >"$files/日本/ファイル.md"
-printf 'omega!' >"$files/Ωmega.txt"
-printf 'hello, world' >"$files/Привет.doc"
-printf 'n' >"$files/📄 notes.txt"
-printf 'mixed' >"$files/naïve ü 日本 Ω.txt"
-top=("café é.txt" "日本" "Ωmega.txt" "Привет.doc" "📄 notes.txt" "naïve ü 日本 Ω.txt")
-args=()
-for n in "${top[@]}"; do args+=("$(winpath "$files/$n")"); done
+unicode_names "$files"
 japanese=$(winpath "$files/日本/ファイル.md")
 ini=$SCRATCH/settings.ini
 : >"$ini"
@@ -58,11 +49,11 @@ expect_out() {  # LABEL EXPECTED
 }
 
 echo "cli_unicode: arguments, output redirected to a file: the exact UTF-8 bytes"
-listcraft -o -p '%f\n' "${args[@]}"
+listcraft -o -p '%f\n' "${ARGS[@]}"
 expected=
-for a in "${args[@]}"; do expected+="$a"$'\n'; done
+for a in "${ARGS[@]}"; do expected+="$a"$'\n'; done
 expect_out "arguments" "$expected"
-listcraft -o -p '%n|%e|%s\n' "$japanese" "${args[4]}"
+listcraft -o -p '%n|%e|%s\n' "$japanese" "${ARGS[4]}"
 expect_out "codes" "ファイル|.md|5"$'\n'"📄 notes|.txt|1"$'\n'
 
 echo "cli_unicode: the codes of other path forms keep the characters whole"
@@ -75,20 +66,20 @@ uri=$(python3 -c 'import sys, urllib.parse; print("file:///Z:" + urllib.parse.qu
 expect_out "file URI" "$uri"$'\n'
 
 echo "cli_unicode: names on standard input, in UTF-8 lines and NUL-separated"
-printf '%s\r\n' "${args[0]}" "${args[4]}" "$japanese" >"$SCRATCH/in"
+printf '%s\r\n' "${ARGS[0]}" "${ARGS[4]}" "$japanese" >"$SCRATCH/in"
 listcraft -o -p '%n%e\n' -
 expect_out "stdin lines" "café é.txt"$'\n'"📄 notes.txt"$'\n'"ファイル.md"$'\n'
-printf '%s\0' "${args[3]}" "${args[5]}" >"$SCRATCH/in"
+printf '%s\0' "${ARGS[3]}" "${ARGS[5]}" >"$SCRATCH/in"
 listcraft -0 -o -p '%n%e<' -
 expect_out "stdin NUL-separated" "Привет.doc<naïve ü 日本 Ω.txt<"
 : >"$SCRATCH/in"
 
 echo "cli_unicode: the clipboard: CF_UNICODETEXT exactly, CF_TEXT in the ANSI form"
-listcraft "${args[@]}"
+listcraft "${ARGS[@]}"
 [ "$rc" -eq 0 ] || fail "copy: exit status $rc: $(cat "$err")"
 [ ! -s "$out" ] || fail "the copy wrote to standard output"
 expected=
-for a in "${args[@]}"; do expected+="$a"$'\r\n'; done
+for a in "${ARGS[@]}"; do expected+="$a"$'\r\n'; done
 wine "$BIN/clip_probe.exe" get-unicode >"$SCRATCH/unicode" 2>/dev/null </dev/null ||
   fail "no CF_UNICODETEXT"
 same "$SCRATCH/unicode" "$expected" || fail "CF_UNICODETEXT: $(od -c "$SCRATCH/unicode" | head -8)"
@@ -110,9 +101,9 @@ console() {
 }
 # Wine's console shows each half of a surrogate pair as U+FFFD, so the emoji's name is left out
 # here; its bytes are checked in the redirected output and on the clipboard.
-console -o -p '%n%e\n' "${args[0]}" "${args[1]}" "${args[2]}" "${args[3]}" "${args[5]}"
+console -o -p '%n%e\n' "${ARGS[0]}" "${ARGS[1]}" "${ARGS[2]}" "${ARGS[3]}" "${ARGS[5]}"
 [ "$rc" -eq 0 ] || fail "console: exit status $rc: $(cat "$SCRATCH/shown")"
-same "$SCRATCH/shown" "$(printf '%s\n' "${top[0]}" "${top[1]}" "${top[2]}" "${top[3]}" "${top[5]}")"$'\n' ||
+same "$SCRATCH/shown" "$(printf '%s\n' "${TOP[0]}" "${TOP[1]}" "${TOP[2]}" "${TOP[3]}" "${TOP[5]}")"$'\n' ||
   fail "the console shows: $(od -c "$SCRATCH/shown" | head -8)"
 console -o 'Z:\Ωmega gone.txt'
 [ "$rc" -eq 1 ] || fail "missing name on the console: exit status $rc"
@@ -120,7 +111,7 @@ grep -qxF "listcraft: cannot find 'Z:\Ωmega gone.txt'" "$SCRATCH/shown" ||
   fail "the console shows: $(cat "$SCRATCH/shown")"
 
 echo "cli_unicode: a missing name is named in UTF-8 on redirected standard error"
-listcraft -o "${args[0]}" "$(winpath "$files/日本/なし.md")"
+listcraft -o "${ARGS[0]}" "$(winpath "$files/日本/なし.md")"
 [ "$rc" -eq 1 ] || fail "missing name: exit status $rc"
 [ ! -s "$out" ] || fail "a failed copy wrote to standard output"
 grep -qF "cannot find '$(winpath "$files/日本/なし.md")'" "$err" || fail "stderr: $(cat "$err")"
@@ -140,7 +131,7 @@ grep -qF "'$long' is longer than 259 characters" "$err" || fail "stderr: $(cat "
 
 echo "cli_unicode: named patterns of an ANSI settings file, in UTF-8"
 printf '[General]\r\nDefaultPattern=\xab%%n\xbb;\r\n[Patterns]\r\nCaf\xe9 list=%%n \xe9\\n\r\n' >"$ini"
-listcraft -o "$japanese" "${args[2]}"
+listcraft -o "$japanese" "${ARGS[2]}"
 expect_out "default pattern" "«ファイル»;«Ωmega»;"
 listcraft -o -n 'CAFé LIST' "$japanese"
 expect_out "named pattern" "ファイル é"$'\n'

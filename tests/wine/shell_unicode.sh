@@ -17,16 +17,8 @@ wine regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
 trap 'wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true; session_stop' EXIT
 
 files=$SCRATCH/names
+unicode_names "$files"
 mkdir -p "$files/日本/Ωδ"
-printf 'abc' >"$files/café é.txt"
-printf '12345' >"$files/日本/ファイル.md"
-printf 'omega!' >"$files/Ωmega.txt"
-printf 'hello, world' >"$files/Привет.doc"
-printf 'n' >"$files/📄 notes.txt"
-printf 'mixed' >"$files/naïve ü 日本 Ω.txt"
-top=("café é.txt" "日本" "Ωmega.txt" "Привет.doc" "📄 notes.txt" "naïve ü 日本 Ω.txt")
-args=()
-for n in "${top[@]}"; do args+=("$(winpath "$files/$n")"); done
 dir=$(winpath "$files")
 unicode=$SCRATCH/unicode.txt
 ansi=$SCRATCH/ansi.txt
@@ -51,9 +43,9 @@ pattern() {  # PATTERN (as written in the settings file)
 
 echo "the default pattern: the full paths, CR LF"
 rm -f "$SETTINGS"
-copy menu "${args[@]}"
+copy menu "${ARGS[@]}"
 expected=
-for a in "${args[@]}"; do expected+="$a"$'\r\n'; done
+for a in "${ARGS[@]}"; do expected+="$a"$'\r\n'; done
 check "default" "$expected"
 
 echo "a file in the Japanese folder"
@@ -61,8 +53,8 @@ copy menu "$(winpath "$files/日本/ファイル.md")"
 check "subfolder" "$(winpath "$files/日本/ファイル.md")"$'\r\n'
 
 echo "Send To"
-copy sendto "${args[4]}" "${args[0]}"
-check "send-to" "${args[4]}"$'\r\n'"${args[0]}"$'\r\n'
+copy sendto "${ARGS[4]}" "${ARGS[0]}"
+check "send-to" "${ARGS[4]}"$'\r\n'"${ARGS[0]}"$'\r\n'
 
 echo "every code"
 pattern '%n|%e|%E|%s|%d|%D|%p|%P\n'
@@ -73,31 +65,31 @@ check "codes" "ファイル|.md|md|5|Z|Z:|$pf|${pf//\\//}"$'\n'"Ωδ|||0|Z|Z:|${
 
 echo "doubled backslashes"
 pattern '%?%f;%p\n'
-copy menu "${args[1]}"
-check "doubling" "${args[1]//\\/\\\\};${folder//\\/\\\\}\\\\日本"$'\n'
+copy menu "${ARGS[1]}"
+check "doubling" "${ARGS[1]//\\/\\\\};${folder//\\/\\\\}\\\\日本"$'\n'
 
 echo "sorted by name, ascending and descending, as lstrcmpW orders the full paths"
-host order "${args[@]}" || fail "order"
+host order "${ARGS[@]}" || fail "order"
 sorted=()
 while IFS= read -r line; do sorted+=("$line"); done <"$HOST_OUT"
-[ ${#sorted[@]} -eq ${#args[@]} ] || fail "order gave ${#sorted[@]} lines"
+[ ${#sorted[@]} -eq ${#ARGS[@]} ] || fail "order gave ${#sorted[@]} lines"
 pattern '%s%f\n'
-copy menu "${args[@]}"
+copy menu "${ARGS[@]}"
 expected=
 for a in "${sorted[@]}"; do expected+="$a"$'\n'; done
 check "sorted" "$expected"
 pattern '%S%f\n'
-copy menu "${args[@]}"
+copy menu "${ARGS[@]}"
 expected=
 for ((i = ${#sorted[@]} - 1; i >= 0; i--)); do expected+="${sorted[i]}"$'\n'; done
 check "sorted descending" "$expected"
 pattern '%Ss%n%e=%s\n'
-copy menu "${args[@]}"
+copy menu "${ARGS[@]}"
 check "by size" "Привет.doc=12"$'\n'"Ωmega.txt=6"$'\n'"naïve ü 日本 Ω.txt=5"$'\n'"café é.txt=3"$'\n'"📄 notes.txt=1"$'\n'"日本=0"$'\n'
 
 echo "a pattern with CP1252 text of its own"
 printf '[General]\r\nDefaultPattern=\xab%%n\xbb;\r\n' >"$SETTINGS"
-copy menu "${args[0]}" "${args[2]}"
+copy menu "${ARGS[0]}" "${ARGS[2]}"
 check "pattern text" "«café é»;«Ωmega»;"
 
 echo "a path of 259 CJK characters (777 bytes of UTF-8) is copied whole"

@@ -12,6 +12,8 @@ import subprocess
 import sys
 import tempfile
 
+from reference_report import report
+
 COUNT = 300
 rng = random.Random(8089)
 
@@ -89,10 +91,7 @@ def main():
     for name, uri in zip(names, uris):
         check(uri, pathlib.PureWindowsPath(name).as_uri(), name, failures)
 
-    for failure in failures[:20]:
-        print("FAIL:", failure)
-    print(f"file_uri_reference: {len(failures)} differences in {2 * COUNT + 1} names")
-    return 1 if failures else 0
+    return report("file_uri_reference", failures, 2 * COUNT + 1)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from reference_report import report
+
 COUNT = 200
 rng = random.Random(1003)
 PIECES = [bytes([b]) for b in range(1, 256) if b != ord("/")]
@@ -41,10 +43,7 @@ def main():
                                   capture_output=True).stdout
             if back != name + b"\n":
                 failures.append(f"{name!r}: word {word!r} gave {back!r}")
-    for failure in failures[:20]:
-        print("FAIL:", failure)
-    print(f"shell_word_reference: {len(failures)} differences in {len(names)} names")
-    return 1 if failures else 0
+    return report("shell_word_reference", failures, len(names))
 
 
 if __name__ == "__main__":

@@ -142,19 +142,18 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   mkdir -p "$locked/c/Morvalin/Lstcraft" "$locked/d" "$locked/parent/c"
   chown -R nobody:nogroup "$locked/d"
   chmod 0555 "$locked/c/Morvalin/Lstcraft" "$locked/parent/c"
-  rc=0
-  as_user env XDG_CONFIG_HOME="$locked/c" XDG_DATA_HOME="$locked/d" "$program" --setup \
-    >"$tmp/out" 2>"$tmp/err" || rc=$?
-  [ "$rc" -eq 1 ] || fail "a set-up into a read-only folder ended with $rc"
-  grep -q "could not create the settings file .*: Permission denied" "$tmp/err" ||
-    fail "the permission was not named: $(cat "$tmp/err")"
-  ! grep -q 'beside the program' "$tmp/err" || fail "a permission failure blamed sample.ini"
-  rc=0
-  as_user env XDG_CONFIG_HOME="$locked/parent/c" XDG_DATA_HOME="$locked/d" "$program" --setup \
-    >"$tmp/out" 2>"$tmp/err" || rc=$?
-  [ "$rc" -eq 1 ] || fail "a set-up below a read-only folder ended with $rc"
-  grep -q "could not create the folder .* for the settings file: Permission denied" "$tmp/err" ||
-    fail "the folder's permission was not named: $(cat "$tmp/err")"
+  # where (XDG_CONFIG_HOME below $locked) | the message on standard error
+  while IFS='|' read -r where message; do
+    rc=0
+    as_user env XDG_CONFIG_HOME="$locked/$where" XDG_DATA_HOME="$locked/d" "$program" --setup \
+      >"$tmp/out" 2>"$tmp/err" || rc=$?
+    [ "$rc" -eq 1 ] || fail "a set-up with the read-only $where ended with $rc"
+    grep -q "$message" "$tmp/err" || fail "$where: the permission was not named: $(cat "$tmp/err")"
+    ! grep -q 'beside the program' "$tmp/err" || fail "$where: a permission failure blamed sample.ini"
+  done <<'CASES'
+c|could not create the settings file .*: Permission denied
+parent/c|could not create the folder .* for the settings file: Permission denied
+CASES
   if mkdir -p "$tmp/full" && mount -t tmpfs -o size=64k tmpfs "$tmp/full" 2>/dev/null; then
     mounted=$tmp/full
     mkdir -p "$tmp/full/c/Morvalin/Lstcraft"

@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +21,15 @@ namespace {
 
 // The names are expanded a batch at a time, this many at most.
 constexpr size_t kBatch = 256;  // their entries stay in a block the heap reuses
+
+// A pattern of the settings store cut after the characters that a pattern buffer holds, as every
+// caller cuts it.
+std::string StoredPattern(const char* text) {
+  std::string pattern(text);
+  CutToPatternLength(&pattern[0]);
+  pattern.resize(std::strlen(pattern.c_str()));
+  return pattern;
+}
 
 class Command {
  public:
@@ -44,7 +54,7 @@ class Command {
       if (!MakeAbsolute(options.settingsFile, &path)) {
         return Usage("cannot make an absolute path of '" + options.settingsFile + "'");
       }
-      if (c_.utf8ToProfileText && !c_.utf8ToProfileText(path, &path)) {
+      if (!InProfileText(path, &path)) {
         return Usage("the settings file's path '" + options.settingsFile +
                      "' has a character that the settings file's calls cannot take");
       }
@@ -97,9 +107,20 @@ class Command {
     return code;
   }
 
-  // A text of the settings side (a path, a pattern or its name) in the text of the output.
+  // A text in the profile calls' text (a path of the settings side, the system's reason for a
+  // failure) as the output shows it, converted by the settings store as it converts a pattern.
   std::string Shown(const std::string& text) const {
-    return c_.profileTextToUtf8 ? c_.profileTextToUtf8(text) : text;
+    std::string shown(3 * text.size() + 1, '\0');
+    shown.resize(c_.engine.profile.ToStoreText(text.c_str(), &shown[0], shown.size()));
+    return shown;
+  }
+  // `text` (UTF-8) in the profile calls' text; false when that lacks one of its characters.
+  bool InProfileText(const std::string& text, std::string* out) const {
+    std::string converted(text.size() + 1, '\0');
+    if (!c_.engine.profile.ToFileText(text.c_str(), &converted[0], converted.size())) return false;
+    converted.resize(std::strlen(converted.c_str()));
+    *out = converted;
+    return true;
   }
 
   int Usage(const std::string& message) {
@@ -165,7 +186,7 @@ class Command {
     std::string why;
     if (settings.profile().CheckFile(settings.Path(), &why) != Profile::FileState::kUnusable)
       return true;
-    *code = Fail("cannot read the settings file " + Shown(settings.Path()) + ": " + why);
+    *code = Fail("cannot read the settings file " + Shown(settings.Path()) + ": " + Shown(why));
     return false;
   }
 
@@ -187,12 +208,12 @@ class Command {
 
   int List() {
     PatternTable table;
-    SettingsFile settings(c_.services, readPath_.c_str());
+    SettingsFile settings(c_.engine, readPath_.c_str());
     int code = kExitOk;
     if (!CheckSettings(settings, &code)) return code;
     LoadNamedPatterns(settings, &table);
     for (int32_t i = 0; i < table.GetCount(); ++i) {
-      *c_.out << Shown(table.GetName(i)) << '\t' << Shown(table.GetFormat(i)) << '\n';
+      *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
     }
     if (table.GetCount() == 0) {
       *c_.err << "listcraft: no named patterns in " << Shown(settings.Path()) << "\n";
@@ -203,22 +224,22 @@ class Command {
     return *c_.out ? kExitOk : Fail("cannot write to standard output");
   }
 
-  // The pattern to copy with, cut to what a pattern buffer holds as every caller does; or the
-  // exit code of a failure in `code`.
+  // The pattern to copy with, a stored one cut to the characters that a pattern buffer holds as
+  // every caller does; or the exit code of a failure in `code`.
   bool ChoosePattern(const CliOptions& options, std::string* pattern, int* code) {
     if (options.havePattern) {
       *pattern = options.pattern;
       return true;
     }
-    SettingsFile settings(c_.services, readPath_.c_str());
+    SettingsFile settings(c_.engine, readPath_.c_str());
     if (!CheckSettings(settings, code)) return false;
     if (options.haveName) {
       PatternTable table;
       LoadNamedPatterns(settings, &table);
       for (int32_t i = 0; i < table.GetCount(); ++i) {
-        const std::string name = Shown(table.GetName(i));
+        const std::string name = table.GetName(i);
         if (EqualsAsciiNoCase(name.c_str(), options.name.c_str())) {
-          *pattern = Shown(std::string(table.GetFormat(i)).substr(0, kMaxPatternLength));
+          *pattern = StoredPattern(table.GetFormat(i));
           if (pattern->empty()) {
             *code = Fail("the pattern '" + name + "' is empty");
             return false;
@@ -231,17 +252,18 @@ class Command {
         message += "; it has no named patterns";
       } else {
         message += "; the named patterns are:";
-        for (int32_t i = 0; i < table.GetCount(); ++i) message += "\n  " + Shown(table.GetName(i));
+        for (int32_t i = 0; i < table.GetCount(); ++i)
+          message += std::string("\n  ") + table.GetName(i);
       }
       if (fromSample_) message += "\n" + SampleNote().substr(2);
       *code = Usage(message);
       return false;
     }
-    char buffer[kPatternBuffer];
+    char buffer[kStoredTextBuffer];
     settings.ReadDefaultPattern(
         buffer, sizeof buffer,
         c_.services.pathStyle == PathStyle::kPosix ? kPosixDefaultPattern : kDefaultPattern);
-    *pattern = Shown(buffer);
+    *pattern = StoredPattern(buffer);
     if (pattern->empty()) {
       *code = Fail("the DefaultPattern setting of " + Shown(settings.Path()) + " is empty");
       return false;
@@ -426,7 +448,7 @@ class Command {
           *c_.err << (outcome.mergeFailed ? "listcraft: could not merge into the settings file "
                                           : "listcraft: could not create the settings file ")
                   << Shown(outcome.settingsFile.empty() ? settingsPath : outcome.settingsFile);
-          if (!outcome.settingsProblem.empty()) *c_.err << ": " << outcome.settingsProblem;
+          if (!outcome.settingsProblem.empty()) *c_.err << ": " << Shown(outcome.settingsProblem);
           *c_.err << "\n";
         }
     }
@@ -446,7 +468,7 @@ class Command {
       path = readPath_;
     }
     PatternTable table;
-    LoadPatterns(SettingsFile(c_.services, path.c_str()), table);
+    LoadPatterns(SettingsFile(c_.engine, path.c_str()), table);
     std::vector<std::string> names;
     for (int32_t i = 0; i < table.GetCount(); ++i) names.push_back(table.GetName(i));
     char program[kMaxPath];

@@ -34,11 +34,15 @@ struct CliContext {
   explicit CliContext(const Services& platform) : services(platform), engine(platform) {}
   CliContext(const Services& platform, const Services& copy) : services(platform), engine(copy) {}
 
-  /// The platform's services for the settings file, the set-up and the module, whose folder
-  /// holds sample.ini and newpatterns.ini; their text is the profile's.
+  /// The platform's services for the paths of the settings side (the settings file, the module,
+  /// whose folder holds sample.ini and newpatterns.ini, the Send To entry) and for the set-up,
+  /// which copies and merges the files in their own text; the paths are in the text of the
+  /// profile calls.
   Services services;
   /// The services of the copy, in the text of the names, the patterns and the output (UTF-8):
-  /// their files are asked for the names, their clipboard takes the text without -o.
+  /// their files are asked for the names, their clipboard takes the text without -o, and their
+  /// profile is the settings store that the patterns are read through, converted to UTF-8, and
+  /// that converts the settings side's paths for the output and from the command line.
   Services engine;
   std::istream* in = nullptr;   // names for "-"; binary
   std::ostream* out = nullptr;  // the text of -o, --list, --help, --version, the set-up's report
@@ -59,11 +63,6 @@ struct CliContext {
   /// Why `in` cannot be read for names (standard input is a folder), or empty. Empty function:
   /// no check.
   std::function<std::string()> inputProblem;
-  /// The profile's text (patterns and their names, the paths of the settings side) in the text
-  /// of `engine`, and back (false when the profile's text cannot hold it). Empty functions: the
-  /// two are one text.
-  std::function<std::string(const std::string&)> profileTextToUtf8;
-  std::function<bool(const std::string&, std::string*)> utf8ToProfileText;
 };
 
 /// Runs `listcraft` with `argv` (argv[0] is the program's name and is not read) and returns the

@@ -1,5 +1,5 @@
 // What `listcraft` needs of the platform beyond the OS seam: the current folder, the console's
-// byte modes and its text, the profile's text, and the reason a clipboard refused.
+// byte modes and its text, and the reason a clipboard refused.
 // host_posix.cpp or host_win32.cpp.
 #pragma once
 
@@ -15,12 +15,6 @@ namespace listcraft {
 /// Windows: GetFullPathNameW over the UTF-8 text), without a trailing separator. False when it
 /// cannot be done.
 bool HostAbsolutePath(const std::string& path, std::string* out);
-
-/// The text of the settings side (the profile's: patterns and their names, the settings file's
-/// and the Send To entry's paths) in UTF-8, and a UTF-8 text in the profile's text (false when
-/// that cannot hold it). Windows: the ANSI code page; POSIX: empty, the texts are one.
-std::function<std::string(const std::string&)> HostProfileTextToUtf8();
-std::function<bool(const std::string&, std::string*)> HostUtf8ToProfileText();
 
 /// While the returned object lives, standard output and error that are a console show the
 /// program's UTF-8 text through WriteConsoleW, whole characters at a time; redirected, they

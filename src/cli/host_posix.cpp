@@ -38,9 +38,6 @@ std::string HostInputProblem() {
   return "";
 }
 
-std::function<std::string(const std::string&)> HostProfileTextToUtf8() { return nullptr; }
-std::function<bool(const std::string&, std::string*)> HostUtf8ToProfileText() { return nullptr; }
-
 std::shared_ptr<void> UseConsoleText() { return nullptr; }
 
 void UseBinaryStdin() {}

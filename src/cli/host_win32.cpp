@@ -143,36 +143,6 @@ bool HostAbsolutePath(const std::string& path, std::string* out) {
   return true;
 }
 
-std::function<std::string(const std::string&)> HostProfileTextToUtf8() {
-  return [](const std::string& ansi) {
-    if (ansi.empty()) return std::string();
-    std::vector<wchar_t> wide(ansi.size());
-    int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                                    wide.data(), static_cast<int>(wide.size()));
-    return Utf8Of(wide.data(), units > 0 ? static_cast<size_t>(units) : 0);
-  };
-}
-
-std::function<bool(const std::string&, std::string*)> HostUtf8ToProfileText() {
-  return [](const std::string& utf8, std::string* ansi) {
-    WideText wide(utf8.c_str());
-    if (!wide.ok()) return false;
-    if (wide.size() == 0) {
-      ansi->clear();
-      return true;
-    }
-    BOOL lost = FALSE;
-    // Without a best fit: a character the code page lacks must not stand for another one.
-    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.get(),
-                                    static_cast<int>(wide.size()), nullptr, 0, nullptr, &lost);
-    if (bytes <= 0 || lost) return false;
-    ansi->assign(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.get(), static_cast<int>(wide.size()),
-                        &(*ansi)[0], bytes, nullptr, nullptr);
-    return true;
-  };
-}
-
 std::shared_ptr<void> UseConsoleText() {
   return std::shared_ptr<void>(new (std::nothrow) ConsoleText(),
                                [](void* p) { delete static_cast<ConsoleText*>(p); });

@@ -20,8 +20,10 @@ int Run(int argc, const char* const* argv) {
   std::ios::sync_with_stdio(false);
   listcraft::UseBinaryStdin();
   const std::shared_ptr<void> console = listcraft::UseConsoleText();
-  // The top of the program: the platform's services, the console and the host's hooks. The
-  // settings live in the profile's text; names, patterns and the copied text are UTF-8.
+  // The top of the program: the platform's services, the console and the host's hooks. Names,
+  // patterns and the copied text are UTF-8, and the settings' patterns are read through the
+  // store of the UTF-8 services, which converts them from the file's text; the paths of the
+  // settings side and the set-up stay in the text of the profile calls.
   listcraft::CliContext context(listcraft::HostServices(nullptr),
                                 listcraft::HostUtf8Services(nullptr));
   context.in = &std::cin;
@@ -33,8 +35,6 @@ int Run(int argc, const char* const* argv) {
   context.desktop = listcraft::HostDesktopHooks();
   context.notify = listcraft::HostNotifier();
   context.inputProblem = listcraft::HostInputProblem;
-  context.profileTextToUtf8 = listcraft::HostProfileTextToUtf8();
-  context.utf8ToProfileText = listcraft::HostUtf8ToProfileText();
   return listcraft::RunListcraft(argc, argv, context);
 }
 

@@ -74,7 +74,9 @@ class Profile {
   /// the file's ANSI code page, which the platform's ANSI profile calls and the users' existing
   /// files use. Every other profile converts nothing, as these defaults: the POSIX INI layer's
   /// files are UTF-8, and in the ANSI services of Windows (HostServices) the store keeps the
-  /// file's own text.
+  /// file's own text. The `file` argument of every call above is in the file's text too (the
+  /// ANSI calls take it in the ANSI code page), so the same two conversions turn such a path
+  /// into the store's text for a message and a path of the store's text into an argument.
   ///
   /// The store's form of the NUL-terminated file text `text` into `out` (`size` bytes, at least
   /// 1; NUL-terminated), cut on a character boundary when it does not fit; 3 * strlen(text) + 1

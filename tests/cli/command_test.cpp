@@ -12,7 +12,9 @@
 #include "cli/command.h"
 #include "cli/host.h"
 #include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_file_system.h"
 #include "platform/fake/fake_module_folders.h"
+#include "platform/fake/fake_profile.h"
 #include "settings/settings_file.h"
 #include "support/temp_folder.h"
 
@@ -368,43 +370,47 @@ TEST_F(ListcraftCommandTest, ListShowsNameTabFormatInFileOrder) {
   EXPECT_NE(err_.str().find("no named patterns"), std::string::npos);
 }
 
-// Latin-1 as the profile's text, UTF-8 as the engine's: the settings' patterns and names are
-// converted on their way to the copy and the list, and the copy goes to the engine's clipboard.
+// A store whose file is in Windows-1252 and whose texts are UTF-8, as the engine's services keep
+// it on Windows: the settings' patterns and names reach the copy and the list in UTF-8, through
+// the engine's services; the settings file's path is converted to the file's text on its way in
+// and back for the messages, and a path that text cannot hold is refused.
 TEST_F(ListcraftCommandTest, TheSettingsTextReachesTheCopyInTheEnginesText) {
-  Write("latin1.ini", "[General]\nDefaultPattern=\xAB%n\xBB;\n[Patterns]\nCaf\xE9=%n \xE9\n");
+  FakeFileSystem store;
+  store.AddFile(Path("ansi.ini")).content =
+      "[General]\nDefaultPattern=\xAB%n\xBB;\n[Patterns]\nCaf\xE9=%n \xE9\n";
+  FakeProfile ansi(store);
+  ansi.UseWindows1252();
   FakeClipboard engineClipboard;
-  CliContext context(context_.services,
-                     Services{host_.files, host_.text, engineClipboard, host_.profile, folders_,
-                              nullptr, host_.pathStyle});
+  CliContext context(context_.services, Services{host_.files, host_.text, engineClipboard, ansi,
+                                                 folders_, nullptr, host_.pathStyle});
   context.in = &in_;
   context.out = &out_;
   context.err = &err_;
   context.absolutePath = HostAbsolutePath;
-  context.profileTextToUtf8 = [](const std::string& latin1) {
-    std::string utf8;
-    for (unsigned char c : latin1) {
-      if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-      } else {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    return utf8;
-  };
-  EXPECT_EQ(Run({"--settings", "{root}{sep}latin1.ini", "{root}{sep}a.txt"}, "", &context),
-            kExitOk);
+  EXPECT_EQ(Run({"--settings", "{root}{sep}ansi.ini", "{root}{sep}a.txt"}, "", &context), kExitOk)
+      << err_.str();
   EXPECT_EQ(engineClipboard.text,
             "\xC2\xAB"
             "a\xC2\xBB;");
   EXPECT_EQ(clipboard_.calls, 0);
   EXPECT_EQ(
-      Run({"--settings", "{root}{sep}latin1.ini", "-o", "-n", "CAF\xC3\xA9", "{root}{sep}a.txt"},
-          "", &context),
+      Run({"--settings", "{root}{sep}ansi.ini", "-o", "-n", "CAF\xC3\xA9", "{root}{sep}a.txt"}, "",
+          &context),
       kExitOk);
   EXPECT_EQ(out_.str(), "a \xC3\xA9");
-  EXPECT_EQ(Run({"--settings", "{root}{sep}latin1.ini", "-l"}, "", &context), kExitOk);
+  EXPECT_EQ(Run({"--settings", "{root}{sep}ansi.ini", "-l"}, "", &context), kExitOk);
   EXPECT_EQ(out_.str(), "Caf\xC3\xA9\t%n \xC3\xA9\n");
+
+  // The path as the file's text has it, shown in UTF-8.
+  store.AddFile(Path("caf\xE9.ini")).content = "[General]\n";
+  EXPECT_EQ(Run({"--settings", "{root}{sep}caf\xC3\xA9.ini", "-l"}, "", &context), kExitOk);
+  EXPECT_EQ(err_.str(), Expand("listcraft: no named patterns in {root}{sep}caf\xC3\xA9.ini\n"));
+  // An arrow, which Windows-1252 lacks.
+  EXPECT_EQ(Run({"--settings", "{root}{sep}\xE2\x86\x92.ini", "-l"}, "", &context), kExitUsage);
+  EXPECT_NE(err_.str().find("has a character that the settings file's calls cannot take"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(ListcraftCommandTest, HelpAndVersion) {

@@ -51,14 +51,11 @@ class DropBlock {
 };
 
 // The copy of the shell extension: the names of the drop handle in UTF-8 (ANSI blocks through the
-// host's code page), copied with the host's UTF-8 services.
+// host's code page), copied with the host's UTF-8 services and a pattern in UTF-8, as the
+// settings store gives it.
 bool CopyDrop(HDROP drop, const char* pattern) {
-  Services ansi = HostServices(nullptr);
-  Services engine = HostUtf8Services(nullptr);
-  char utf8[3 * kPatternBuffer];
-  if (!pattern || !AnsiPatternToUtf8(ansi.text, pattern, utf8, sizeof utf8)) return false;
-  HdropList names(drop, ansi.text);
-  return CopyFileNames(engine, names, utf8);
+  HdropList names(drop, HostServices(nullptr).text);
+  return CopyFileNames(HostUtf8Services(nullptr), names, pattern);
 }
 
 // The names as DragQueryFileW gives them, in UTF-8.
@@ -223,10 +220,11 @@ TEST_F(ClipboardCopyTest, NamesUpTo259UnitsAreCopiedLongerOnesFailTheCopy) {
   EXPECT_EQ(ReadClipboard(), "previous");
 }
 
-TEST_F(ClipboardCopyTest, AnAnsiPatternIsReadThroughTheCodePage) {
+// The pattern's own text is copied whole too, and its ANSI form is on CF_TEXT.
+TEST_F(ClipboardCopyTest, APatternsOwnTextIsOnTheClipboardInEveryFormat) {
   std::string a = MakeFile("a.txt", 1);
   DropBlock block(std::vector<std::string>{a});
-  ASSERT_TRUE(CopyDrop(block.get(), "\xAB%n\xBB \xE9"));  // « » é in CP1252
+  ASSERT_TRUE(CopyDrop(block.get(), "\xC2\xAB%n\xC2\xBB \xC3\xA9"));  // « » é in UTF-8
   EXPECT_TRUE(ReadClipboardWide() == L"\u00aba\u00bb \u00e9");
   EXPECT_EQ(ReadClipboard(),
             "\xAB"

@@ -30,10 +30,4 @@ class HdropList : public DropList {
   DropFilesList names_;
 };
 
-/// The UTF-8 form of a `pattern` in the ANSI code page of `ansi` (at most kPatternBuffer - 1
-/// bytes of it, as every caller holds a pattern) into `out` (room for `size` bytes; 3 *
-/// kPatternBuffer always suffice), cut on a character boundary. False only for a null pattern or
-/// no room at all.
-bool AnsiPatternToUtf8(TextRules& ansi, const char* pattern, char* out, size_t size);
-
 }  // namespace listcraft

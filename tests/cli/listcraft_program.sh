@@ -122,6 +122,12 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   echo "listcraft_program: as root, a set-up keeps a user's file the user's"
   chmod o+x "$tmp"  # so that the user can reach the folders below it
   as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+  # The build folder may lie below one that only root can enter (a clone in a mktemp folder):
+  # the user runs a copy of the program with the files shipped beside it.
+  mkdir -p "$tmp/userbin"
+  cp "$program" "$(dirname "$program")"/*.ini "$tmp/userbin/"
+  chmod -R a+rX "$tmp/userbin"
+  user_program=$tmp/userbin/$(basename "$program")
   user=$tmp/user
   mkdir -p "$user/c/Morvalin/Lstcraft" "$user/d"
   file=$user/c/Morvalin/Lstcraft/Lstcraft.ini
@@ -133,7 +139,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   grep -q 'merged the new patterns' "$tmp/out" || fail "root's set-up did not merge"
   [ "$(stat -c '%u:%g %a' "$file")" = "$(id -u nobody):$(id -g nobody) 640" ] ||
     fail "the user's file is now $(stat -c '%U:%G %a' "$file")"
-  as_user env XDG_CONFIG_HOME="$user/c" "$program" -l >"$tmp/out" 2>"$tmp/err" ||
+  as_user env XDG_CONFIG_HOME="$user/c" "$user_program" -l >"$tmp/out" 2>"$tmp/err" ||
     fail "the user cannot list their own file after root's set-up"
   { grep -q '^Mine' "$tmp/out" && grep -q '^Extensions' "$tmp/out"; } || fail "the merge lost or lacks patterns"
 
@@ -145,7 +151,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   # where (XDG_CONFIG_HOME below $locked) | the message on standard error
   while IFS='|' read -r where message; do
     rc=0
-    as_user env XDG_CONFIG_HOME="$locked/$where" XDG_DATA_HOME="$locked/d" "$program" --setup \
+    as_user env XDG_CONFIG_HOME="$locked/$where" XDG_DATA_HOME="$locked/d" "$user_program" --setup \
       >"$tmp/out" 2>"$tmp/err" || rc=$?
     [ "$rc" -eq 1 ] || fail "a set-up with the read-only $where ended with $rc"
     grep -q "$message" "$tmp/err" || fail "$where: the permission was not named: $(cat "$tmp/err")"

@@ -1,4 +1,4 @@
-#include "cli/uca_xml.h"
+#include "desktop/uca_xml.h"
 
 #include <cstring>
 

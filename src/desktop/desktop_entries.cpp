@@ -1,4 +1,4 @@
-#include "cli/desktop_entries.h"
+#include "desktop/desktop_entries.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/desktop_entries.h"
+#include "desktop/desktop_entries.h"
 
 namespace listcraft {
 

@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
-#include "cli/desktop_setup.h"
-#include "cli/uca_xml.h"
+#include "desktop/desktop_setup.h"
+#include "desktop/uca_xml.h"
 
 namespace listcraft {
 namespace {

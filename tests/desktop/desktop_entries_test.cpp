@@ -1,5 +1,5 @@
 // The file managers' right-click entries as texts, and Thunar's actions file edited as XML.
-#include "cli/desktop_entries.h"
+#include "desktop/desktop_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/uca_xml.h"
+#include "desktop/uca_xml.h"
 
 namespace listcraft {
 namespace {

@@ -2,10 +2,14 @@
 # Sourced by every script that runs Windows programs: one Wine prefix for the whole checkout,
 # booted once, and a session (a headless X display and a resident wineserver) around a run.
 #
-#   wine_env            exports WINEPREFIX and the settings every run needs
+#   wine_env            exports WINEPREFIX and the settings every run needs; sets WINE64
 #   wine_boot           makes the prefix when it does not exist yet (about 8 s, once)
 #   wine_start          starts a session, or joins the one the caller already runs; fails
-#                       when another run (not the caller's) has a server on the prefix
+#                       when another run (not the caller's) has a server on the prefix; a
+#                       prefix that no longer starts programs is said and booted again
+#   wine_exe PROGRAM ARGS...  runs a Windows program through the loader of its own bitness
+#   wine_regsvr32 [/u] [/s] MODULE  (un)registers MODULE with the regsvr32 of its bitness
+#   wine_reg VIEW ARGS...     the builtin `reg` on the registry view VIEW (64 or 32)
 #   wine_stop           stops what wine_start started; a joined session is left running
 #   wine_reset_user     unregisters the module and removes the user's settings file and Send To
 #                       entry, so the next step starts as a user who never had Listcraft
@@ -32,6 +36,69 @@ wine_env() {
   # No Mono or Gecko: their install dialogs would hang a headless run.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
+  # With the 32-bit Wine installed, `wine` starts the 32-bit loader first, which hands a 64-bit
+  # program on to the 64-bit one (about 95 ms a start against 37 ms), and runs builtin programs
+  # such as `reg` 32-bit, on the 32-bit registry view. The 64-bit loader is called by name.
+  if [ -z "${WINE64:-}" ]; then
+    if command -v wine64 >/dev/null 2>&1; then
+      WINE64=wine64
+    elif [ -x /usr/lib/wine/wine64 ]; then
+      WINE64=/usr/lib/wine/wine64
+    else
+      WINE64=wine
+    fi
+  fi
+}
+
+# wine_bits FILE: 64 or 32, the bitness of the PE file FILE (a Unix path or Z:\...); fails
+# for a file that is not there or not a PE file.
+wine_bits() {
+  local file=$1 at machine
+  case $file in
+    [Zz]:\\*) file=${file:2}; file=${file//\\//} ;;
+  esac
+  at=$(od -An -tu4 -j60 -N4 "$file" 2>/dev/null | tr -d ' ') || return 1
+  [ -n "$at" ] || return 1
+  machine=$(od -An -tx2 -j$((at + 4)) -N2 "$file" 2>/dev/null | tr -d ' ') || return 1
+  case $machine in
+    8664) echo 64 ;;
+    014c) echo 32 ;;
+    *) return 1 ;;
+  esac
+}
+
+wine_exe() {
+  wine_env
+  if [ "$(wine_bits "$1" || true)" = 64 ]; then
+    "$WINE64" "$@"
+  else
+    wine "$@"
+  fi
+}
+
+wine_regsvr32() {
+  wine_env
+  if [ "$(wine_bits "${@: -1}" || true)" = 32 ]; then
+    wine 'C:\windows\syswow64\regsvr32.exe' "$@"
+  else
+    "$WINE64" 'C:\windows\system32\regsvr32.exe' "$@"
+  fi
+}
+
+wine_reg() {
+  wine_env
+  local view=$1
+  shift
+  case $view in
+    32 | 64) "$WINE64" reg "$@" "/reg:$view" ;;
+    *) echo "wine_reg: the view is 32 or 64, not '$view'" >&2; return 2 ;;
+  esac
+}
+
+# wine_starts: the prefix starts a program through `wine` (the 32-bit loader when the 32-bit
+# Wine is installed) and through the 64-bit loader. Needs a running server.
+wine_starts() {
+  wine cmd /c "exit" >/dev/null 2>&1 </dev/null && "$WINE64" cmd /c "exit" >/dev/null 2>&1 </dev/null
 }
 
 wine_boot() {
@@ -39,9 +106,20 @@ wine_boot() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "wine: booting the prefix $WINEPREFIX (once)"
     mkdir -p "$WINEPREFIX"
-    wine wineboot -i >/dev/null 2>&1 </dev/null || true
+    "$WINE64" wineboot -i >/dev/null 2>&1 </dev/null || true
     wineserver -w
   fi
+}
+
+# wine_reboot: boots the prefix again in place (its registry and files stay): wineboot
+# updates a prefix only when Wine's own setup file is newer than the prefix's time stamp, so
+# the stamp goes first. A prefix booted before the 32-bit Wine was installed gets its 32-bit
+# half (drive_c/windows/syswow64) this way. Needs no running server; leaves none.
+wine_reboot() {
+  wine_env
+  rm -f "$WINEPREFIX/.update-timestamp"
+  "$WINE64" wineboot -u >/dev/null 2>&1 </dev/null || true
+  wineserver -w
 }
 
 wine_user_files() {
@@ -87,7 +165,21 @@ wine_start() {
   wineserver -p >/dev/null 2>&1 </dev/null
   # The first program also starts the prefix's services and desktop, which would inherit its
   # pipes: let a program with none start them.
-  wine cmd /c "exit" >/dev/null 2>&1 </dev/null || true
+  if ! wine_starts; then
+    echo "wine: the prefix $WINEPREFIX does not start programs (\`wine cmd /c exit\` fails), as" >&2
+    echo "      when it was made before the 32-bit Wine was installed: booting it again" >&2
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 </dev/null || true
+    wine_reboot
+    wineserver -p >/dev/null 2>&1 </dev/null
+    if ! wine_starts; then
+      echo "wine: the prefix $WINEPREFIX still starts no program after booting it again;" >&2
+      echo "      remove it (rm -rf '$WINEPREFIX') and run again, which makes a new one" >&2
+      wine_stop
+      return 1
+    fi
+    echo "wine: the prefix $WINEPREFIX starts programs again" >&2
+  fi
   export LISTCRAFT_WINE_SESSION=$WINEPREFIX
 }
 
@@ -110,7 +202,7 @@ wine_reset_user() {
   wine_user_files
   local module=${1:-}
   if [ -n "$module" ]; then
-    wine regsvr32 /u /s "$module" >/dev/null 2>&1 </dev/null || true
+    wine_regsvr32 /u /s "$module" >/dev/null 2>&1 </dev/null || true
   fi
   rm -rf "$(dirname "$SETTINGS")"
   rm -f "$SENDTO_ENTRY"

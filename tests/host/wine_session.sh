@@ -33,7 +33,7 @@ session_stop() {
 }
 
 host() {
-  wine "$BIN/listcraft_host.exe" "$@" >"$HOST_OUT" 2>/dev/null </dev/null
+  wine_exe "$BIN/listcraft_host.exe" "$@" >"$HOST_OUT" 2>/dev/null </dev/null
 }
 
 winpath() {

@@ -4,6 +4,8 @@
 # file, a busy clipboard) that leave the clipboard as it was and write nothing to stdout.
 set -euo pipefail
 : "${BUILD:?the mingw build folder}" "${WINEPREFIX:?}"
+# shellcheck source=scripts/wine-env.sh
+source "$(dirname "$0")/../../scripts/wine-env.sh"
 bin=$BUILD/bin
 dir=$WINEPREFIX/drive_c/listcraft-cli-clip
 win='C:\listcraft-cli-clip'
@@ -13,7 +15,7 @@ printf 12345 >"$dir/a.txt"
 printf 1 >"$dir/b.log"
 
 # A resident program keeps the desktop, and with it the clipboard, alive between the programs.
-wine "$bin/clip_probe.exe" linger "$win\\stop" >/dev/null 2>&1 </dev/null &
+wine_exe "$bin/clip_probe.exe" linger "$win\\stop" >/dev/null 2>&1 </dev/null &
 resident=$!
 for _ in $(seq 300); do [ -e "$dir/stop.ready" ] && break; sleep 0.1; done
 [ -e "$dir/stop.ready" ] || { echo "FAIL: the resident program did not start"; exit 1; }
@@ -32,9 +34,9 @@ fail() {
 # listcraft ARGS...: runs listcraft.exe, stdout to $dir/out, stderr to $dir/err, status in $rc.
 listcraft() {
   rc=0
-  wine "$bin/listcraft.exe" --settings "$win\\none.ini" "$@" >"$dir/out" 2>"$dir/err" <"$dir/in" || rc=$?
+  wine_exe "$bin/listcraft.exe" --settings "$win\\none.ini" "$@" >"$dir/out" 2>"$dir/err" <"$dir/in" || rc=$?
 }
-clipboard() { wine "$bin/clip_probe.exe" get >"$dir/clip" 2>/dev/null </dev/null; }
+clipboard() { wine_exe "$bin/clip_probe.exe" get >"$dir/clip" 2>/dev/null </dev/null; }
 expect_clip() { clipboard || fail "no text on the clipboard"; cmp -s <(printf %b "$1") "$dir/clip" || fail "$2"; }
 : >"$dir/in"
 
@@ -46,7 +48,7 @@ expect_clip 'C:\\listcraft-cli-clip\\b.log\r\nC:\\listcraft-cli-clip\\a.txt\r\nC
   "clipboard text differs"
 
 echo "cli_clipboard: -o writes the same bytes to stdout and leaves the clipboard"
-wine "$bin/clip_probe.exe" set "before" </dev/null
+wine_exe "$bin/clip_probe.exe" set "before" </dev/null
 listcraft -o "$win\\a.txt" "$win\\b.log"
 [ "$rc" -eq 0 ] || fail "-o ended with $rc"
 cmp -s <(printf 'C:\\listcraft-cli-clip\\a.txt\r\nC:\\listcraft-cli-clip\\b.log\r\n') "$dir/out" ||
@@ -68,7 +70,7 @@ cmp -s <(printf 'b.log<sub<') "$dir/out" || fail "NUL-separated names differ"
 : >"$dir/in"
 
 echo "cli_clipboard: a missing file fails, names it, and leaves the clipboard"
-wine "$bin/clip_probe.exe" set "before" </dev/null
+wine_exe "$bin/clip_probe.exe" set "before" </dev/null
 listcraft "$win\\a.txt" "$win\\gone.txt"
 [ "$rc" -eq 1 ] || fail "missing file ended with $rc"
 [ ! -s "$dir/out" ] || fail "a failed copy wrote to stdout"
@@ -77,7 +79,7 @@ expect_clip 'before' "a failed copy changed the clipboard"
 
 echo "cli_clipboard: a busy clipboard fails and says so"
 rm -f "$dir/held"
-wine "$bin/clip_probe.exe" hold "$win\\held" 6 >/dev/null 2>&1 </dev/null &
+wine_exe "$bin/clip_probe.exe" hold "$win\\held" 6 >/dev/null 2>&1 </dev/null &
 holder=$!
 for _ in $(seq 100); do [ -e "$dir/held" ] && break; sleep 0.1; done
 [ -e "$dir/held" ] || fail "the holder did not get the clipboard"

@@ -23,7 +23,7 @@ err=$SCRATCH/err
 : >"$SCRATCH/in"
 
 # A resident program keeps the desktop, and with it the clipboard, alive between the programs.
-wine "$BIN/clip_probe.exe" linger "$(winpath "$SCRATCH/stop")" >/dev/null 2>&1 </dev/null &
+wine_exe "$BIN/clip_probe.exe" linger "$(winpath "$SCRATCH/stop")" >/dev/null 2>&1 </dev/null &
 resident=$!
 for _ in $(seq 300); do [ -e "$SCRATCH/stop.ready" ] && break; sleep 0.1; done
 [ -e "$SCRATCH/stop.ready" ] || fail "the resident program did not start"
@@ -38,7 +38,7 @@ trap stop_resident EXIT
 # $SCRATCH/in, output to $out and $err, the exit status in $rc.
 listcraft() {
   rc=0
-  wine "$BIN/listcraft.exe" --settings "$(winpath "$ini")" "$@" >"$out" 2>"$err" \
+  wine_exe "$BIN/listcraft.exe" --settings "$(winpath "$ini")" "$@" >"$out" 2>"$err" \
     <"$SCRATCH/in" || rc=$?
 }
 # same FILE TEXT: FILE holds exactly the bytes of TEXT.
@@ -80,10 +80,10 @@ listcraft "${ARGS[@]}"
 [ ! -s "$out" ] || fail "the copy wrote to standard output"
 expected=
 for a in "${ARGS[@]}"; do expected+="$a"$'\r\n'; done
-wine "$BIN/clip_probe.exe" get-unicode >"$SCRATCH/unicode" 2>/dev/null </dev/null ||
+wine_exe "$BIN/clip_probe.exe" get-unicode >"$SCRATCH/unicode" 2>/dev/null </dev/null ||
   fail "no CF_UNICODETEXT"
 same "$SCRATCH/unicode" "$expected" || fail "CF_UNICODETEXT: $(od -c "$SCRATCH/unicode" | head -8)"
-wine "$BIN/clip_probe.exe" get >"$SCRATCH/ansi" 2>/dev/null </dev/null || fail "no CF_TEXT"
+wine_exe "$BIN/clip_probe.exe" get >"$SCRATCH/ansi" 2>/dev/null </dev/null || fail "no CF_TEXT"
 ansi_form "$SCRATCH/ansi" "$expected" || fail "CF_TEXT: $(od -c "$SCRATCH/ansi" | head -8)"
 
 echo "cli_unicode: a console shows the characters; a missing name is named on it"
@@ -93,7 +93,7 @@ echo "cli_unicode: a console shows the characters; a missing name is named on it
 console() {
   local line a
   # A wide terminal: Wine's console redraws a line that wraps.
-  line="stty cols 400; wine '$BIN/listcraft.exe' --settings '$(winpath "$ini")'"
+  line="stty cols 400; '$WINE64' '$BIN/listcraft.exe' --settings '$(winpath "$ini")'"
   for a in "$@"; do line+=" '${a//\'/\'\\\'\'}'"; done
   rc=0
   script -qec "$line" /dev/null >"$SCRATCH/tty" </dev/null || rc=$?

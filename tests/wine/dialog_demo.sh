@@ -4,6 +4,9 @@
 # the window position). Keys are real X input into a Wine desktop.
 set -euo pipefail
 : "${BUILD:?}" "${WINEPREFIX:?}" "${DISPLAY:?}"
+# shellcheck source=scripts/wine-env.sh
+source "$(dirname "$0")/../../scripts/wine-env.sh"
+wine_env
 bin=$BUILD/bin
 work=$(mktemp -d)
 demo_pid=
@@ -27,7 +30,7 @@ two=$(winepath -w "$work/two.log" 2>/dev/null)
 # Runs the demo, waits for its dialog, presses key $1, and leaves the output in $work/out.txt.
 run_with_key() {
   local dialog=""
-  (cd "$bin" && exec wine explorer /desktop=dialog-demo-test,640x400 dialog-demo.exe \
+  (cd "$bin" && exec "$WINE64" explorer /desktop=dialog-demo-test,640x400 dialog-demo.exe \
     --settings "$settings" "$one" "$two" >"$work/out.txt" 2>/dev/null </dev/null) &
   demo_pid=$!
   for _ in $(seq 150); do

@@ -16,11 +16,11 @@ program=$WINEPREFIX/drive_c/Program\ Files/Listcraft
 installed='C:\Program Files\Listcraft\LSTCRAFT.dll'
 
 # Start from a user who has never had Listcraft.
-wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
+wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
 rm -rf "$(dirname "$SETTINGS")" "$SENDTO_ENTRY"
 
 echo "installing silently"
-wine "$setup" /S >/dev/null 2>&1 </dev/null || fail "the installer failed"
+wine_exe "$setup" /S >/dev/null 2>&1 </dev/null || fail "the installer failed"
 for f in LSTCRAFT.dll LSTCRAFT.html sample.ini newpatterns.ini listcraft.exe uninstall.exe; do
   [ -f "$program/$f" ] || fail "not installed: $f"
 done
@@ -54,10 +54,10 @@ host menu "$one" "$two" --out "$(winpath "$SCRATCH/clip.txt")" || fail "the menu
 [ "$(cat "$SCRATCH/clip.txt"; echo .)" = "$one"$'\r\n'"$two"$'\r\n.' ] || fail "clipboard after the menu"
 host sendto "$two" --out "$(winpath "$SCRATCH/clip.txt")" || fail "Send To"
 [ "$(cat "$SCRATCH/clip.txt"; echo .)" = "$two"$'\r\n.' ] || fail "clipboard after Send To"
-wine "$program/listcraft.exe" --version >/dev/null 2>&1 </dev/null || fail "listcraft.exe does not run"
+wine_exe "$program/listcraft.exe" --version >/dev/null 2>&1 </dev/null || fail "listcraft.exe does not run"
 
 echo "uninstalling silently"
-wine "$program/uninstall.exe" /S >/dev/null 2>&1 </dev/null || fail "the uninstaller failed"
+wine_exe "$program/uninstall.exe" /S >/dev/null 2>&1 </dev/null || fail "the uninstaller failed"
 # The uninstaller runs from a copy of itself in the temporary folder and returns at once.
 for _ in $(seq 300); do [ -e "$program" ] || break; sleep 0.2; done
 [ ! -e "$program" ] || fail "the program folder is still there: $(ls "$program")"

@@ -7,8 +7,8 @@ set -euo pipefail
 source "$(dirname "$0")/../host/wine_session.sh"
 session_start
 
-wine regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
-trap 'wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true; session_stop' EXIT
+wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
+trap 'wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true; session_stop' EXIT
 
 files=$SCRATCH/files
 mkdir -p "$files/Sub Folder"

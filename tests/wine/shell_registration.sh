@@ -40,28 +40,28 @@ dump_entries() {
   host regdump "${keys[@]}" || fail "regdump"
   {
     cat "$HOST_OUT"
-    if wine reg query "$approved" /v "$clsid" >/dev/null 2>&1; then echo approved; fi
+    if wine_reg 64 query "$approved" /v "$clsid" >/dev/null 2>&1; then echo approved; fi
   } |
     sed 's/\r$//' | grep -v ' (missing)$' | sort
 }
 
 # Another extension's handler and the approval of another class, which must survive.
-wine reg add 'HKCR\*\shellex\ContextMenuHandlers\Other' /ve /d '{00000000-1111-2222-3333-444444444444}' /f >/dev/null 2>&1
-wine reg add "$approved" /v '{00000000-1111-2222-3333-444444444444}' /d Other /f >/dev/null 2>&1
+wine_reg 64 add 'HKCR\*\shellex\ContextMenuHandlers\Other' /ve /d '{00000000-1111-2222-3333-444444444444}' /f >/dev/null 2>&1
+wine_reg 64 add "$approved" /v '{00000000-1111-2222-3333-444444444444}' /d Other /f >/dev/null 2>&1
 
 echo "registering twice"
-wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
+wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
 rm -f "$SENDTO_ENTRY"
-wine regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
-wine reg add "HKCR\\CLSID\\$clsid\\Stale" /f >/dev/null 2>&1
-wine regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "second regsvr32 failed"
+wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
+wine_reg 64 add "HKCR\\CLSID\\$clsid\\Stale" /f >/dev/null 2>&1
+wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "second regsvr32 failed"
 module=$(winpath "$BIN/LSTCRAFT.dll")
 diff <(dump_entries) <({ expected_entries "$module"; echo approved; } | sort) || fail "registry entries differ"
 [ -f "$SENDTO_ENTRY" ] || fail "no SendTo entry after registration"
 [ -f "$SETTINGS" ] || fail "no settings file after registration"
 
 echo "unregistering"
-wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering failed"
+wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering failed"
 [ -z "$(dump_entries)" ] || fail "entries left after unregistering: $(dump_entries)"
 host regdump 'HKCR\*\shellex\ContextMenuHandlers' 'HKCR\Directory\shellex\ContextMenuHandlers' "$approved"
 expect_line 'HKCR\*\shellex\ContextMenuHandlers\Other [@] = {00000000-1111-2222-3333-444444444444}'
@@ -69,39 +69,39 @@ expect_line 'HKCR\Directory\shellex\ContextMenuHandlers'
 expect_line "$approved [{00000000-1111-2222-3333-444444444444}] = Other"
 [ ! -e "$SENDTO_ENTRY" ] || fail "the SendTo entry survived unregistering"
 [ -f "$SETTINGS" ] || fail "the settings file went with unregistering"
-wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering what is gone failed"
+wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering what is gone failed"
 
 echo "a module path with an apostrophe"
 odd="$SCRATCH/Bob's Tools"
 mkdir -p "$odd"
 cp "$BIN/LSTCRAFT.dll" "$BIN/sample.ini" "$BIN/newpatterns.ini" "$odd/"
-wine regsvr32 /s "$(winpath "$odd/LSTCRAFT.dll")" >/dev/null 2>&1 || fail "regsvr32 in $odd failed"
+wine_regsvr32 /s "$(winpath "$odd/LSTCRAFT.dll")" >/dev/null 2>&1 || fail "regsvr32 in $odd failed"
 diff <(dump_entries) <({ expected_entries "$(winpath "$odd/LSTCRAFT.dll")"; echo approved; } | sort) ||
   fail "entries for the apostrophe path differ"
 mkdir -p "$SCRATCH/pick"
 echo x >"$SCRATCH/pick/one.txt"
 host menu "$(winpath "$SCRATCH/pick/one.txt")" --out "$(winpath "$SCRATCH/clip.txt")" || fail "menu from $odd"
 [ "$(cat "$SCRATCH/clip.txt")" = "$(winpath "$SCRATCH/pick/one.txt")"$'\r' ] || fail "copy from $odd"
-wine regsvr32 /u /s "$(winpath "$odd/LSTCRAFT.dll")" >/dev/null 2>&1 || true
+wine_regsvr32 /u /s "$(winpath "$odd/LSTCRAFT.dll")" >/dev/null 2>&1 || true
 
 echo "a module folder outside the ANSI code page"
 far="$SCRATCH/日本 Ωδ 📄"
 mkdir -p "$far"
 cp "$BIN/LSTCRAFT.dll" "$BIN/sample.ini" "$BIN/newpatterns.ini" "$far/"
 # Wine makes the wide command line from ours by the locale's character set.
-LC_ALL=C.UTF-8 wine regsvr32 /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2>&1 ||
+LC_ALL=C.UTF-8 wine_regsvr32 /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2>&1 ||
   fail "regsvr32 in $far failed"
 diff <(dump_entries) <({ expected_entries "$(winpath "$far/LSTCRAFT.dll")"; echo approved; } | sort) ||
   fail "entries for the path outside the code page differ"
 host menu "$(winpath "$SCRATCH/pick/one.txt")" --out "$(winpath "$SCRATCH/clip.txt")" || fail "menu from $far"
 [ "$(cat "$SCRATCH/clip.txt")" = "$(winpath "$SCRATCH/pick/one.txt")"$'\r' ] || fail "copy from $far"
-LC_ALL=C.UTF-8 wine regsvr32 /u /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2>&1 || true
+LC_ALL=C.UTF-8 wine_regsvr32 /u /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2>&1 || true
 [ -z "$(dump_entries)" ] || fail "entries left after unregistering from $far: $(dump_entries)"
 
 echo "the set-up entry points through rundll32"
-wine rundll32 "$BIN/LSTCRAFT.dll",CreateUserSettings >/dev/null 2>&1 || true
+"$WINE64" rundll32 "$BIN/LSTCRAFT.dll",CreateUserSettings >/dev/null 2>&1 || true
 [ -f "$SENDTO_ENTRY" ] || fail "CreateUserSettings made no SendTo entry"
-wine rundll32 "$BIN/LSTCRAFT.dll",RemoveUserSettings >/dev/null 2>&1 || true
+"$WINE64" rundll32 "$BIN/LSTCRAFT.dll",RemoveUserSettings >/dev/null 2>&1 || true
 [ ! -e "$SENDTO_ENTRY" ] || fail "RemoveUserSettings left the SendTo entry"
 
 echo "exports at their ordinals"

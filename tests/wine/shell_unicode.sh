@@ -13,8 +13,8 @@ source "$(dirname "$0")/../host/wine_session.sh"
 export LC_ALL=C.UTF-8
 session_start
 
-wine regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
-trap 'wine regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true; session_stop' EXIT
+wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
+trap 'wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true; session_stop' EXIT
 
 files=$SCRATCH/names
 unicode_names "$files"

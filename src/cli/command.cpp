@@ -148,15 +148,22 @@ class Command {
     std::string why;
     if (c_.services.profile.CheckFile(readPath_.c_str(), &why) == Profile::FileState::kUnusable)
       return;
-    char module[kMaxPath];
-    size_t length = c_.services.folders.GetModulePath(c_.services.module, module, sizeof module);
-    std::string folder(module, length);
-    size_t cut = folder.find_last_of(c_.services.pathStyle == PathStyle::kWindows ? "\\/" : "/");
-    if (length == 0 || cut == std::string::npos) return;
-    std::string sample = folder.substr(0, cut + 1) + "sample.ini";
-    if (c_.services.files.GetAttributes(sample.c_str()) == kInvalidFileAttributes) return;
+    const ShippedFiles shipped = FindShippedFiles(c_.services);
+    if (shipped.folder.empty()) {
+      sampleMissing_ = shipped.places.empty() ? "beside this program (its own path cannot be had)"
+                                              : "in " + Shown(shipped.PlacesText());
+      return;
+    }
+    const std::string sample = shipped.folder + "sample.ini";
     readPath_ = sample;
     fromSample_ = true;
+  }
+  // The note that there are no patterns because sample.ini is missing, or empty.
+  std::string SampleMissingNote() const {
+    if (sampleMissing_.empty()) return "";
+    return "; sample.ini, read until 'listcraft --setup' makes a settings file of your own, is "
+           "missing: there is none " +
+           sampleMissing_;
   }
   // Says where the patterns came from when that is not the user's own file.
   std::string SampleNote() const {
@@ -215,7 +222,10 @@ class Command {
     for (int32_t i = 0; i < table.GetCount(); ++i) {
       *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
     }
-    if (table.GetCount() == 0) {
+    if (table.GetCount() == 0 && !sampleMissing_.empty()) {
+      return Fail("there is no settings file " + Shown(settings.Path()) + " yet" +
+                  SampleMissingNote());
+    } else if (table.GetCount() == 0) {
       *c_.err << "listcraft: no named patterns in " << Shown(settings.Path()) << "\n";
     } else if (fromSample_) {
       *c_.err << "listcraft: note" << SampleNote() << "\n";
@@ -248,7 +258,9 @@ class Command {
         }
       }
       std::string message = "no pattern named '" + options.name + "' in " + Shown(settings.Path());
-      if (table.GetCount() == 0) {
+      if (table.GetCount() == 0 && !sampleMissing_.empty()) {
+        message += ", which is not there yet" + SampleMissingNote();
+      } else if (table.GetCount() == 0) {
         message += "; it has no named patterns";
       } else {
         message += "; the named patterns are:";
@@ -452,7 +464,12 @@ class Command {
           *c_.err << "\n";
         }
     }
-    if (c_.desktop.install) ok = InstallDesktopEntries(outcome) && ok;
+    if (c_.desktop.install && !ok) {
+      // Entries would run patterns that the user does not have: none are made.
+      *c_.err << "listcraft: the set-up failed, so no right-click entries were made\n";
+    } else if (c_.desktop.install) {
+      ok = InstallDesktopEntries(outcome);
+    }
     c_.out->flush();
     return ok ? kExitOk : kExitFailed;
   }
@@ -471,9 +488,9 @@ class Command {
     LoadPatterns(SettingsFile(c_.engine, path.c_str()), table);
     std::vector<std::string> names;
     for (int32_t i = 0; i < table.GetCount(); ++i) names.push_back(table.GetName(i));
-    char program[kMaxPath];
+    char program[kMaxModulePath];
     size_t length = c_.services.folders.GetModulePath(c_.services.module, program, sizeof program);
-    if (length == 0 || length >= kMaxPath - 1) {
+    if (length == 0 || length >= sizeof program - 1) {
       *c_.err << "listcraft: cannot find this program's own path: no right-click entries made\n";
       return false;
     }
@@ -508,6 +525,7 @@ class Command {
   std::string readPath_;            // the file the patterns are read from
   std::string namedSettings_;       // the absolute path of --settings FILE, else empty
   bool fromSample_ = false;         // readPath_ is the sample: the user has no settings file
+  std::string sampleMissing_;       // no user file and no sample: where it was looked for
   bool pathCut_ = false;            // the settings path did not fit the platform's limit
 };
 

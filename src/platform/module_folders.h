@@ -23,6 +23,10 @@ constexpr size_t kMaxSettingsPath = 260;
 constexpr size_t kMaxSettingsPath = PATH_MAX;
 #endif
 
+/// Bytes of a buffer for the module's own path, the NUL included: the same limits, so that a
+/// program installed below a long folder on POSIX still finds itself and its shipped files.
+constexpr size_t kMaxModulePath = kMaxSettingsPath;
+
 /// Special-folder ids, the values of CSIDL_APPDATA and CSIDL_SENDTO.
 constexpr int kFolderAppData = 0x001a;
 constexpr int kFolderSendTo = 0x0009;

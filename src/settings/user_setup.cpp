@@ -69,37 +69,62 @@ SetupOutcome::Step CreateSendToEntry(const Services& services, SetupOutcome* out
   }
 }
 
-// Appends `tail` to `head` in a buffer of `size` bytes; false when it would not fit whole.
-bool Join(char* out, size_t size, const char* head, size_t headLength, const char* tail) {
-  size_t tailLength = std::strlen(tail);
-  if (headLength + tailLength + 1 > size) return false;
-  std::memcpy(out, head, headLength);
-  std::memcpy(out + headLength, tail, tailLength + 1);
-  return true;
+}  // namespace
+
+std::string ShippedFiles::PlacesText() const {
+  std::string text;
+  for (const std::string& place : places) text += (text.empty() ? "'" : " or '") + place + "'";
+  return text;
 }
 
-}  // namespace
+ShippedFiles FindShippedFiles(const Services& services) {
+  ShippedFiles shipped;
+  const char separator = Separator(services.pathStyle);
+  char modulePath[kMaxModulePath];
+  size_t length = services.folders.GetModulePath(services.module, modulePath, sizeof modulePath);
+  if (length == 0 || length >= sizeof modulePath - 1) return shipped;
+  const char* cut = FindLastSeparator(modulePath, separator, services.text);
+  if (!cut) return shipped;
+  const std::string folder(modulePath, static_cast<size_t>(cut - modulePath) + 1);
+  if (services.pathStyle == PathStyle::kPosix) {
+    // The program's folder without its last part: /usr/bin/ gives /usr/, /bin/ gives /.
+    const size_t parent = folder.find_last_of(separator, folder.size() - 2);
+    if (parent != std::string::npos)
+      shipped.places.push_back(folder.substr(0, parent + 1) + "share/listcraft/");
+  }
+  shipped.places.push_back(folder);
+  for (const std::string& place : shipped.places) {
+    const std::string sample = place + "sample.ini";
+    const uint32_t attributes = services.files.GetAttributes(sample.c_str());
+    if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeDirectory) == 0) {
+      shipped.folder = place;
+      break;
+    }
+  }
+  return shipped;
+}
 
 SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   SetupOutcome outcome;
   const char separator = Separator(services.pathStyle);
   outcome.sendTo = CreateSendToEntry(services, &outcome);
 
-  char modulePath[kMaxPath];
-  size_t moduleLength = services.folders.GetModulePath(services.module, modulePath, kMaxPath);
-  if (moduleLength == 0 || moduleLength >= kMaxPath - 1) return outcome;
-  const char* moduleCut = FindLastSeparator(modulePath, separator, services.text);
-  if (!moduleCut) return outcome;
-  size_t folderLength = static_cast<size_t>(moduleCut - modulePath) + 1;
-
   if (!settingsPath || std::strlen(settingsPath) >= kMaxSettingsPath) return outcome;
   const char* settingsCut = FindLastSeparator(settingsPath, separator, services.text);
   if (!settingsCut) return outcome;
 
-  // The files beside the module must fit in 260 bytes; a module folder too long for them
-  // ends the set-up here, before anything of the user's is touched.
-  char samplePath[kMaxPath];
-  if (!Join(samplePath, kMaxPath, modulePath, folderLength, "sample.ini")) return outcome;
+  // The shipped files must fit the platform's paths; a module folder too long for them (or a
+  // module without a path) ends the set-up here, before anything of the user's is touched.
+  const ShippedFiles shipped = FindShippedFiles(services);
+  const std::string samplePath = shipped.Chosen() + "sample.ini";
+  const std::string updatePath = shipped.Chosen() + "newpatterns.ini";
+  if (shipped.places.empty() || updatePath.size() >= kMaxModulePath) {
+    outcome.settings = SetupOutcome::Step::kFailed;
+    outcome.settingsProblem =
+        shipped.places.empty() ? "cannot find this program's own path, beside which sample.ini lies"
+                               : "the path of sample.ini beside this program is too long";
+    return outcome;
+  }
 
   char settings[kMaxSettingsPath + kMaxPath];
   size_t settingsFolderLength = static_cast<size_t>(settingsCut - settingsPath);
@@ -122,12 +147,10 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   // (the platform's copy is not atomic on every system).
   ProfileUpdateLock lock(services.profile, settings);
 
-  char updatePath[kMaxPath];
-  bool haveUpdate = Join(updatePath, kMaxPath, modulePath, folderLength, "newpatterns.ini");
-  switch (services.files.CopyNewFile(samplePath, settings)) {
+  switch (services.files.CopyNewFile(samplePath.c_str(), settings)) {
     case FsResult::kDone:
       outcome.settings = SetupOutcome::Step::kCreated;
-      if (haveUpdate && MergeNewPatterns(services, settings, updatePath) == MergeResult::kFailed) {
+      if (MergeNewPatterns(services, settings, updatePath.c_str()) == MergeResult::kFailed) {
         outcome.settings = SetupOutcome::Step::kFailed;
         outcome.mergeFailed = true;
         outcome.settingsProblem = "the new patterns of newpatterns.ini could not be written";
@@ -135,29 +158,29 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
       break;
     case FsResult::kExists: {
       outcome.settings = SetupOutcome::Step::kExisted;
-      if (haveUpdate) {
-        switch (MergeNewPatterns(services, settings, updatePath)) {
-          case MergeResult::kMerged:
-            outcome.settings = SetupOutcome::Step::kMerged;
-            break;
-          case MergeResult::kFailed:
-            outcome.settings = SetupOutcome::Step::kFailed;
-            outcome.mergeFailed = true;
-            outcome.settingsProblem = "the new patterns of newpatterns.ini could not be written";
-            break;
-          default:
-            break;
-        }
+      switch (MergeNewPatterns(services, settings, updatePath.c_str())) {
+        case MergeResult::kMerged:
+          outcome.settings = SetupOutcome::Step::kMerged;
+          break;
+        case MergeResult::kFailed:
+          outcome.settings = SetupOutcome::Step::kFailed;
+          outcome.mergeFailed = true;
+          outcome.settingsProblem = "the new patterns of newpatterns.ini could not be written";
+          break;
+        default:
+          break;
       }
       break;
     }
     default: {
       outcome.settings = SetupOutcome::Step::kFailed;
       const std::string why = services.files.LastFailure();  // before any other call
-      if (services.files.GetAttributes(samplePath) == kInvalidFileAttributes) {
-        outcome.settingsProblem = std::string("there is no ") + samplePath + " to copy it from";
+      if (shipped.folder.empty() ||
+          services.files.GetAttributes(samplePath.c_str()) == kInvalidFileAttributes) {
+        outcome.settingsProblem =
+            "sample.ini is missing: there is none in " + shipped.PlacesText() + " to copy it from";
       } else {
-        outcome.settingsProblem = std::string("it could not be copied from ") + samplePath;
+        outcome.settingsProblem = "it could not be copied from " + samplePath;
         if (!why.empty()) outcome.settingsProblem += " (" + why + ")";
       }
       break;

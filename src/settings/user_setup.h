@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -30,13 +31,32 @@ struct SetupOutcome {
   bool mergeFailed = false;
 };
 
+/// Where the files shipped with the program (sample.ini, newpatterns.ini) are. On Windows they
+/// lie beside the module. On POSIX the module is the program's real path, and they are looked
+/// for first in "share/listcraft" beside the program's folder (an installed program:
+/// /usr/bin/listcraft reads /usr/share/listcraft), then in the program's own folder (the build
+/// tree).
+struct ShippedFiles {
+  /// The first place that holds sample.ini, with its trailing separator; empty when none does.
+  std::string folder;
+  /// Every place looked in, in order, each with its trailing separator; empty when the
+  /// module's own path cannot be had.
+  std::vector<std::string> places;
+  /// The folder when there is one, else the first place (where a message says the file is
+  /// missing); empty when there is no place.
+  std::string Chosen() const { return !folder.empty() ? folder : places.empty() ? "" : places[0]; }
+  /// The places for a message: 'A' or 'A' or 'B'.
+  std::string PlacesText() const;
+};
+ShippedFiles FindShippedFiles(const Services& services);
+
 /// The set-up for the user who runs it: SendTo entry, folders, sample copy, merge of the update
 /// file (into the fresh copy too, so that a new user gets every pattern at the update's
 /// version), read-only attribute cleared, in that order; every failure only ends the remaining
 /// work. The copy, the merge and the attribute step hold the settings file's update lock
 /// (Profile::LockUpdates), so that set-ups run at once never merge into a half-made copy. The
-/// settings file is `settingsPath`; the files beside the module and the module's strings are
-/// those of the services' module.
+/// settings file is `settingsPath`; the shipped files (FindShippedFiles) and the module's strings
+/// are those of the services' module.
 SetupOutcome RunUserSetup(const Services& services, const char* settingsPath);
 /// Deletes the SendTo entry; the settings file and its folders stay.
 SetupOutcome RunUserRemoval(const Services& services);

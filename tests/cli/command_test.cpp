@@ -481,7 +481,9 @@ TEST_F(ListcraftCommandTest, SetupWithoutSampleFileFails) {
   folders_.modulePath = Path("program{sep}listcraft.exe");
   EXPECT_EQ(Run({"--settings", "{root}{sep}cfg{sep}Lstcraft.ini", "--setup"}), kExitFailed);
   EXPECT_NE(err_.str().find("could not create the settings file"), std::string::npos) << err_.str();
-  EXPECT_NE(err_.str().find("there is no " + Path("program{sep}sample.ini")), std::string::npos)
+  EXPECT_NE(err_.str().find("sample.ini is missing: there is none in "), std::string::npos)
+      << err_.str();
+  EXPECT_NE(err_.str().find("'" + Path("program{sep}") + "' to copy it from"), std::string::npos)
       << err_.str();
   EXPECT_FALSE(fs::exists(fs::path(Path("cfg{sep}Lstcraft.ini"))));
 }

@@ -118,6 +118,46 @@ done
 [ "$(ls -d /etc/Morvalin 2>/dev/null || true)" = "$etc_before" ] || fail "settings made below /etc"
 rm -rf "$tmp/deep"
 
+echo "listcraft_program: the program finds its shipped files by its real path"
+# place of the program (below $tmp/where) | place of sample.ini and newpatterns.ini | how it is run
+long=$(printf 'p%.0s' $(seq 250))/$(printf 'q%.0s' $(seq 20))
+while IFS='|' read -r bin_dir ini_dir how; do
+  where=$tmp/where
+  rm -rf "$where" "$tmp/data/nautilus" && mkdir -p "$where/$bin_dir" "$where/$ini_dir" "$where/links"
+  cp "$program" "$where/$bin_dir/listcraft"
+  cp "$(dirname "$program")"/sample.ini "$(dirname "$program")"/newpatterns.ini "$where/$ini_dir/"
+  ln -s "$where/$bin_dir/listcraft" "$where/links/listcraft"
+  run_as=$where/$how/listcraft
+  run env XDG_CONFIG_HOME="$where/c" "$run_as" -l
+  { [ "$rc" -eq 0 ] && [ -s "$tmp/out" ]; } || fail "$bin_dir, $ini_dir: -l ended with $rc: $(cat "$tmp/err")"
+  grep -qF "the sample $where/$ini_dir/sample.ini (read-only)" "$tmp/err" || fail "$bin_dir: -l read no sample: $(cat "$tmp/err")"
+  run env XDG_CONFIG_HOME="$where/c" "$run_as" --setup
+  [ "$rc" -eq 0 ] || fail "$bin_dir, $ini_dir: --setup ended with $rc: $(cat "$tmp/err")"
+  grep -q '^Extensions=' "$where/c/Morvalin/Lstcraft/Lstcraft.ini" || fail "$bin_dir: the new patterns were not merged"
+  grep -qF "'$where/$bin_dir/listcraft'" "$tmp/data/nautilus/scripts/Listcraft/00 Copy names" ||
+    fail "$bin_dir: the entry does not run the program's real path"
+  run env XDG_CONFIG_HOME="$where/c" "$run_as" --remove
+done <<CASES
+usr/bin|usr/share/listcraft|usr/bin
+build/bin|build/bin|links
+$long/bin|$long/share/listcraft|$long/bin
+CASES
+
+echo "listcraft_program: a program without its sample says so and sets up nothing"
+rm -rf "$where" && mkdir -p "$where/bin"
+cp "$program" "$where/bin/listcraft"
+run env XDG_CONFIG_HOME="$where/c" "$where/bin/listcraft" -l
+[ "$rc" -eq 1 ] || fail "-l without the sample ended with $rc"
+grep -qF "sample.ini, read until 'listcraft --setup' makes a settings file of your own, is missing: there is none in '$where/share/listcraft/' or '$where/bin/'" "$tmp/err" ||
+  fail "-l did not say where sample.ini was looked for: $(cat "$tmp/err")"
+run env XDG_CONFIG_HOME="$where/c" "$where/bin/listcraft" --setup
+[ "$rc" -eq 1 ] || fail "--setup without the sample ended with $rc"
+grep -qF "sample.ini is missing: there is none in '$where/share/listcraft/' or '$where/bin/'" "$tmp/err" ||
+  fail "--setup did not say where sample.ini was looked for: $(cat "$tmp/err")"
+! grep -q 'wrote' "$tmp/out" || fail "--setup without the sample says it wrote entries: $(cat "$tmp/out")"
+{ [ ! -e "$tmp/data/nautilus" ] && [ ! -e "$tmp/data/listcraft" ]; } || fail "--setup without the sample made entries"
+rm -rf "$where"
+
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   echo "listcraft_program: as root, a set-up keeps a user's file the user's"
   chmod o+x "$tmp"  # so that the user can reach the folders below it

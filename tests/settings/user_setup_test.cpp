@@ -237,11 +237,12 @@ TEST_F(UserSetupTest, SetUpStopsBeforeTheUsersFilesWhenTheModuleOrSettingsPathIs
     std::string settingsPath;
   };
   const Case cases[] = {
-      {"", kUserFile},                                           // no module path
-      {"C:\\" + std::string(256, 'm'), kUserFile},               // 259 characters
-      {"LSTCRAFT.dll", kUserFile},                               // no backslash
-      {std::string(kModuleFolder) + "\\LSTCRAFT.dll", "x.ini"},  // no backslash
-      {"C:\\" + std::string(246, 'm') + "\\L.dll", kUserFile},   // sample.ini would not fit
+      {"", kUserFile},                                             // no module path
+      {"C:\\" + std::string(kMaxModulePath - 4, 'm'), kUserFile},  // fills the buffer
+      {"LSTCRAFT.dll", kUserFile},                                 // no backslash
+      {std::string(kModuleFolder) + "\\LSTCRAFT.dll", "x.ini"},    // no backslash
+      // newpatterns.ini would not fit
+      {"C:\\" + std::string(kMaxModulePath - 14, 'm') + "\\L.dll", kUserFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modulePath + " | " + c.settingsPath);
@@ -261,9 +262,54 @@ TEST_F(UserSetupTest, MissingSampleMakesNoFileButKeepsTheFolders) {
   EXPECT_EQ(outcome.settings, SetupOutcome::Step::kFailed);
   EXPECT_FALSE(files_.Exists(kUserFile));
   EXPECT_TRUE(files_.Exists(std::string(kAppData) + "\\Morvalin\\Lstcraft"));
-  EXPECT_NE(outcome.settingsProblem.find("no " + std::string(kModuleFolder) + "\\sample.ini"),
-            std::string::npos)
-      << outcome.settingsProblem;
+  EXPECT_EQ(outcome.settingsProblem, "sample.ini is missing: there is none in '" +
+                                         std::string(kModuleFolder) + "\\' to copy it from");
+}
+
+// The shipped files of an installed program lie in ../share/listcraft beside its folder, those
+// of the build tree beside the program; the module's own folder alone on Windows.
+TEST(FindShippedFilesTest, LooksInShareThenBesideTheProgram) {
+  struct Case {
+    PathStyle style;
+    const char* module;
+    std::vector<std::string> samples;  // the folders that hold a sample.ini
+    const char* folder;                // the one found, or ""
+    std::vector<std::string> places;
+  };
+  const std::vector<std::string> kUsr = {"/usr/share/listcraft/", "/usr/bin/"};
+  const Case cases[] = {
+      {PathStyle::kPosix,
+       "/usr/bin/listcraft",
+       {"/usr/share/listcraft/"},
+       "/usr/share/listcraft/",
+       kUsr},
+      {PathStyle::kPosix, "/usr/bin/listcraft", {"/usr/bin/"}, "/usr/bin/", kUsr},
+      {PathStyle::kPosix,
+       "/usr/bin/listcraft",
+       {"/usr/bin/", "/usr/share/listcraft/"},
+       "/usr/share/listcraft/",
+       kUsr},
+      {PathStyle::kPosix, "/usr/bin/listcraft", {}, "", kUsr},
+      {PathStyle::kPosix, "/listcraft", {"/"}, "/", {"/share/listcraft/", "/"}},
+      {PathStyle::kPosix, "listcraft", {}, "", {}},
+      {PathStyle::kPosix, "", {}, "", {}},
+      {PathStyle::kWindows,
+       "C:\\Program Files\\Listcraft\\listcraft.exe",
+       {"C:\\Program Files\\Listcraft\\"},
+       "C:\\Program Files\\Listcraft\\",
+       {"C:\\Program Files\\Listcraft\\"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    FakeServices fake(c.style);
+    fake.folders.modulePath = c.module;
+    for (const std::string& folder : c.samples) fake.files.AddFile(folder + "sample.ini");
+    // A folder named sample.ini is no sample.
+    if (c.samples.empty()) fake.files.AddDirectory("/usr/bin/sample.ini");
+    const ShippedFiles shipped = FindShippedFiles(fake.services);
+    EXPECT_EQ(shipped.folder, c.folder);
+    EXPECT_EQ(shipped.places, c.places);
+  }
 }
 
 // Update keys whose names the file would read as a comment, a section or a trimmed name are

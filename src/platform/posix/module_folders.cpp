@@ -58,9 +58,12 @@ class PosixModuleFolders : public ModuleFolders {
 
   size_t GetModulePath(ModuleHandle, char* out, size_t size) override {
     if (!out || size == 0) return 0;
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return 0;
+    // The real path, links resolved: a link to the program elsewhere (~/bin/listcraft) still
+    // finds the files installed beside the program itself. A path that fills the buffer may
+    // have been cut, so it counts as none.
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof path) return 0;
     return CopyBounded(out, size, std::string_view(path, static_cast<size_t>(n)));
   }
 

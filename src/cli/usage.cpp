@@ -39,8 +39,8 @@ made the user's settings file, the patterns are read from the program's sample.i
 folder, with "." and ".." taken out as written, because the desktop hands over full
 paths too: "%f" writes the full path.
 
-)"
-      << kPatternTablesHelp << R"(
+)" << kPatternTablesHelp
+      << R"(
 Exit status: 0 the text was produced; 1 the copy (or the set-up) failed: a name that
 cannot be found, the clipboard; 2 the command line was wrong.
 

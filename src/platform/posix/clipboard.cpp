@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,16 +152,31 @@ Written WriteAll(int fd, const char* data, size_t size, Clock::time_point deadli
   return Written::kDone;
 }
 
-// Waits for `child` to end by `deadline`; false when it has not. A pause of a few milliseconds
-// between looks: the tools end within a moment of taking their input.
+// Waits for `child` to end by `deadline`; false when it has not. The wait sleeps on a pidfd of
+// the child, which becomes readable the moment it ends, so a right-click pays no polling delay.
+// A kernel without pidfds (before Linux 5.3) gets short looks that grow from 50 microseconds.
 bool WaitUntil(pid_t child, int* status, Clock::time_point deadline) {
+#ifdef SYS_pidfd_open
+  ScopedFd ended(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+#else
+  ScopedFd ended;
+#endif
+  long pause = 50 * 1000;  // nanoseconds, for the looks without a pidfd
   for (;;) {
     pid_t got = waitpid(child, status, WNOHANG);
     if (got == child) return true;
     if (got < 0 && errno != EINTR) return true;  // not ours to wait for any more
-    if (MillisecondsLeft(deadline) == 0) return false;
-    struct timespec pause = {0, 5 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    if (ended.get() >= 0) {
+      struct pollfd ready = {ended.get(), POLLIN, 0};
+      // The child's end, a signal (EINTR) or the deadline: waitpid tells which.
+      if (poll(&ready, 1, left) < 0 && errno != EINTR) ended.Reset();
+      continue;
+    }
+    struct timespec nap = {0, pause};
+    nanosleep(&nap, nullptr);
+    pause = pause < 5 * 1000 * 1000 ? pause * 2 : pause;
   }
 }
 

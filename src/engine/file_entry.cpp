@@ -28,6 +28,12 @@ void FileEntry::SetPath(const char* text) {
 
 bool FileEntry::LoadFindData(FileSystem& files) {
   if (loaded) return true;
+  if (!ReloadFindData(files)) return false;
+  loaded = kLoadedUnused;
+  return true;
+}
+
+bool FileEntry::ReloadFindData(FileSystem& files) {
   FindData data;
   if (!files.GetFindData(path, &data)) return false;
   attributes = data.attributes;
@@ -35,7 +41,7 @@ bool FileEntry::LoadFindData(FileSystem& files) {
   lastAccessTime = data.lastAccessTime;
   lastWriteTime = data.lastWriteTime;
   size = data.size;
-  loaded = 1;
+  loaded = kLoaded;
   return true;
 }
 

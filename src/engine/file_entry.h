@@ -30,6 +30,18 @@ class FileEntry {
   /// Reads the find data once. True when it is (or was already) loaded; a failed query leaves
   /// every field as it was, so the next call queries again.
   bool LoadFindData(FileSystem& files);
+  /// Reads the find data afresh, whether loaded or not; a failed query leaves every field as it
+  /// was. The data it reads count as used (TakeUnusedFindData).
+  bool ReloadFindData(FileSystem& files);
+  /// True, once, when the find data were loaded by LoadFindData (by a sort, say) and nothing
+  /// has taken them since: an expansion then writes them without asking the file system again.
+  bool TakeUnusedFindData() {
+    bool unused = loaded == kLoadedUnused;
+    if (unused) loaded = kLoaded;
+    return unused;
+  }
+  /// Whether find data are loaded.
+  bool HasFindData() const { return loaded != 0; }
   /// Attribute bits from the find data, or kInvalidFileAttributes while none could be loaded.
   uint32_t GetAttributes(FileSystem& files);
   /// The directory bit; false for an entry whose find data cannot be loaded.
@@ -47,6 +59,8 @@ class FileEntry {
 
  private:
   // The record layout, in this order; the find data is meaningful only while `loaded`.
+  static constexpr uint32_t kLoaded = 1;
+  static constexpr uint32_t kLoadedUnused = 2;  // loaded, and no expansion has written them yet
   uint32_t loaded;
   uint32_t extensionCached;
   uint32_t attributes;

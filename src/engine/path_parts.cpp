@@ -41,6 +41,12 @@ bool DecomposePath(const Services& services, const char* path, char* root, char*
     attributes = services.files.GetAttributes(path);
     if (attributes == kInvalidFileAttributes) return false;
   }
+  DecomposePathWithAttributes(services, path, attributes, root, directory, name, extension);
+  return true;
+}
+
+void DecomposePathWithAttributes(const Services& services, const char* path, uint32_t attributes,
+                                 char* root, char* directory, char* name, char* extension) {
   const PathStyle style = services.pathStyle;
   size_t length = std::strlen(path);
   size_t r = PathRootLength(style, services.text, path);
@@ -65,8 +71,7 @@ bool DecomposePath(const Services& services, const char* path, char* root, char*
     CopyPart(nameStart, dot, name);
     CopyPart(dot, end, extension);
   }
-  if (!directory) return true;
-  return NormalizeDirectory(style, rest, directory, kMaxNameBytes, nameStart);
+  if (directory) NormalizeDirectory(style, rest, directory, kMaxNameBytes, nameStart);
 }
 
 bool NormalizeDirectory(PathStyle style, const char* source, char* out, size_t capacity,

@@ -30,6 +30,11 @@ size_t PathRootLength(PathStyle style, TextRules& text, const char* path);
 bool DecomposePath(const Services& services, const char* path, char* root, char* directory,
                    char* name, char* extension, bool checkAttributes);
 
+/// Splits `path` as DecomposePath does for a path whose attribute bits are `attributes` (a
+/// directory has an empty name and extension), without asking the file system.
+void DecomposePathWithAttributes(const Services& services, const char* path, uint32_t attributes,
+                                 char* root, char* directory, char* name, char* extension);
+
 /// Same, into a PathParts.
 inline bool DecomposePath(const Services& services, const char* path, PathParts* parts,
                           bool checkAttributes) {

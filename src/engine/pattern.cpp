@@ -33,20 +33,47 @@ char Unescape(char c) {
   }
 }
 
-// The codes that write a part of the split path (or need its root's length).
-constexpr const char kPartCodes[] = "pPneEdDuwmU";
+// The codes of a pattern, one bit per character that follows a '%'.
+class CodeSet {
+ public:
+  explicit CodeSet(const char* pattern) {
+    for (const char* p = pattern; *p; ++p) {
+      if (*p != '%' && *p != '\\') continue;
+      const bool code = *p == '%';
+      if (!*++p) break;
+      if (code) Add(*p);
+    }
+  }
+  bool Has(char c) const {
+    unsigned u = static_cast<unsigned char>(c);
+    return u < 128 && (bits_[u >> 6] >> (u & 63) & 1) != 0;
+  }
+  bool HasAny(const char* codes) const {
+    for (; *codes; ++codes) {
+      if (Has(*codes)) return true;
+    }
+    return false;
+  }
+
+ private:
+  void Add(char c) {
+    unsigned u = static_cast<unsigned char>(c);
+    if (u < 128) bits_[u >> 6] |= uint64_t{1} << (u & 63);
+  }
+  uint64_t bits_[2] = {0, 0};
+};
+
+// The codes that write a part of the split path; those of them that need its directory part;
+// those that need only the root's length.
+constexpr const char kPartCodes[] = "pPneEdDu";
+constexpr const char kNameCodes[] = "neE";
+constexpr const char kRootLengthCodes[] = "wmU";
 
 }  // namespace
 
 bool PatternUsesCode(const char* pattern, const char* codes) {
   if (!pattern || !codes) return false;
-  for (const char* p = pattern; *p; ++p) {
-    if (*p != '%' && *p != '\\') continue;
-    const bool code = *p == '%';
-    if (!*++p) break;
-    if (code && std::strchr(codes, *p)) return true;
-  }
-  return false;
+  return CodeSet(pattern).HasAny(codes);
 }
 
 bool PatternNeedsTheList(const char* pattern) { return PatternUsesCode(pattern, "iNr|"); }
@@ -55,15 +82,40 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
                    size_t* length, const ListPlace* place) {
   if (!pattern || !out || !length || *length == 0) return false;
   const PathStyle style = services.pathStyle;
-  // Most patterns are a few codes of the whole path: the split into parts (and its copies) is
-  // made only for a pattern that writes one of them. The attributes are read either way, since
-  // a name that is not there fails the copy.
-  PathParts parts;
-  if (PatternUsesCode(pattern, kPartCodes)) {
-    if (!DecomposePath(services, entry.GetPath(), &parts, true)) return false;
+  FileSystem& files = services.files;
+  const CodeSet codes(pattern);
+  // One query of the file system per expansion: the find data for a pattern that writes a size
+  // or a time, or those that a sort of this list loaded and nothing has written yet; else the
+  // attributes. They are read either way, since a name that is not there fails the copy. A path
+  // with attributes but no find data (a drive root) is asked for its attributes too.
+  uint32_t attributes;
+  bool haveData = entry.TakeUnusedFindData();
+  if (haveData) {
+    attributes = entry.GetAttributes(files);
+  } else if (codes.Has('s') || codes.Has('t')) {
+    haveData = entry.ReloadFindData(files);
+    attributes = haveData ? entry.GetAttributes(files) : files.GetAttributes(entry.GetPath());
   } else {
-    if (services.files.GetAttributes(entry.GetPath()) == kInvalidFileAttributes) return false;
+    attributes = files.GetAttributes(entry.GetPath());
+  }
+  if (attributes == kInvalidFileAttributes) return false;
+  // Most patterns are a few codes of the whole path: the split into parts (and its copies) is
+  // made only for a pattern that writes one of them, its directory part only when that is
+  // written or a directory's name is taken from it.
+  PathParts parts;
+  size_t rootLength = 0;
+  if (codes.HasAny(kPartCodes)) {
+    const bool directory = codes.Has('p') || codes.Has('P') ||
+                           (codes.HasAny(kNameCodes) && (attributes & kFileAttributeDirectory));
+    DecomposePathWithAttributes(services, entry.GetPath(), attributes, parts.root,
+                                directory ? parts.directory : nullptr, parts.name, parts.extension);
+    if (!directory) parts.directory[0] = '\0';
+    rootLength = std::strlen(parts.root);
+  } else {
     parts.root[0] = parts.directory[0] = parts.name[0] = parts.extension[0] = '\0';
+    if (codes.HasAny(kRootLengthCodes)) {
+      rootLength = PathRootLength(style, services.text, entry.GetPath());
+    }
   }
   ListPlace alone{1, 1, 0};
   if (!place) {
@@ -131,14 +183,13 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
         break;
       case 's': {
         char digits[24];
-        FormatDecimal(entry.GetSize(services.files), digits);
+        FormatDecimal(haveData ? entry.GetSize(files) : 0, digits);
         writer.Insert(digits, doubling);
         break;
       }
       case 't': {
         CivilTime local;
-        if (entry.LoadFindData(services.files) &&
-            services.text.ToLocalTime(entry.GetLastWriteTime(services.files), &local)) {
+        if (haveData && services.text.ToLocalTime(entry.GetLastWriteTime(files), &local)) {
           WriteCivilTime(local, writer);
         }
         break;
@@ -148,11 +199,11 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
         break;
       case 'w':
       case 'm':
-        WriteUnixForm(style, entry.GetPath(), std::strlen(parts.root),
+        WriteUnixForm(style, entry.GetPath(), rootLength,
                       *p == 'w' ? UnixLayer::kWsl : UnixLayer::kMsys, writer, doubling);
         break;
       case 'U':
-        WriteFileUri(style, entry.GetPath(), std::strlen(parts.root), writer);
+        WriteFileUri(style, entry.GetPath(), rootLength, writer);
         break;
       case 'r':
         WriteRelativePath(style, entry.GetPath(), place->commonFolderLength, writer, doubling);

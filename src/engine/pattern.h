@@ -23,7 +23,9 @@ struct ListPlace {
 /// entry `*length` is the capacity of `out` (at least 1); at most capacity - 1 characters and a NUL
 /// are written, a longer text being cut. On success `*length` is the number of characters written.
 /// Fails, touching neither `out` nor `*length`, when the attributes of the entry's path cannot be
-/// read at this moment; every call reads them afresh.
+/// read at this moment. Every call asks the file system once: for the find data when the pattern
+/// writes "%s" or "%t", else for the attributes; but find data that a sort of the list loaded and
+/// that no expansion has written yet (FileEntry::TakeUnusedFindData) are written without asking.
 /// "%s" of an entry whose find data cannot be loaded (a drive root) writes 0, "%t" nothing. The
 /// first "%|" ends the expansion of the last entry of the list; for any other it writes nothing.
 /// Whether `pattern` holds a code that depends on the whole list (%i, %N, %r or %|), so that its

@@ -16,12 +16,21 @@ for i in $(seq 1 $n); do echo "$tmp/files/name $i.txt"; done >"$tmp/names"
 (cd "$tmp/files" && seq 1 $n | sed 's/.*/name &.txt/' | xargs -d '\n' touch)
 bytes=$(wc -c <"$tmp/names")
 
-# LeakSanitizer cannot run under ptrace; the sanitized build runs without it here.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -s 64 -o "$tmp/trace" -e trace=stat,lstat,newfstatat,statx,access,faccessat,faccessat2,read,write,writev \
-  "$program" -o -p '%f\n' - <"$tmp/names" >"$tmp/out"
-cmp -s "$tmp/names" "$tmp/out" || fail "the text is not the names, one a line"
+# Runs the program under strace with the pattern $1 over the names; the trace in $tmp/trace.
+traced() {
+  # LeakSanitizer cannot run under ptrace; the sanitized build runs without it here.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -s 64 -o "$tmp/trace" \
+    -e trace=stat,lstat,newfstatat,statx,access,faccessat,faccessat2,read,write,writev \
+    "$program" -o -p "$1" - <"$tmp/names" >"$tmp/out"
+}
+# The calls that ask for a name's attributes in the trace.
+queries() {
+  grep -E '(^|[0-9] +)[a-z0-9]*stat[a-z0-9]*\(' "$tmp/trace" | grep -cF "\"$tmp/files/name " || true
+}
 
-queries=$(grep -E '(^|[0-9] +)[a-z0-9]*stat[a-z0-9]*\(' "$tmp/trace" | grep -cF "\"$tmp/files/name " || true)
+traced '%f\n'
+cmp -s "$tmp/names" "$tmp/out" || fail "the text is not the names, one a line"
+queries=$(queries)
 [ "$queries" -eq "$n" ] || fail "$queries calls on the $n names, not one each"
 ! grep -E '(^|[0-9] +)(access|faccessat2?)\(' "$tmp/trace" | grep -qF "\"$tmp/files/" ||
   fail "access() called on the names"
@@ -30,3 +39,15 @@ reads=$(grep -cE '(^|[0-9] +)read\(0,' "$tmp/trace" || true)
 writes=$(grep -cE '(^|[0-9] +)writev?\(1,' "$tmp/trace" || true)
 [ "$writes" -eq 1 ] || fail "$writes writes of the text, not one"
 echo "system_calls: $n names: $queries attribute queries, $reads reads, $writes write"
+
+# Every other pattern asks once a name too, whatever it writes and however it sorts: the size
+# and the time come from the same query as the attributes.
+for pattern in '%n%e\n' '%t %f\n' '%Ss%n%e\t%s\n' '%s%f\n' '%U\n' '%sd%p%n\n' '%St%q\n' \
+  '%se%i/%N %r\n' '%Sds%w %s\n'; do
+  traced "$pattern"
+  lines=$(wc -l <"$tmp/out")
+  [ "$lines" -eq "$n" ] || fail "$pattern: $lines lines for $n names"
+  queries=$(queries)
+  [ "$queries" -eq "$n" ] || fail "$pattern: $queries calls on the $n names, not one each"
+  echo "system_calls: $pattern: $queries attribute queries"
+done

@@ -51,9 +51,9 @@ TEST_F(SelectionPreviewTest, FirstNamesAndTheCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    const int before = fake_.files.attributeQueries;
+    const int before = fake_.files.attributeQueries + fake_.files.findDataQueries;
     EXPECT_EQ(Build(preview, c.pattern), c.text);
-    EXPECT_EQ(fake_.files.attributeQueries - before, 3);
+    EXPECT_EQ(fake_.files.attributeQueries + fake_.files.findDataQueries - before, 3);
   }
 }
 

@@ -288,11 +288,14 @@ TEST_F(CopyTest, CommonFolderOfNamesOnTwoDrivesIsNone) {
   EXPECT_EQ(fake_.clipboard.text, "C:\\Docs\\a.txt\nD:\\Docs\\b.txt");
 }
 
-TEST_F(CopyTest, EveryCodeStillCostsOneAttributeQueryPerEntry) {
+TEST_F(CopyTest, EveryPatternCostsOneQueryPerEntry) {
+  // The size and time codes and the sorts that compare attributes read the find data, in place
+  // of the attributes and not besides them.
   struct Case {
     const char* pattern;
     int findDataQueries;
-  } const cases[] = {{"%q%w%m%|;", 0}, {"%U%r%i%N", 0}, {"%t%s", 3}, {"%sd%t", 3}};
+  } const cases[] = {{"%q%w%m%|;", 0},    {"%U%r%i%N", 0}, {"%t%s", 3},        {"%sd%t", 3},
+                     {"%Ss%n%e\\t%s", 3}, {"%St%f", 3},    {"%sd%p%n%e%U", 3}, {"%se%f", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     FakeServices fake;
@@ -302,7 +305,7 @@ TEST_F(CopyTest, EveryCodeStillCostsOneAttributeQueryPerEntry) {
       drop.Add(path);
     }
     ASSERT_TRUE(CopyFileNames(fake.services, drop, c.pattern));
-    EXPECT_EQ(fake.files.attributeQueries, 3);
+    EXPECT_EQ(fake.files.attributeQueries + fake.files.findDataQueries, 3);
     EXPECT_EQ(fake.files.findDataQueries, c.findDataQueries);
   }
 }

@@ -111,13 +111,30 @@ TEST_F(ExpandPatternTest, EveryExpansionReadsTheAttributesAfresh) {
   char out[64];
   size_t length = sizeof out;
   ASSERT_TRUE(ExpandPattern(fake_.services, "%s", entry, out, &length));
+  EXPECT_EQ(fake_.files.findDataQueries + fake_.files.attributeQueries, 1);
   fake_.files.Remove(kFile);
   std::strcpy(out, "kept");
   length = sizeof out;
   EXPECT_FALSE(ExpandPattern(fake_.services, "%s", entry, out, &length));
   EXPECT_STREQ(out, "kept");
   EXPECT_EQ(length, sizeof out);
-  EXPECT_EQ(fake_.files.findDataQueries, 1);
+}
+
+TEST_F(ExpandPatternTest, FindDataThatASortLoadedAreWrittenOnceWithoutAQuery) {
+  fake_.files.AddFile(kFile, 1234);
+  FileEntry entry;
+  entry.SetPath(kFile);
+  ASSERT_TRUE(entry.LoadFindData(fake_.files));  // as the sort by size loads them
+  fake_.files.AddFile(kFile, 99);
+  char out[64];
+  for (const char* size : {"1234", "99"}) {
+    SCOPED_TRACE(size);
+    size_t length = sizeof out;
+    ASSERT_TRUE(ExpandPattern(fake_.services, "%s|%f", entry, out, &length));
+    EXPECT_EQ(std::string(out, length), std::string(size) + "|" + kFile);
+  }
+  EXPECT_EQ(fake_.files.findDataQueries, 2);  // the sort's, then the second expansion's
+  EXPECT_EQ(fake_.files.attributeQueries, 0);
 }
 
 TEST_F(ExpandPatternTest, FindDataIsLoadedOnlyForTheSizeCode) {
@@ -327,7 +344,7 @@ TEST_F(ExpandPatternTest, TimeIsLocalAndLoadsTheFindDataOnce) {
   fake_.text.SetTimeZoneOffset(90);
   EXPECT_EQ(Expand("%t|%t|%s", kSpaced), "2026-12-22 06:50:54|2026-12-22 06:50:54|1");
   EXPECT_EQ(fake_.files.findDataQueries, 1);
-  EXPECT_EQ(fake_.files.attributeQueries, 1);
+  EXPECT_EQ(fake_.files.attributeQueries, 0);
   fake_.text.SetTimeZoneOffset(-6 * 60);
   EXPECT_EQ(Expand("%t", kSpaced), "2026-12-21 23:20:54");
   // Leap days and the ends of centuries of the calendar.

@@ -1,6 +1,11 @@
 #include "engine/ordering.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "platform/guarded.h"
 
@@ -44,6 +49,116 @@ int CompareForSort(const void* a, const void* b) noexcept {
             *static_cast<FileEntry*>(const_cast<void*>(b)), *currentSort->order);
       },
       0);
+}
+
+// What the keyed sort compares of one entry, taken once: the collation keys of its path and
+// extension (or the texts themselves when the rules compare bytes), and for a grouping or the
+// time and size keys its find data, loaded once and so the same in every comparison.
+struct SortRecord {
+  const char* pathKey;
+  const char* extensionKey;
+  uint64_t value;  // the time or the size
+  uint32_t directory;
+  uint32_t index;  // its place in the list: equal paths keep their order, as a stable sort does
+};
+
+int CompareKeys(const char* a, const char* b) {
+  int r = std::strcmp(a, b);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+// CompareFileEntries over the records of `entries`, the index breaking the ties of equal paths:
+// the keys (when there are) in place of the text rules' compare, which decides where they are
+// equal; the bytes when the rules compare bytes.
+bool RecordBefore(const SortRecord& a, const SortRecord& b, const SortSpec& order,
+                  FileEntry* entries, TextRules& text, bool keys) {
+  int result = 0;
+  if (order.grouping != DirectoryGrouping::kNone && a.directory != b.directory) {
+    result = a.directory ? -1 : 1;
+    if (order.grouping == DirectoryGrouping::kFollowDirection && order.descending) result = -result;
+    return result < 0;
+  }
+  FileEntry& entryA = entries[a.index];
+  FileEntry& entryB = entries[b.index];
+  if (order.key == SortKey::kTime || order.key == SortKey::kSize) {
+    result = ThreeWay(a.value, b.value);
+  } else if (order.key == SortKey::kExtension) {
+    result = CompareKeys(a.extensionKey, b.extensionKey);
+    if (result == 0 && keys) result = text.Compare(entryA.GetExtension(), entryB.GetExtension());
+  }
+  if (result == 0) {
+    result = CompareKeys(a.pathKey, b.pathKey);
+    if (result == 0 && keys) result = text.ComparePaths(entryA.GetPath(), entryB.GetPath());
+  }
+  if (order.descending) result = result < 0 ? 1 : (result > 0 ? -1 : 0);
+  return result != 0 ? result < 0 : a.index < b.index;
+}
+
+// Sorts by collation keys made once per name, when the text rules have them (or compare bytes):
+// a sort of n names then makes n keys and compares bytes, where the rules' compare would weigh
+// every name's characters again in each of its n log n comparisons; it is called only for names
+// of equal keys. The order is the one CompareFileEntries gives. False, with the list untouched,
+// when the rules have no keys for every name.
+bool SortByKeys(const Services& services, FileList& list, const SortSpec& order) {
+  TextRules& text = services.text;
+  const bool bytes = text.ComparesBytes();
+  const size_t n = static_cast<size_t>(list.GetCount());
+  FileEntry* entries = list.GetEntries();
+  std::vector<SortRecord> records;
+  std::string keys;
+  std::vector<size_t> starts;  // where each key begins in `keys`, two a name for the extension
+  const bool extension = order.key == SortKey::kExtension;
+  const size_t perName = extension ? 2 : 1;
+  if (!bytes) starts.reserve(n * perName);
+  records.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    FileEntry& entry = entries[i];
+    if (!bytes) {
+      starts.push_back(keys.size());
+      if (!text.AppendSortKey(entry.GetPath(), &keys)) return false;
+      if (extension) {
+        starts.push_back(keys.size());
+        if (!text.AppendSortKey(entry.GetExtension(), &keys)) return false;
+      }
+    }
+    SortRecord record{entry.GetPath(), entry.GetExtension(), 0, 0, static_cast<uint32_t>(i)};
+    const bool needsData = order.grouping != DirectoryGrouping::kNone ||
+                           order.key == SortKey::kTime || order.key == SortKey::kSize;
+    if (needsData && entry.LoadFindData(services.files)) {
+      record.directory = entry.IsDirectory(services.files) ? 1 : 0;
+      record.value = order.key == SortKey::kTime ? Ticks(entry.GetLastWriteTime(services.files))
+                                                 : entry.GetSize(services.files);
+    }
+    records.push_back(record);
+  }
+  if (!bytes) {
+    for (size_t i = 0; i < n; ++i) {
+      records[i].pathKey = keys.data() + starts[i * perName];
+      if (extension) records[i].extensionKey = keys.data() + starts[i * perName + 1];
+    }
+  }
+  std::vector<size_t>().swap(starts);
+  std::sort(records.begin(), records.end(), [&](const SortRecord& a, const SortRecord& b) {
+    return RecordBefore(a, b, order, entries, text, !bytes);
+  });
+  // The entries into the records' order, in place: each cycle of the permutation in turn, with
+  // one entry aside; a placed record points at itself.
+  for (size_t i = 0; i < n; ++i) {
+    if (records[i].index == i) continue;
+    FileEntry aside = entries[i];
+    size_t at = i;
+    for (;;) {
+      size_t from = records[at].index;
+      records[at].index = static_cast<uint32_t>(at);
+      if (from == i) {
+        entries[at] = aside;
+        break;
+      }
+      entries[at] = entries[from];
+      at = from;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -95,6 +210,11 @@ void ApplyOrderingDirective(const Services& services, FileList& list, const char
 
 bool SortFileList(const Services& services, FileList& list, const SortSpec& order) {
   if (list.GetCount() < 2) return true;
+  try {
+    if (SortByKeys(services, list, order)) return true;
+  } catch (const std::bad_alloc&) {
+    // No memory for the keys: the sort below compares the texts themselves.
+  }
   SortContext context{&services, &order};
   ScopedSortContext scope(&context);
   std::qsort(list.GetEntries(), static_cast<size_t>(list.GetCount()), sizeof(FileEntry),

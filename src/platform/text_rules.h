@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/os_types.h"
 
@@ -26,6 +27,22 @@ class TextRules {
   /// is known to weigh a shared leading folder alike on both sides may leave it out, which a sort
   /// of one folder's names gains much from.
   virtual int ComparePaths(const char* a, const char* b) { return Compare(a, b); }
+
+  /// Whether Compare is the order of the bytes as unsigned (strcmp) and nothing else: a sort of
+  /// many texts may then compare them as they are.
+  virtual bool ComparesBytes() { return false; }
+
+  /// A collation key of `text`, for a sort of many texts that makes one per text and compares
+  /// bytes instead of calling Compare again and again: appends to `key` the key and a NUL and
+  /// returns true. Compared as unsigned bytes (strcmp), two different keys order their texts as
+  /// Compare does; equal keys say nothing (texts that differ only in case, accents or
+  /// punctuation may have them), and Compare decides. False, `key` untouched, when these rules
+  /// have no keys.
+  virtual bool AppendSortKey(const char* text, std::string* key) {
+    (void)text;
+    (void)key;
+    return false;
+  }
 
   /// Converts `count` bytes of text in the ANSI code page to UTF-16 into `out` (room for
   /// `capacity` units, no NUL written; `count` units always suffice). Returns the units written.

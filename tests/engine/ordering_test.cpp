@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 
 #include "platform/fake/fake_services.h"
 #include "platform/fake/fake_drop_list.h"
+#include "platform/host.h"
 
 namespace listcraft {
 namespace {
@@ -248,6 +251,112 @@ TEST(SortFileList, TwoSortsAtOnceKeepTheirOwnSpecs) {
   down.join();
   EXPECT_TRUE(upOk);
   EXPECT_TRUE(downOk);
+}
+
+// Sets the collation of the process while it lives; `ok` false when the system lacks it.
+class ScopedCollation {
+ public:
+  explicit ScopedCollation(const char* name) : saved_(std::setlocale(LC_COLLATE, nullptr)) {
+    ok = std::setlocale(LC_COLLATE, name) != nullptr;
+  }
+  ~ScopedCollation() { std::setlocale(LC_COLLATE, saved_.c_str()); }
+  bool ok = false;
+
+ private:
+  std::string saved_;
+};
+
+// The sort of the host's text rules, which makes a collation key per name (or compares the
+// bytes under C), gives the order of the comparison itself (CompareFileEntries under a stable
+// sort, as the C library's sort gave it) for every key, grouping and direction: names that differ
+// in case, accents, spaces, digits and script, that the locale weighs alike (two private-use
+// characters), bytes that are no UTF-8, equal sizes and times, directories and missing names.
+TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
+  const char* const pieces[] = {"a",
+                                "A",
+                                "b",
+                                "B",
+                                "\xc3\xa9",
+                                "e",
+                                "E",
+                                "\xc3\x89",
+                                " ",
+                                "-",
+                                "_",
+                                ".",
+                                "10",
+                                "9",
+                                "0",
+                                "stra\xc3\x9f"
+                                "e",
+                                "ss",
+                                "\xe6\x97\xa5",
+                                "\xce\xa9",
+                                "\xd0\x9f",
+                                "\xee\x80\x80",
+                                "\xee\x80\x81",
+                                "\xff",
+                                "~",
+                                "z",
+                                "Z",
+                                ".txt",
+                                ".TXT",
+                                ".log"};
+  std::mt19937 random(2126);
+  std::vector<std::string> names;
+  for (int i = 0; i < 1500; ++i) {
+    std::string path = "/data/";
+    if (random() % 3 == 0) path += random() % 2 ? "Sub dir/" : "sub/";
+    const int length = 1 + static_cast<int>(random() % 5);
+    for (int k = 0; k < length; ++k) path += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    names.push_back(path);
+  }
+  names.push_back(names[7]);  // the same name twice
+  FakeServices fake(PathStyle::kPosix);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i % 11 == 0) continue;  // missing: a file of size 0 and time 0
+    if (i % 7 == 0) {
+      fake.files.AddDirectory(names[i], i % 5);
+    } else {
+      fake.files.AddFile(names[i], i % 13, i % 4);
+    }
+  }
+  const Services services{fake.files,   HostTextRules(), fake.clipboard,   fake.profile,
+                          fake.folders, nullptr,         PathStyle::kPosix};
+  for (const char* locale : {"en_US.UTF-8", "sv_SE.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    ScopedCollation collation(locale);
+    if (!collation.ok) {
+      ADD_FAILURE() << "the locale " << locale << " is missing (scripts/deps installs it)";
+      continue;
+    }
+    std::string key;
+    EXPECT_TRUE(HostTextRules().ComparesBytes() ||
+                HostTextRules().AppendSortKey(names[0].c_str(), &key))
+        << "no keys: the test would compare the comparison with itself";
+    for (const char* directive : {"%s", "%S", "%se", "%Se", "%ss", "%Ss", "%st", "%St", "%sd",
+                                  "%Sd", "%SD", "%sDe", "%SDs"}) {
+      SCOPED_TRACE(directive);
+      SortSpec order;
+      ASSERT_GT(ParseOrderingDirective(directive, &order), 0);
+      FakeDropList drop(names);
+      FileList sorted(drop);
+      ASSERT_TRUE(SortFileList(services, sorted, order));
+      FileList compared(drop);
+      // The comparison loads find data as it goes, so it takes the entries as they are.
+      std::vector<FileEntry*> expected;
+      for (int i = 0; i < compared.GetCount(); ++i) expected.push_back(&compared.GetEntries()[i]);
+      std::stable_sort(expected.begin(), expected.end(), [&](FileEntry* a, FileEntry* b) {
+        return CompareFileEntries(services, *a, *b, order) < 0;
+      });
+      ASSERT_EQ(sorted.GetCount(), compared.GetCount());
+      int differences = 0;
+      for (int i = 0; i < sorted.GetCount(); ++i) {
+        if (std::string(sorted.GetEntries()[i].GetPath()) != expected[i]->GetPath()) ++differences;
+      }
+      EXPECT_EQ(differences, 0);
+    }
+  }
 }
 
 }  // namespace

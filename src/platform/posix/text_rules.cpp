@@ -2,8 +2,11 @@
 #include "platform/host.h"
 #include "platform/text_rules.h"
 
+#include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace listcraft {
 namespace {
@@ -23,6 +26,33 @@ class PosixTextRules : public TextRules {
     int r = std::strcoll(a, b);
     if (r == 0) r = std::strcmp(a, b);  // strcmp compares as unsigned char
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
+
+  bool ComparesBytes() override {
+    const char* collation = std::setlocale(LC_COLLATE, nullptr);
+    return collation && (std::strcmp(collation, "C") == 0 || std::strcmp(collation, "POSIX") == 0);
+  }
+
+  bool AppendSortKey(const char* text, std::string* key) override {
+    // strxfrm's keys hold the weights of every level, separated by '\1', the first level (the
+    // letters alone) first, which decides wherever it differs; a sort's keys are that level only,
+    // a little longer than the text where the whole key is some seven times as long. Texts that
+    // differ only in case, accents or punctuation then have equal keys, and Compare orders them.
+    thread_local std::string whole;
+    size_t room = 8 * std::strlen(text) + 16;
+    for (;;) {
+      whole.resize(room);
+      errno = 0;
+      size_t n = std::strxfrm(&whole[0], text, room);
+      if (errno != 0) return false;  // a text the locale cannot weigh: no keys for this sort
+      if (n < room) {
+        const char* cut = static_cast<const char*>(std::memchr(whole.data(), '\1', n));
+        key->append(whole.data(), cut ? static_cast<size_t>(cut - whole.data()) : n);
+        key->push_back('\0');  // the keys lie one after the other
+        return true;
+      }
+      room = n + 1;
+    }
   }
 
   size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {

@@ -272,6 +272,9 @@ class ScopedCollation {
 // in case, accents, spaces, digits and script, that the locale weighs alike (two private-use
 // characters), bytes that are no UTF-8, equal sizes and times, directories and missing names.
 TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows text rules have no keys: their sort is the comparison itself";
+#endif
   const char* const pieces[] = {"a",
                                 "A",
                                 "b",

@@ -1,5 +1,6 @@
 #include "cli/names.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -84,20 +85,55 @@ NamesRead ReadNames(std::istream& in, bool nulSeparated, std::vector<std::string
   return result;
 }
 
+namespace {
+
+// Whether the '/' at `slash` (not the last byte of its path) starts an empty, "." or ".."
+// component.
+bool StartsNoName(const char* slash) {
+  const char* after = slash + 1;
+  if (*after == '/') return true;
+  return *after == '.' && (after[1] == '\0' || after[1] == '/' ||
+                           (after[1] == '.' && (after[2] == '\0' || after[2] == '/')));
+}
+
+#if defined(__GNUC__)
+typedef unsigned char Block __attribute__((vector_size(16)));
+
+// Whether a '/' among the 16 bytes at `at` is followed by a '/' or a '.' (the 17 bytes are read).
+bool SlashBeforeSlashOrDot(const char* at) {
+  Block here, next;
+  std::memcpy(&here, at, sizeof here);
+  std::memcpy(&next, at + 1, sizeof next);
+  Block hit = (here == '/') & ((next == '/') | (next == '.'));
+  uint64_t halves[2];
+  std::memcpy(halves, &hit, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+#endif
+
+}  // namespace
+
 bool IsNormalPosixPath(const char* path, size_t length) {
   if (length == 0 || path[0] != '/') return false;
   if (length == 1) return true;
   if (path[length - 1] == '/') return false;
-  for (size_t at = 0; at < length; ++at) {
-    if (path[at] != '/') continue;
-    // The component that follows this '/'.
-    size_t next = at + 1;
-    size_t end = next;
-    while (end < length && path[end] != '/') ++end;
-    size_t n = end - next;
-    if (n == 0) return false;
-    if (path[next] == '.' && (n == 1 || (n == 2 && path[next + 1] == '.'))) return false;
-    at = end - 1;
+#if defined(__GNUC__)
+  // Sixteen bytes at a time, the last block overlapping the one before it; only a block where a
+  // '/' is followed by '/' or '.', which nearly no name has, is looked at byte by byte.
+  if (length >= 16) {
+    for (size_t at = 0;; at += 16) {
+      if (at + 16 > length) at = length - 16;
+      if (SlashBeforeSlashOrDot(path + at)) {
+        for (size_t i = at; i < at + 16; ++i) {
+          if (path[i] == '/' && StartsNoName(path + i)) return false;
+        }
+      }
+      if (at + 16 == length) return true;
+    }
+  }
+#endif
+  for (size_t i = 0; i < length; ++i) {
+    if (path[i] == '/' && StartsNoName(path + i)) return false;
   }
   return true;
 }

@@ -52,8 +52,9 @@ class NameList {
 /// Reads every name of `in` as NameList::Read does, into separate texts.
 NamesRead ReadNames(std::istream& in, bool nulSeparated, std::vector<std::string>* names);
 
-/// Whether `path` is already written as AbsolutePosixPath writes it: it begins with '/', has no
-/// empty, "." or ".." component and no '/' at its end (the root "/" itself is fine).
+/// Whether `path` (NUL-terminated after its `length` bytes) is already written as
+/// AbsolutePosixPath writes it: it begins with '/', has no empty, "." or ".." component and no
+/// '/' at its end (the root "/" itself is fine).
 bool IsNormalPosixPath(const char* path, size_t length);
 
 /// Appends `path` made absolute against `cwd` (an absolute POSIX folder) to `out`, written as

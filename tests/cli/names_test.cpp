@@ -79,6 +79,33 @@ TEST(IsNormalPosixPath, OnlyWhatAbsolutePosixPathWouldWriteUnchanged) {
   }
 }
 
+// Every path of up to 9 characters of '/', '.' and 'x', alone and behind folders of several
+// lengths, so that its characters fall at many places of a sixteen-byte block and across the
+// blocks' edges: normal exactly when AbsolutePosixPath gives it back unchanged.
+TEST(IsNormalPosixPath, AgreesWithAbsolutePosixPathOnEveryShortPath) {
+  const char alphabet[] = {'/', '.', 'x'};
+  std::vector<std::string> tails;
+  for (size_t length = 1; length <= 9; ++length) {
+    size_t total = 1;
+    for (size_t i = 0; i < length; ++i) total *= 3;
+    for (size_t code = 0; code < total; ++code) {
+      std::string tail;
+      for (size_t i = 0, rest = code; i < length; ++i, rest /= 3) tail += alphabet[rest % 3];
+      tails.push_back(tail);
+    }
+  }
+  int wrong = 0;
+  for (const char* prefix : {"", "/abcdef", "/abcdefgh/ij", "/a/bcd/efghijk/l"}) {
+    for (const std::string& tail : tails) {
+      const std::string path = prefix + tail;
+      const bool normal = path[0] == '/' && AbsolutePosixPath("/cwd", path) == path;
+      if (IsNormalPosixPath(path.data(), path.size()) != normal && ++wrong < 10)
+        ADD_FAILURE() << path << " taken for " << (normal ? "not normal" : "normal");
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 // A NUL in line-separated names is reported, never taken as the end of a name (which would
 // name another file): the input wants -0.
 TEST(ReadNames, ANulWithoutNulSeparationIsReported) {

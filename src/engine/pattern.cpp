@@ -33,47 +33,50 @@ char Unescape(char c) {
   }
 }
 
-// The codes of a pattern, one bit per character that follows a '%'.
-class CodeSet {
- public:
-  explicit CodeSet(const char* pattern) {
-    for (const char* p = pattern; *p; ++p) {
-      if (*p != '%' && *p != '\\') continue;
-      const bool code = *p == '%';
-      if (!*++p) break;
-      if (code) Add(*p);
-    }
-  }
-  bool Has(char c) const {
-    unsigned u = static_cast<unsigned char>(c);
-    return u < 128 && (bits_[u >> 6] >> (u & 63) & 1) != 0;
-  }
-  bool HasAny(const char* codes) const {
-    for (; *codes; ++codes) {
-      if (Has(*codes)) return true;
-    }
-    return false;
-  }
+// A set of codes, one bit per ASCII character that may follow a '%'.
+struct CodeSet {
+  uint64_t bits[2] = {0, 0};
 
- private:
-  void Add(char c) {
+  constexpr void Add(char c) {
     unsigned u = static_cast<unsigned char>(c);
-    if (u < 128) bits_[u >> 6] |= uint64_t{1} << (u & 63);
+    if (u < 128) bits[u >> 6] |= uint64_t{1} << (u & 63);
   }
-  uint64_t bits_[2] = {0, 0};
+  constexpr bool HasAny(CodeSet other) const {
+    return ((bits[0] & other.bits[0]) | (bits[1] & other.bits[1])) != 0;
+  }
 };
 
-// The codes that write a part of the split path; those of them that need its directory part;
-// those that need only the root's length.
-constexpr const char kPartCodes[] = "pPneEdDu";
-constexpr const char kNameCodes[] = "neE";
-constexpr const char kRootLengthCodes[] = "wmU";
+constexpr CodeSet CodesIn(const char* codes) {
+  CodeSet set;
+  for (; *codes; ++codes) set.Add(*codes);
+  return set;
+}
+
+// The codes that `pattern` holds, escapes and "%%" read as the expansion reads them.
+CodeSet CodesOf(const char* pattern) {
+  CodeSet set;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p != '%' && *p != '\\') continue;
+    const bool code = *p == '%';
+    if (!*++p) break;
+    if (code) set.Add(*p);
+  }
+  return set;
+}
+
+// The codes that write a part of the split path; those of them that need a file's name; those
+// that need the directory part; those that need only the root's length; those of the find data.
+constexpr CodeSet kPartCodes = CodesIn("pPneEdDu");
+constexpr CodeSet kNameCodes = CodesIn("neE");
+constexpr CodeSet kDirectoryCodes = CodesIn("pP");
+constexpr CodeSet kRootLengthCodes = CodesIn("wmU");
+constexpr CodeSet kFindDataCodes = CodesIn("st");
 
 }  // namespace
 
 bool PatternUsesCode(const char* pattern, const char* codes) {
   if (!pattern || !codes) return false;
-  return CodeSet(pattern).HasAny(codes);
+  return CodesOf(pattern).HasAny(CodesIn(codes));
 }
 
 bool PatternNeedsTheList(const char* pattern) { return PatternUsesCode(pattern, "iNr|"); }
@@ -83,7 +86,7 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
   if (!pattern || !out || !length || *length == 0) return false;
   const PathStyle style = services.pathStyle;
   FileSystem& files = services.files;
-  const CodeSet codes(pattern);
+  const CodeSet codes = CodesOf(pattern);
   // One query of the file system per expansion: the find data for a pattern that writes a size
   // or a time, or those that a sort of this list loaded and nothing has written yet; else the
   // attributes. They are read either way, since a name that is not there fails the copy. A path
@@ -92,7 +95,7 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
   bool haveData = entry.TakeUnusedFindData();
   if (haveData) {
     attributes = entry.GetAttributes(files);
-  } else if (codes.Has('s') || codes.Has('t')) {
+  } else if (codes.HasAny(kFindDataCodes)) {
     haveData = entry.ReloadFindData(files);
     attributes = haveData ? entry.GetAttributes(files) : files.GetAttributes(entry.GetPath());
   } else {
@@ -105,7 +108,7 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
   PathParts parts;
   size_t rootLength = 0;
   if (codes.HasAny(kPartCodes)) {
-    const bool directory = codes.Has('p') || codes.Has('P') ||
+    const bool directory = codes.HasAny(kDirectoryCodes) ||
                            (codes.HasAny(kNameCodes) && (attributes & kFileAttributeDirectory));
     DecomposePathWithAttributes(services, entry.GetPath(), attributes, parts.root,
                                 directory ? parts.directory : nullptr, parts.name, parts.extension);

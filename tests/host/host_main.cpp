@@ -2,6 +2,8 @@
 //
 //   listcraft_host menu   [options] PATH...   the context menu of the selection (one folder)
 //   listcraft_host sendto [options] PATH...   Send To: a drop on the user's SendTo entry
+//   listcraft_host command [options] PATH...  Windows 11's menu: the command of the package's
+//                                             class on the selection's item array
 //   listcraft_host clipboard [--unicode] [FILE]  the clipboard's text (CF_TEXT, or CF_UNICODETEXT
 //                                             in UTF-8) to FILE or standard output
 //   listcraft_host soak N PATH...             N menu builds and invocations in this process
@@ -14,11 +16,15 @@
 // --choose NAME (select a pattern first), --screenshot FILE.bmp, --wait MS (for dialogs to end),
 // --sentinel TEXT (put on the clipboard first), --out FILE / --print (the clipboard's CF_TEXT
 // afterwards, read by a second process), --out-unicode FILE (its CF_UNICODETEXT in UTF-8).
+// Options of command: --invoke TITLE (the sub-command to invoke), --folder-items DIR (every file
+// and folder of DIR, sorted, after the PATHs), --synthetic (the PATHs in an item array made in
+// memory, not the shell's), --virtual drives|controls (the item of a virtual folder instead).
 // Arguments and paths are taken in UTF-8 from the wide command line, so names in any language
 // reach the shell's objects whole.
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -33,6 +39,8 @@
 #include <vector>
 
 #include "dialog_session.h"
+#include "shell/class_id.h"
+#include "synthetic_items.h"
 #include "support/registry_dump_win32.h"
 #include "gui_objects.h"
 #include "shell_host.h"
@@ -60,13 +68,31 @@ struct Options {
   bool unicode = false;  ///< clipboard: CF_UNICODETEXT
   bool print = false;
   long soakCount = 0;
+  std::string invoke;         ///< command: the sub-command's title
+  bool synthetic = false;     ///< command: an item array made in memory
+  std::string virtualFolder;  ///< command: "drives" or "controls"
   std::vector<std::string> paths;                ///< the first selection
   std::vector<std::vector<std::string>> groups;  ///< every selection, split by --next
 };
 
+// Every file and folder of `folder`, sorted, as full paths.
+bool AddFolderItems(const std::string& folder, std::vector<std::string>* paths) {
+  WIN32_FIND_DATAW data;
+  ScopedFindHandle find(FindFirstFileW(Widen(folder + "\\*").c_str(), &data));
+  if (!find) return false;
+  std::vector<std::string> names;
+  do {
+    std::string name = Narrow(data.cFileName, wcslen(data.cFileName));
+    if (name != "." && name != "..") names.push_back(folder + "\\" + name);
+  } while (FindNextFileW(find.get(), &data));
+  std::sort(names.begin(), names.end());
+  paths->insert(paths->end(), names.begin(), names.end());
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: listcraft_host menu|sendto [options] PATH...\n"
+               "usage: listcraft_host menu|sendto|command [options] PATH...\n"
                "       listcraft_host clipboard [FILE]\n"
                "       listcraft_host soak N PATH...\n");
   return 2;
@@ -114,6 +140,15 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->unicode = true;
     } else if (arg == "--print") {
       options->print = true;
+    } else if (arg == "--invoke" && hasValue) {
+      options->invoke = argv[++i];
+    } else if (arg == "--synthetic") {
+      options->synthetic = true;
+    } else if (arg == "--virtual" && hasValue) {
+      options->virtualFolder = argv[++i];
+    } else if (arg == "--folder-items" && hasValue) {
+      if (options->groups.empty()) options->groups.emplace_back();
+      if (!AddFolderItems(argv[++i], &options->groups.back())) return false;
     } else if (arg == "--next") {
       options->groups.emplace_back();
     } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
@@ -220,11 +255,85 @@ int ClipboardCommand(const Options& options) {
   return out ? 0 : 1;
 }
 
+const char* StateText(EXPCMDSTATE state) {
+  return state == ECS_ENABLED ? "enabled" : state == ECS_HIDDEN ? "hidden" : "other";
+}
+
+// The item array of one command request: the shell's, made from the selection's data object
+// as Explorer makes it, or a virtual folder's item, or one made in memory.
+bool MakeCommandItems(const Options& options, const std::vector<std::string>& paths,
+                      IDataObject* selection, ComPtr<IShellItemArray>* items, std::string* error) {
+  if (options.synthetic) {
+    std::vector<std::wstring> wide;
+    for (const std::string& path : paths) wide.push_back(Widen(path));
+    *items = MakeSyntheticItems(wide);
+    if (!*items) *error = "no memory for the synthetic items";
+    return static_cast<bool>(*items);
+  }
+  if (options.virtualFolder == "drives") return MakeVirtualItemArray(CSIDL_DRIVES, items, error);
+  if (options.virtualFolder == "controls") {
+    return MakeVirtualItemArray(CSIDL_CONTROLS, items, error);
+  }
+  if (!options.virtualFolder.empty()) {
+    *error = "unknown virtual folder " + options.virtualFolder;
+    return false;
+  }
+  return MakeItemArray(selection, items, error);
+}
+
+// The Windows 11 command on one selection; true when every call that was made succeeded.
+bool RunCommandRequest(const Options& options, const std::vector<std::string>& paths,
+                       IDataObject* selection) {
+  ComPtr<IShellItemArray> items;
+  std::string error;
+  if (!MakeCommandItems(options, paths, selection, &items, &error)) {
+    std::printf("error: %s\n", error.c_str());
+    return false;
+  }
+  DWORD count = 0;
+  items->GetCount(&count);
+  std::printf("items: %lu\n", count);
+  CLSID clsid;
+  std::wstring text = Widen(kListcraftCommandClsidText);
+  if (FAILED(CLSIDFromString(text.c_str(), &clsid))) return false;
+  bool ok = true;
+  for (int i = 0; i < options.repeat; ++i) {
+    CommandRun run = RunCommand(clsid, items.get(), options.invoke, options.control);
+    if (FAILED(run.created)) {
+      std::printf("create: %s\n", HresultText(run.created).c_str());
+      return false;
+    }
+    std::printf("site: %s\ntitle: %s\nicon: %s\nflags: 0x%lX\n", HresultText(run.sited).c_str(),
+                run.title.c_str(), run.icon.c_str(), run.flags);
+    std::printf("state: %s\nstate without items: %s\n", StateText(run.state),
+                StateText(run.stateNone));
+    std::printf("subcommands: %s, %zu\n", HresultText(run.enumerated).c_str(),
+                run.subCommands.size());
+    for (size_t k = 0; k < run.subCommands.size(); ++k) {
+      const SubCommandView& view = run.subCommands[k];
+      std::printf("sub %zu: %s (flags 0x%lX, %s)\n", k, view.title.c_str(), view.flags,
+                  StateText(view.state));
+    }
+    if (!options.invoke.empty()) {
+      if (run.invokedIndex < 0) {
+        std::printf("invoke: no sub-command \"%s\"\n", options.invoke.c_str());
+        ok = false;
+      } else {
+        std::printf("invoke %d: %s\n", run.invokedIndex, HresultText(run.invoked).c_str());
+        ok = ok && SUCCEEDED(run.invoked);
+      }
+    }
+    ok = ok && SUCCEEDED(run.enumerated);
+  }
+  return ok;
+}
+
 // The requests of one run; true when every shell call answered success.
 bool RunRequests(const Options& options, const std::vector<std::string>& paths,
                  IDataObject* selection) {
   bool ok = true;
   std::string error;
+  if (options.command == "command") return RunCommandRequest(options, paths, selection);
   if (options.command == "menu") {
     CLSID clsid;
     if (!ReadContextMenuHandler(IsDirectory(paths[0]), &clsid, &error)) {
@@ -273,15 +382,20 @@ bool RunRequests(const Options& options, const std::vector<std::string>& paths,
 }
 
 int RequestCommand(const Options& options) {
-  if (options.paths.empty()) return Usage();
+  // A command on a virtual folder's item or on items made in memory needs no data object.
+  const bool shellSelection =
+      options.command != "command" || (!options.synthetic && options.virtualFolder.empty());
+  if (options.paths.empty() && shellSelection) return Usage();
   if (options.sentinel && !PutSentinel(options.sentinelText)) {
     std::printf("error: cannot set the clipboard\n");
     return 1;
   }
   bool ok = true;
   {
-    std::vector<ComPtr<IDataObject>> selections(options.groups.size());
-    for (size_t i = 0; i < options.groups.size(); ++i) {
+    std::vector<std::vector<std::string>> groups = options.groups;
+    if (groups.empty()) groups.emplace_back();
+    std::vector<ComPtr<IDataObject>> selections(groups.size());
+    for (size_t i = 0; shellSelection && i < groups.size(); ++i) {
       std::string error;
       if (options.groups[i].empty() || !MakeSelection(options.groups[i], &selections[i], &error)) {
         std::printf("error: %s\n", error.empty() ? "an empty selection" : error.c_str());
@@ -290,8 +404,8 @@ int RequestCommand(const Options& options) {
     }
     DialogSession driver(options.drive);
     if (options.driving) driver.Start();
-    for (size_t i = 0; i < options.groups.size(); ++i) {
-      ok = RunRequests(options, options.groups[i], selections[i].get()) && ok;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      ok = RunRequests(options, groups[i], selections[i].get()) && ok;
     }
     selections.clear();
     std::printf("unload after release: %s\n", UnloadText(ModuleCanUnloadNow(kModule)));
@@ -396,7 +510,8 @@ int main() {
   if (options.command == "clipboard") return ClipboardCommand(options);
   if (options.command == "regdump") return RegdumpCommand(options);
   if (options.command == "order") return OrderCommand(options);
-  if (options.command != "menu" && options.command != "sendto" && options.command != "soak") {
+  if (options.command != "menu" && options.command != "sendto" && options.command != "command" &&
+      options.command != "soak") {
     return Usage();
   }
   if (FAILED(OleInitialize(nullptr))) return 1;

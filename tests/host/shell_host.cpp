@@ -139,6 +139,98 @@ bool MakeSelection(const std::vector<std::string>& paths, ComPtr<IDataObject>* o
   return true;
 }
 
+bool MakeItemArray(IDataObject* selection, ComPtr<IShellItemArray>* out, std::string* error) {
+  HRESULT hr = SHCreateShellItemArrayFromDataObject(selection, IID_IShellItemArray,
+                                                    out->ReceiveVoid());
+  if (FAILED(hr)) *error = "SHCreateShellItemArrayFromDataObject failed " + HresultText(hr);
+  return SUCCEEDED(hr);
+}
+
+bool MakeVirtualItemArray(int folder, ComPtr<IShellItemArray>* out, std::string* error) {
+  ScopedIdList id;
+  HRESULT hr = SHGetSpecialFolderLocation(nullptr, folder, id.Receive());
+  if (SUCCEEDED(hr)) {
+    PCIDLIST_ABSOLUTE ids[] = {id.get()};
+    hr = SHCreateShellItemArrayFromIDLists(1, ids, out->Receive());
+  }
+  if (FAILED(hr)) *error = "no item array of the virtual folder " + HresultText(hr);
+  return SUCCEEDED(hr);
+}
+
+namespace {
+
+// A site as Explorer gives one; the command only keeps it.
+class HostSite final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    *ppv = IsEqualIID(riid, IID_IUnknown) ? this : nullptr;
+    if (!*ppv) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refCount; }
+  STDMETHODIMP_(ULONG) Release() override { return --refCount; }
+  ULONG refCount = 1;
+};
+
+std::string TakeText(LPWSTR text) {
+  std::string utf8 = text ? Narrow(text, wcslen(text)) : std::string();
+  CoTaskMemFree(text);
+  return utf8;
+}
+
+}  // namespace
+
+CommandRun RunCommand(const CLSID& clsid, IShellItemArray* items, const std::string& invoke,
+                      bool control) {
+  CommandRun run;
+  HostSite site;
+  {
+    ComPtr<IExplorerCommand> command;
+    run.created = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IExplorerCommand,
+                                   command.ReceiveVoid());
+    if (FAILED(run.created)) return run;
+    ComPtr<IObjectWithSite> withSite;
+    if (SUCCEEDED(command->QueryInterface(IID_IObjectWithSite, withSite.ReceiveVoid()))) {
+      run.sited = withSite->SetSite(&site);
+    }
+    LPWSTR text = nullptr;
+    if (SUCCEEDED(command->GetTitle(items, &text))) run.title = TakeText(text);
+    text = nullptr;
+    if (SUCCEEDED(command->GetIcon(items, &text))) run.icon = TakeText(text);
+    command->GetFlags(&run.flags);
+    command->GetState(items, TRUE, &run.state);
+    command->GetState(nullptr, TRUE, &run.stateNone);
+    ComPtr<IEnumExplorerCommand> subCommands;
+    run.enumerated = command->EnumSubCommands(subCommands.Receive());
+    if (SUCCEEDED(run.enumerated) && subCommands) {
+      ComPtr<IExplorerCommand> sub;
+      ULONG fetched = 0;
+      while (subCommands->Next(1, sub.Receive(), &fetched) == S_OK && fetched == 1) {
+        SubCommandView view;
+        text = nullptr;
+        if (SUCCEEDED(sub->GetTitle(items, &text))) view.title = TakeText(text);
+        sub->GetFlags(&view.flags);
+        sub->GetState(items, TRUE, &view.state);
+        if (!invoke.empty() && run.invokedIndex < 0 && view.title == invoke) {
+          run.invokedIndex = static_cast<int>(run.subCommands.size());
+          ControlKey key(control);
+          LARGE_INTEGER start, end, frequency;
+          QueryPerformanceFrequency(&frequency);
+          QueryPerformanceCounter(&start);
+          run.invoked = sub->Invoke(items, nullptr);
+          QueryPerformanceCounter(&end);
+          run.invokeSeconds =
+              static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
+        }
+        run.subCommands.push_back(view);
+      }
+    }
+    if (withSite) withSite->SetSite(nullptr);
+  }
+  return run;
+}
+
 bool ReadContextMenuHandler(bool directory, CLSID* clsid, std::string* error) {
   std::string key =
       std::string(directory ? "Directory" : "*") + "\\shellex\\ContextMenuHandlers\\Listcraft";

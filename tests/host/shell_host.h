@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <objidl.h>
+#include <shobjidl.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ namespace host {
 /// IShellFolder::GetUIObjectOf(IID_IDataObject) on the items' relative ids.
 bool MakeSelection(const std::vector<std::string>& paths, ComPtr<IDataObject>* out,
                    std::string* error);
+
+/// The item array of `selection` as Explorer builds it for a command: from the folder's data
+/// object (SHCreateShellItemArrayFromDataObject).
+bool MakeItemArray(IDataObject* selection, ComPtr<IShellItemArray>* out, std::string* error);
+
+/// An item array of the shell's virtual folder CSIDL `folder` (no file-system path), from its
+/// id list.
+bool MakeVirtualItemArray(int folder, ComPtr<IShellItemArray>* out, std::string* error);
 
 /// The class of a registered handler, read as registration wrote it.
 bool ReadContextMenuHandler(bool directory, CLSID* clsid, std::string* error);
@@ -57,6 +66,34 @@ struct MenuRun {
 /// build a real menu with `flags`, find the item, read its help text and invoke it with
 /// Control held or not. Everything is released before the call returns.
 MenuRun RunContextMenu(const CLSID& clsid, IDataObject* selection, UINT flags, bool control);
+
+struct SubCommandView {
+  std::string title;
+  EXPCMDFLAGS flags = 0;
+  EXPCMDSTATE state = 0;
+};
+
+struct CommandRun {
+  HRESULT created = E_FAIL;  ///< CoCreateInstance for IExplorerCommand
+  HRESULT sited = E_FAIL;    ///< IObjectWithSite::SetSite with a site of the host's
+  std::string title;
+  std::string icon;
+  EXPCMDFLAGS flags = 0;
+  EXPCMDSTATE state = 0;       ///< GetState with the items
+  EXPCMDSTATE stateNone = 0;   ///< GetState with no array
+  HRESULT enumerated = E_FAIL;  ///< EnumSubCommands
+  std::vector<SubCommandView> subCommands;
+  int invokedIndex = -1;     ///< the sub-command invoked, -1 when none had the title asked
+  HRESULT invoked = E_FAIL;  ///< its Invoke
+  double invokeSeconds = 0;
+};
+
+/// One Windows 11 menu: create the command of class `clsid`, give it a site, read its title,
+/// icon, flags and state for `items` (and for no array), enumerate its sub-commands and invoke
+/// the one titled `invoke` (none when empty) with `items`, Control held or not. Everything is
+/// released before the call returns.
+CommandRun RunCommand(const CLSID& clsid, IShellItemArray* items, const std::string& invoke,
+                      bool control);
 
 struct DropRun {
   HRESULT created = E_FAIL;

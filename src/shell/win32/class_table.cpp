@@ -8,6 +8,8 @@
 #include "dialog/win32/pattern_dialog.h"
 #include "shell/win32/class_id_win32.h"
 #include "shell/win32/com_support.h"
+#include "shell/win32/explorer_command.h"
+#include "shell/win32/module_commands.h"
 #include "shell/win32/module_lock.h"
 #include "shell/win32/module_requests.h"
 #include "shell/win32/registration.h"
@@ -32,10 +34,22 @@ class ShellExtensionClass final : public ServedClass {
   }
 };
 
+// The command of Windows 11's context menu. Its registry entries are in the module's one
+// registration script, which the shell extension's class applies for both.
+class ExplorerCommandClass final : public ServedClass {
+ public:
+  HRESULT MakeObject(REFIID riid, void** ppv) override {
+    return ExplorerCommand::Create(ModuleCommandHandler(), riid, ppv);
+  }
+  HRESULT UpdateRegistration(bool) override { return S_OK; }
+};
+
 ShellExtensionClass g_shellExtensionClass;
+ExplorerCommandClass g_explorerCommandClass;
 
 ClassEntry g_classes[] = {
     {&kListcraftClsid, &g_shellExtensionClass, nullptr},
+    {&kListcraftCommandClsid, &g_explorerCommandClass, nullptr},
 };
 
 }  // namespace
@@ -66,11 +80,24 @@ const Services& ModuleServices() {
   return services;
 }
 
-RequestHandler& ModuleRequestHandler() {
-  // The engine works on UTF-8 with the wide calls, so names in any language are copied whole.
+namespace {
+
+// The engine works on UTF-8 with the wide calls, so names in any language are copied whole.
+const Services& EngineServices() {
   static const Services engine = HostUtf8Services(Module().instance);
-  static ModuleRequests requests(ModuleServices(), engine, HostHelpActions());
+  return engine;
+}
+
+}  // namespace
+
+RequestHandler& ModuleRequestHandler() {
+  static ModuleRequests requests(ModuleServices(), EngineServices(), HostHelpActions());
   return requests;
+}
+
+CommandHandler& ModuleCommandHandler() {
+  static ModuleCommands commands(EngineServices(), HostHelpActions());
+  return commands;
 }
 
 ClassEntry* ClassTable(size_t* count) {

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "shell/win32/class_object.h"
 #include "shell/win32/dispatch.h"
+#include "shell/win32/explorer_command.h"
 
 namespace listcraft {
 
@@ -40,6 +41,10 @@ const Services& ModuleServices();
 /// The request handler of the module's objects: the engine, the settings and the dialog on
 /// ModuleServices().
 RequestHandler& ModuleRequestHandler();
+
+/// The handler of the Windows 11 command: the same engine, settings and dialog as
+/// ModuleRequestHandler().
+CommandHandler& ModuleCommandHandler();
 
 /// The class table, one entry per served class.
 ClassEntry* ClassTable(size_t* count);

@@ -1,6 +1,6 @@
-// The copy through the shell's drop handle on Windows: the DROPFILES reader against
-// DragQueryFileW on real blocks, and CopyFileNames onto the real clipboard, read back with
-// GetClipboardData in every format.
+// The copy through the shell's selections on Windows: the DROPFILES reader against
+// DragQueryFileW on real blocks, the names of a shell item array, and CopyFileNames onto the real
+// clipboard, read back with GetClipboardData in every format.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "platform/win32/clipboard_win32.h"
 #include "platform/win32/scoped_win32.h"
+#include "support/shell_items_win32.h"
 #include "support/temp_folder.h"
 
 namespace listcraft {
@@ -96,6 +97,41 @@ TEST(HdropList, EmptyBlockAndNullHandle) {
   EXPECT_EQ(none.GetCount(), 0u);
 }
 
+TEST(ShellItemList, FileSystemPathsInTheArraysOrderInUtf8) {
+  // An empty path stands for an item without a file-system path (a virtual folder's).
+  const std::vector<std::wstring> paths = {
+      L"C:\\a.txt", L"", L"C:\\\u4e2d\u6587", L"C:\\\U0001F4C4 \u03a9", L"", L"\\\\server\\share"};
+  ShellItemList list(testing_support::MakeSyntheticItems(paths).get());
+  ASSERT_EQ(list.GetCount(), 4u);
+  EXPECT_EQ(list.skipped(), 2u);
+  const char* expected[] = {"C:\\a.txt", "C:\\\xE4\xB8\xAD\xE6\x96\x87",
+                            "C:\\\xF0\x9F\x93\x84 \xCE\xA9", "\\\\server\\share"};
+  char name[64];
+  for (uint32_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(list.GetName(i, name, sizeof name));
+    EXPECT_STREQ(name, expected[i]) << "name " << i;
+  }
+  EXPECT_FALSE(list.GetName(4, name, sizeof name));
+  EXPECT_STREQ(name, "");
+}
+
+TEST(ShellItemList, ANameIsCutOnACharacterBoundary) {
+  ShellItemList list(testing_support::MakeSyntheticItems({L"C:\\\U0001F4C4"}).get());
+  char name[8];
+  ASSERT_TRUE(list.GetName(0, name, 7));  // room for "C:\" and not the whole emoji
+  EXPECT_STREQ(name, "C:\\");
+  ASSERT_TRUE(list.GetName(0, name, 8));
+  EXPECT_STREQ(name, "C:\\\xF0\x9F\x93\x84");
+}
+
+TEST(ShellItemList, NoArrayAndNoFileSystemItemGiveNoNames) {
+  ShellItemList none(nullptr);
+  EXPECT_EQ(none.GetCount(), 0u);
+  ShellItemList virtualOnly(testing_support::MakeSyntheticItems({L"", L""}).get());
+  EXPECT_EQ(virtualOnly.GetCount(), 0u);
+  EXPECT_EQ(virtualOnly.skipped(), 2u);
+}
+
 std::wstring ReadClipboardWide() {
   ScopedClipboard clipboard;
   if (!clipboard.ok()) return L"<busy>";
@@ -153,6 +189,31 @@ TEST_F(ClipboardCopyTest, DefaultPatternOnTheClipboard) {
   EXPECT_EQ(ReadClipboard(), b + "\r\n" + a + "\r\n");
   ASSERT_TRUE(CopyDrop(block.get(), "%sn%n%e=%s;"));
   EXPECT_EQ(ReadClipboard(), "a.log=12;b.txt=3;");
+}
+
+// The Windows 11 command's road gives what the classic menu's gives, in every format.
+TEST_F(ClipboardCopyTest, AShellItemListCopiesAsTheDropHandleDoes) {
+  std::vector<std::wstring> paths = {MakeWideFile(L"caf\u00e9.txt", 3),
+                                     MakeWideFile(L"\u65e5\u672c \U0001F4C4.md", 12)};
+  const char* patterns[] = {"%f\\r\\n", "%sn%n%e=%s;", "%i/%N %r%|, "};
+  for (const char* pattern : patterns) {
+    SCOPED_TRACE(pattern);
+    DropBlock block(paths);
+    ASSERT_TRUE(CopyDrop(block.get(), pattern));
+    const std::wstring wide = ReadClipboardWide();
+    const std::string ansi = ReadClipboard();
+    ASSERT_TRUE(SetClipboardText("previous"));
+    ShellItemList names(testing_support::MakeSyntheticItems(paths).get());
+    ASSERT_TRUE(CopyFileNames(HostUtf8Services(nullptr), names, pattern));
+    EXPECT_EQ(ReadClipboardWide(), wide);
+    EXPECT_EQ(ReadClipboard(), ansi);
+  }
+  // A missing name fails the copy whole, as it does from a drop handle.
+  paths.push_back(std::wstring(folder_.begin(), folder_.end()) + L"\\gone.txt");
+  ShellItemList names(testing_support::MakeSyntheticItems(paths).get());
+  ASSERT_TRUE(SetClipboardText("previous"));
+  EXPECT_FALSE(CopyFileNames(HostUtf8Services(nullptr), names, "%f"));
+  EXPECT_EQ(ReadClipboard(), "previous");
 }
 
 TEST_F(ClipboardCopyTest, WideBlockOnTheClipboard) {

@@ -40,8 +40,8 @@
 
 #include "dialog_session.h"
 #include "shell/class_id.h"
-#include "synthetic_items.h"
 #include "support/registry_dump_win32.h"
+#include "support/shell_items_win32.h"
 #include "gui_objects.h"
 #include "shell_host.h"
 
@@ -68,9 +68,9 @@ struct Options {
   bool unicode = false;  ///< clipboard: CF_UNICODETEXT
   bool print = false;
   long soakCount = 0;
-  std::string invoke;         ///< command: the sub-command's title
-  bool synthetic = false;     ///< command: an item array made in memory
-  std::string virtualFolder;  ///< command: "drives" or "controls"
+  std::string invoke;                            ///< command: the sub-command's title
+  bool synthetic = false;                        ///< command: an item array made in memory
+  std::string virtualFolder;                     ///< command: "drives" or "controls"
   std::vector<std::string> paths;                ///< the first selection
   std::vector<std::vector<std::string>> groups;  ///< every selection, split by --next
 };
@@ -266,7 +266,7 @@ bool MakeCommandItems(const Options& options, const std::vector<std::string>& pa
   if (options.synthetic) {
     std::vector<std::wstring> wide;
     for (const std::string& path : paths) wide.push_back(Widen(path));
-    *items = MakeSyntheticItems(wide);
+    *items = testing_support::MakeSyntheticItems(wide);
     if (!*items) *error = "no memory for the synthetic items";
     return static_cast<bool>(*items);
   }

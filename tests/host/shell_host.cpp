@@ -140,8 +140,8 @@ bool MakeSelection(const std::vector<std::string>& paths, ComPtr<IDataObject>* o
 }
 
 bool MakeItemArray(IDataObject* selection, ComPtr<IShellItemArray>* out, std::string* error) {
-  HRESULT hr = SHCreateShellItemArrayFromDataObject(selection, IID_IShellItemArray,
-                                                    out->ReceiveVoid());
+  HRESULT hr =
+      SHCreateShellItemArrayFromDataObject(selection, IID_IShellItemArray, out->ReceiveVoid());
   if (FAILED(hr)) *error = "SHCreateShellItemArrayFromDataObject failed " + HresultText(hr);
   return SUCCEEDED(hr);
 }

@@ -79,8 +79,8 @@ struct CommandRun {
   std::string title;
   std::string icon;
   EXPCMDFLAGS flags = 0;
-  EXPCMDSTATE state = 0;       ///< GetState with the items
-  EXPCMDSTATE stateNone = 0;   ///< GetState with no array
+  EXPCMDSTATE state = 0;        ///< GetState with the items
+  EXPCMDSTATE stateNone = 0;    ///< GetState with no array
   HRESULT enumerated = E_FAIL;  ///< EnumSubCommands
   std::vector<SubCommandView> subCommands;
   int invokedIndex = -1;     ///< the sub-command invoked, -1 when none had the title asked

@@ -13,6 +13,7 @@ namespace listcraft {
 inline std::vector<std::string> RegisteredEntries(const std::string& module) {
   const std::string clsid = kListcraftClsidText;
   const std::string cls = "HKCR\\CLSID\\" + clsid;
+  const std::string command = std::string("HKCR\\CLSID\\") + kListcraftCommandClsidText;
   const std::string approved =
       R"(HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved)";
   std::vector<std::string> lines = {
@@ -35,6 +36,11 @@ inline std::vector<std::string> RegisteredEntries(const std::string& module) {
       cls + "\\ShellEx",
       cls + "\\ShellEx\\DropHandler",
       cls + "\\ShellEx\\DropHandler [@] = " + clsid,
+      command,
+      command + " [@] = Listcraft command",
+      command + "\\InProcServer32",
+      command + "\\InProcServer32 [@] = " + module,
+      command + "\\InProcServer32 [ThreadingModel] = Apartment",
       "HKCR\\Directory",
       "HKCR\\Directory\\shellex",
       "HKCR\\Directory\\shellex\\ContextMenuHandlers",

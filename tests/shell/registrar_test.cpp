@@ -101,15 +101,17 @@ TEST(Registrar, ModulePathWithControlCharacterIsRefused) {
   EXPECT_TRUE(registry.Dump().empty());
 }
 
-TEST(Registrar, ModuleScriptNamesTheClassOfTheSource) {
+TEST(Registrar, ModuleScriptNamesTheClassesOfTheSource) {
   RegistrationScript parsed;
   ASSERT_TRUE(ParseRegistrationScript(kModuleScript, {{"MODULE", kModule}}, &parsed));
   ASSERT_EQ(parsed.size(), 2u);
   const ScriptKey& clsid = parsed[0].keys[1];
   ASSERT_EQ(clsid.name, "CLSID");
-  ASSERT_EQ(clsid.subkeys.size(), 1u);
+  ASSERT_EQ(clsid.subkeys.size(), 2u);
   EXPECT_EQ(clsid.subkeys[0].name, kClsid);
   EXPECT_TRUE(clsid.subkeys[0].forceRemove);
+  EXPECT_EQ(clsid.subkeys[1].name, kListcraftCommandClsidText);
+  EXPECT_TRUE(clsid.subkeys[1].forceRemove);
 }
 
 TEST(RegistrationScript, GrammarFeatures) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Registering LSTCRAFT.dll with the platform's tool writes exactly its entries (also the second
-# time), runs the per-user set-up, and unregistering removes its entries but keeps the shared
+# time): the shell extension's and, beside them, the Windows 11 command's class; it runs the
+# per-user set-up, and unregistering removes its entries but keeps the shared
 # keys and other handlers; a module path with an apostrophe, or in a folder named outside the
 # ANSI code page, is registered as it is.
 set -euo pipefail
@@ -9,12 +10,13 @@ source "$(dirname "$0")/../host/wine_session.sh"
 session_start
 
 clsid='{172F472B-9D60-49B1-8F02-48DC64D42520}'
+command='{24FEF444-983F-449A-AFBE-9175F951C22D}'
 approved='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved'
-keys=("HKCR\\CLSID\\$clsid" 'HKCR\.Listcraft' 'HKCR\*\shellex\ContextMenuHandlers\Listcraft'
+keys=("HKCR\\CLSID\\$clsid" "HKCR\\CLSID\\$command" 'HKCR\.Listcraft' 'HKCR\*\shellex\ContextMenuHandlers\Listcraft'
       'HKCR\Directory\shellex\ContextMenuHandlers\Listcraft')
 
 expected_entries() {  # MODULE
-  local cls="HKCR\\CLSID\\$clsid" m=$1
+  local cls="HKCR\\CLSID\\$clsid" cmd="HKCR\\CLSID\\$command" m=$1
   cat <<LIST | sort
 HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft
 HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft [@] = $clsid
@@ -31,6 +33,11 @@ $cls\\InProcServer32 [ThreadingModel] = Apartment
 $cls\\ShellEx
 $cls\\ShellEx\\DropHandler
 $cls\\ShellEx\\DropHandler [@] = $clsid
+$cmd
+$cmd [@] = Listcraft command
+$cmd\\InProcServer32
+$cmd\\InProcServer32 [@] = $m
+$cmd\\InProcServer32 [ThreadingModel] = Apartment
 HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft
 HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft [@] = $clsid
 LIST
@@ -52,6 +59,8 @@ wine_reg 64 add "$approved" /v '{00000000-1111-2222-3333-444444444444}' /d Other
 echo "registering twice"
 wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
 rm -f "$SENDTO_ENTRY"
+host regdump 'HKCR\CLSID' || fail "regdump of the classes"
+cp "$HOST_OUT" "$SCRATCH/classes-before"
 wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
 wine_reg 64 add "HKCR\\CLSID\\$clsid\\Stale" /f >/dev/null 2>&1
 wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "second regsvr32 failed"
@@ -70,6 +79,8 @@ expect_line "$approved [{00000000-1111-2222-3333-444444444444}] = Other"
 [ ! -e "$SENDTO_ENTRY" ] || fail "the SendTo entry survived unregistering"
 [ -f "$SETTINGS" ] || fail "the settings file went with unregistering"
 wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering what is gone failed"
+host regdump 'HKCR\CLSID' || fail "regdump of the classes"
+diff "$SCRATCH/classes-before" "$HOST_OUT" || fail "the classes changed by registering and unregistering"
 
 echo "a module path with an apostrophe"
 odd="$SCRATCH/Bob's Tools"

@@ -241,8 +241,7 @@ STDMETHODIMP ExplorerCommand::GetCanonicalName(GUID* name) noexcept {
   return S_OK;
 }
 
-STDMETHODIMP ExplorerCommand::GetState(IShellItemArray* items, BOOL,
-                                       EXPCMDSTATE* state) noexcept {
+STDMETHODIMP ExplorerCommand::GetState(IShellItemArray* items, BOOL, EXPCMDSTATE* state) noexcept {
   return GuardedCom([&] {
     if (!state) return E_POINTER;
     *state = HoldsFileSystemItem(items) ? ECS_ENABLED : ECS_HIDDEN;

@@ -1,11 +1,10 @@
-#include "synthetic_items.h"
+#include "support/shell_items_win32.h"
 
-#include <shlwapi.h>
-
+#include <cwchar>
 #include <new>
 
 namespace listcraft {
-namespace host {
+namespace testing_support {
 namespace {
 
 // The reference count and the interface query that both synthetic classes share.
@@ -49,7 +48,11 @@ class SyntheticItem final : public Synthetic<IShellItem> {
   STDMETHODIMP GetDisplayName(SIGDN, LPWSTR* name) override {
     *name = nullptr;
     if (path_.empty()) return E_INVALIDARG;  // as a virtual item answers SIGDN_FILESYSPATH
-    return SHStrDupW(path_.c_str(), name);
+    size_t bytes = (path_.size() + 1) * sizeof(wchar_t);
+    *name = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!*name) return E_OUTOFMEMORY;
+    std::wmemcpy(*name, path_.c_str(), path_.size() + 1);
+    return S_OK;
   }
   STDMETHODIMP GetAttributes(SFGAOF mask, SFGAOF* attributes) override {
     *attributes = path_.empty() ? 0 : mask & SFGAO_FILESYSTEM;
@@ -117,5 +120,5 @@ ComPtr<IShellItemArray> MakeSyntheticItems(const std::vector<std::wstring>& path
   return result;
 }
 
-}  // namespace host
+}  // namespace testing_support
 }  // namespace listcraft

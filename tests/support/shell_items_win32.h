@@ -13,7 +13,7 @@
 #include "shell/win32/com_support.h"
 
 namespace listcraft {
-namespace host {
+namespace testing_support {
 
 /// An array of one item per path, in order: each answers GetDisplayName with its path for
 /// SIGDN_FILESYSPATH (and the other forms), GetAttributes with SFGAO_FILESYSTEM, and E_NOTIMPL
@@ -22,5 +22,5 @@ namespace host {
 /// and GetItemAt. Null when no memory.
 ComPtr<IShellItemArray> MakeSyntheticItems(const std::vector<std::wstring>& paths);
 
-}  // namespace host
+}  // namespace testing_support
 }  // namespace listcraft

@@ -17,13 +17,6 @@ FORMATETC FileDropFormat() {
   return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
 
-HMODULE ReferenceThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCSTR>(&ReferenceThisModule), &module);
-  return module;
-}
-
 // What the dispatcher hands to a worker, taken when it is made: a reference on the data object,
 // a module lock, and a loader reference on the module, so that the worker's last instructions
 // never run in a module that an unload at lock count 0 has already taken away. Whatever is still

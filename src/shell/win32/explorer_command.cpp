@@ -21,21 +21,14 @@ HRESULT DuplicateText(const wchar_t* text, LPWSTR* out) {
   return SHStrDupW(text, out);
 }
 
-// What a sub-command does when invoked.
-enum class SubCommandKind { kCopy, kDialog };
-
-// One sub-command: a copy with its pattern (the dialog instead when AlwaysShowDialog is on), or
-// the pattern dialog. Its title and pattern were read when the menu was built.
-class SubCommand final : public IExplorerCommand {
+// What an object of one interface answers as IUnknown: the interface (by its id) and the
+// reference count, which starts at 1 for the maker; the last Release deletes the Derived object.
+template <class Derived, class Interface, const IID* kIid>
+class OneInterfaceObject : public Interface {
  public:
-  SubCommand(CommandHandler& handler, SubCommandKind kind, CommandEntry entry)
-      : handler_(handler), kind_(kind), entry_(std::move(entry)) {}
-
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) noexcept override {
     return GuardedCom([&] {
-      const InterfaceEntry interfaces[] = {
-          {&IID_IExplorerCommand, static_cast<IExplorerCommand*>(this)},
-      };
+      const InterfaceEntry interfaces[] = {{kIid, static_cast<Interface*>(this)}};
       return FindInterface(interfaces, riid, ppv);
     });
   }
@@ -44,9 +37,29 @@ class SubCommand final : public IExplorerCommand {
   }
   STDMETHODIMP_(ULONG) Release() noexcept override {
     LONG count = InterlockedDecrement(&refCount_);
-    if (count == 0) delete this;
+    if (count == 0) delete static_cast<Derived*>(this);
     return static_cast<ULONG>(count);
   }
+
+ protected:
+  OneInterfaceObject() = default;
+  ~OneInterfaceObject() = default;
+
+ private:
+  volatile LONG refCount_ = 1;
+  ScopedModuleLock lock_;
+};
+
+// What a sub-command does when invoked.
+enum class SubCommandKind { kCopy, kDialog };
+
+// One sub-command: a copy with its pattern (the dialog instead when AlwaysShowDialog is on), or
+// the pattern dialog. Its title and pattern were read when the menu was built.
+class SubCommand final
+    : public OneInterfaceObject<SubCommand, IExplorerCommand, &IID_IExplorerCommand> {
+ public:
+  SubCommand(CommandHandler& handler, SubCommandKind kind, CommandEntry entry)
+      : handler_(handler), kind_(kind), entry_(std::move(entry)) {}
 
   STDMETHODIMP GetTitle(IShellItemArray*, LPWSTR* name) noexcept override {
     return GuardedCom([&] {
@@ -98,10 +111,9 @@ class SubCommand final : public IExplorerCommand {
   }
 
  private:
+  friend class OneInterfaceObject<SubCommand, IExplorerCommand, &IID_IExplorerCommand>;
   ~SubCommand() = default;
 
-  volatile LONG refCount_ = 1;
-  ScopedModuleLock lock_;
   CommandHandler& handler_;
   SubCommandKind kind_;
   CommandEntry entry_;
@@ -110,27 +122,11 @@ class SubCommand final : public IExplorerCommand {
 // The sub-commands in menu order, shared by an enumerator and its clones.
 using CommandRow = std::vector<ComPtr<IExplorerCommand>>;
 
-class CommandEnumerator final : public IEnumExplorerCommand {
+class CommandEnumerator final : public OneInterfaceObject<CommandEnumerator, IEnumExplorerCommand,
+                                                          &IID_IEnumExplorerCommand> {
  public:
   CommandEnumerator(std::shared_ptr<const CommandRow> commands, size_t next)
       : commands_(std::move(commands)), next_(next) {}
-
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) noexcept override {
-    return GuardedCom([&] {
-      const InterfaceEntry interfaces[] = {
-          {&IID_IEnumExplorerCommand, static_cast<IEnumExplorerCommand*>(this)},
-      };
-      return FindInterface(interfaces, riid, ppv);
-    });
-  }
-  STDMETHODIMP_(ULONG) AddRef() noexcept override {
-    return static_cast<ULONG>(InterlockedIncrement(&refCount_));
-  }
-  STDMETHODIMP_(ULONG) Release() noexcept override {
-    LONG count = InterlockedDecrement(&refCount_);
-    if (count == 0) delete this;
-    return static_cast<ULONG>(count);
-  }
 
   // S_OK when `count` commands were handed out, S_FALSE when fewer were left.
   STDMETHODIMP Next(ULONG count, IExplorerCommand** out, ULONG* fetched) noexcept override {
@@ -160,10 +156,10 @@ class CommandEnumerator final : public IEnumExplorerCommand {
   }
 
  private:
+  friend class OneInterfaceObject<CommandEnumerator, IEnumExplorerCommand,
+                                  &IID_IEnumExplorerCommand>;
   ~CommandEnumerator() = default;
 
-  volatile LONG refCount_ = 1;
-  ScopedModuleLock lock_;
   std::shared_ptr<const CommandRow> commands_;
   size_t next_;
 };

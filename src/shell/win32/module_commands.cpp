@@ -22,13 +22,6 @@ std::string ReadDefault(const SettingsFile& settings) {
   return pattern[0] ? pattern : kDefaultPattern;
 }
 
-HMODULE ReferenceThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCSTR>(&ReferenceThisModule), &module);
-  return module;
-}
-
 // What a dialog thread owns from its start: the names, its handler, a module lock, and a loader
 // reference on the module, so that its last instructions never run in a module that an unload
 // at lock count 0 has already taken away. All of it goes back when no thread could be started.

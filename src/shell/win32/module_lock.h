@@ -21,6 +21,11 @@ ModuleState& Module();
 void LockModule();
 void UnlockModule();
 
+/// A loader reference on this module (GetModuleHandleEx by an address inside it), for a thread
+/// that must not run on in a module that an unload at lock count 0 has taken away: the thread
+/// hands it to FreeLibraryAndExitThread. Null when the loader refused.
+HMODULE ReferenceThisModule();
+
 /// A module lock for the life of this object.
 class ScopedModuleLock {
  public:

@@ -168,7 +168,7 @@ void PatternRules::TakeChosenPattern() {
   CutToPatternLength(chosenPattern_);
 }
 
-bool PatternRules::SavePatternList() {
+bool PatternRules::SavePatternList(bool lastUsed) {
   // A list that could not be filled lacks the stored patterns: saving it would erase them.
   if (loadFailed_) return false;
   PatternTable table;
@@ -190,7 +190,7 @@ bool PatternRules::SavePatternList() {
     }
   }
   SavePatterns(settings_, table);
-  const int selected = list_.GetNextSelected(-1);
+  const int selected = lastUsed ? list_.GetNextSelected(-1) : -1;
   if (selected != -1) {
     char name[kStoredTextBuffer];
     list_.GetCellText(selected, kNameColumn, name, sizeof name);

@@ -51,8 +51,9 @@ class PatternRules {
   /// rows are gathered, shows "Not enough memory." (string 1002, empty caption) and writes
   /// nothing. When the fill could not load the stored patterns, writes nothing either (the list
   /// lacks them; saving it would erase them). False in both cases; the dialog goes on as if it
-  /// had saved.
-  bool SavePatternList();
+  /// had saved. Without `lastUsed` (a dialog that closes without copying) LastUsed is left as
+  /// it was.
+  bool SavePatternList(bool lastUsed = true);
 
   /// The first of form(1), form(2), ... that no row has as its name (without regard to case),
   /// where form is string 1004 ("Pattern%d"; "%d" when it does not load). Written into `out`

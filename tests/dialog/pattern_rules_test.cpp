@@ -233,6 +233,24 @@ TEST_F(PatternRulesTest, SaveWithoutMarkerOrSelectionWritesTheDefaultPatternAndK
   EXPECT_EQ(StoredPatterns(), (Rows{{"Names", "%n"}, {"Other", "%e"}}));
 }
 
+// A dialog closed without a copy keeps its edits and the default, but used no pattern.
+TEST_F(PatternRulesTest, SaveWithoutLastUsedWritesTheTableAndTheDefaultOnly) {
+  const Rows stored = {{"Names", "%n"}, {"Paths", "%f"}};
+  WriteSettings({"LastUsed=Names", "DefaultPattern=%n"}, &stored);
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  list_.ClearSelection();
+  list_.SelectAndFocus(1);
+  ToggleDefault(list_, 1);
+  list_.SetCellText(1, kFormatColumn, "%P");
+
+  EXPECT_TRUE(rules.SavePatternList(false));
+  EXPECT_EQ(Stored("LastUsed"), "Names");
+  EXPECT_EQ(Stored("DefaultPattern"), "%P");
+  EXPECT_EQ(StoredPatterns(), (Rows{{"Names", "%n"}, {"Paths", "%P"}}));
+}
+
 TEST_F(PatternRulesTest, SaveOfAnEmptyListRemovesEveryPattern) {
   const Rows stored = {{"Names", "%n"}, {"Full", kDefault}};
   WriteSettings({"DefaultPattern=%n"}, &stored);

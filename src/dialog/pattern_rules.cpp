@@ -17,7 +17,7 @@ namespace {
 // Buffer sizes of the strings, as the string table's users load them.
 constexpr size_t kNameFormBuffer = 40;
 constexpr size_t kExistsFormBuffer = 40;
-constexpr size_t kUnstorableFormBuffer = 160;
+constexpr size_t kUnstorableFormBuffer = 200;
 constexpr size_t kUnheldFormBuffer = 200;
 constexpr size_t kMessageBuffer = 1024;
 
@@ -249,7 +249,7 @@ int PatternRules::FindTrimmedName(const char* text, int except) {
 
 bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
   if (text == nullptr) return true;
-  if (column != kNameColumn) return CheckHeldCharacters(text);
+  if (column != kNameColumn) return CheckFormatEdges(text) && CheckHeldCharacters(text);
   int other = list_.FindName(text, -1);
   if (other == row) other = list_.FindName(text, row);
   if (other == -1) other = FindTrimmedName(text, row);
@@ -274,6 +274,18 @@ bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
   }
   prompts_.ShowMessage(message, LISTCRAFT_TEXT_CAPTION);
   list_.BeginRename(row);
+  return false;
+}
+
+// The settings file trims a value, so "%f " would come back as "%f" after the next load.
+bool PatternRules::CheckFormatEdges(const char* text) {
+  const size_t length = std::strlen(text);
+  if (length == 0 || (!IsWhiteSpace(text[0]) && !IsWhiteSpace(text[length - 1]))) return true;
+  char form[kUnstorableFormBuffer];
+  prompts_.LoadText(IDS_FORMAT_UNSTORABLE, form, sizeof form);
+  char message[kMessageBuffer];
+  FormatText(form, 0, text, message, sizeof message);
+  prompts_.ShowMessage(message, LISTCRAFT_TEXT_CAPTION);
   return false;
 }
 

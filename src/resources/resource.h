@@ -41,6 +41,7 @@
 #define IDS_SETTINGS_FILE 1006
 #define IDS_NAME_UNSTORABLE 1007
 #define IDS_CHARACTER_UNHELD 1008
+#define IDS_FORMAT_UNSTORABLE 1009
 #define IDS_MENU_HELP 2000
 
 /* Commands of the pattern dialog; each is also the string id of its toolbar label. */

@@ -10,6 +10,7 @@
 /* clang-format off */
 #define LISTCRAFT_TEXT_NAME_UNSTORABLE "Pattern name '%s' cannot be kept in the settings file: a name may not begin with ';' or '[', nor begin or end with white space."
 #define LISTCRAFT_TEXT_CHARACTER_UNHELD "The settings file cannot hold the character %s: the file is kept in the Windows code page, which has no such character. The text was not changed."
+#define LISTCRAFT_TEXT_FORMAT_UNSTORABLE "The format '%s' cannot be kept in the settings file, which drops white space at the ends of a value. The text was not changed."
 /* clang-format on */
 #define LISTCRAFT_TEXT_NO_MEMORY "Not enough memory."
 #define LISTCRAFT_TEXT_LINK_URL "mailto:support@morvalin.example?subject=Listcraft hints"
@@ -38,6 +39,7 @@
   ENTRY(IDS_SETTINGS_FILE, LISTCRAFT_TEXT_SETTINGS_FILE)       \
   ENTRY(IDS_NAME_UNSTORABLE, LISTCRAFT_TEXT_NAME_UNSTORABLE)   \
   ENTRY(IDS_CHARACTER_UNHELD, LISTCRAFT_TEXT_CHARACTER_UNHELD) \
+  ENTRY(IDS_FORMAT_UNSTORABLE, LISTCRAFT_TEXT_FORMAT_UNSTORABLE) \
   ENTRY(IDS_MENU_HELP, LISTCRAFT_TEXT_MENU_HELP)               \
   ENTRY(ID_CMD_COPY, LISTCRAFT_TEXT_CMD_COPY)                  \
   ENTRY(ID_CMD_CLOSE, LISTCRAFT_TEXT_CMD_CLOSE)                \

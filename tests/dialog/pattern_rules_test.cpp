@@ -377,6 +377,7 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
   const char* kExists = nullptr;  // marks the duplicate message, formatted with the text
   const char kInvalid[] = "Pattern name  is empty or contains one or more\ninvalid characters.";
   const char kUnstorable[] = "";  // marks the message of a name the file cannot keep
+  const char kEdges[] = "";       // marks the message of a format the file cannot keep
   const struct {
     int row;
     int column;
@@ -408,6 +409,11 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
       {2, 1, "", true, nullptr},            // format cells take any text
       {2, 1, "a=b", true, nullptr},
       {2, 1, "Alpha", true, nullptr},
+      {2, 1, "%f ", false, kEdges},  // the file trims a value
+      {2, 1, "\t%f", false, kEdges},
+      {2, 1, " ", false, kEdges},
+      {2, 1, "\\ %f", true, nullptr},  // an escaped space is kept
+      {2, 1, "%f\\ ", false, kEdges},  // ... but not at the end, where the file trims it
   };
   AddRows({{"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}, {" padded ", "%d"}});
   SettingsFile settings = Settings();
@@ -430,10 +436,15 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
             ? "Pattern name '" + std::string(c.text) +
                   "' cannot be kept in the settings file: a name may not begin with ';' or '[', "
                   "nor begin or end with white space."
+        : c.message == kEdges
+            ? "The format '" + std::string(c.text) +
+                  "' cannot be kept in the settings file, which drops white space at the ends of "
+                  "a value. The text was not changed."
             : std::string(c.message);
     EXPECT_EQ(prompts.messages[0].text, expected);
     EXPECT_EQ(prompts.messages[0].caption, "Listcraft");
-    EXPECT_EQ(list_.renameRow, c.row);
+    // A refused format ends its edit; a refused name is edited again.
+    EXPECT_EQ(list_.renameRow, c.column == 0 ? c.row : -1);
   }
   EXPECT_EQ(ListRows(),
             (Rows{{" padded ", "%d"}, {"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}}));

@@ -129,6 +129,7 @@ void GtkPatternDialog::Build() {
   gtk_window_set_icon_name(GTK_WINDOW(window_), "edit-copy");
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDeleteEvent), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect_after(window_, "map-event", G_CALLBACK(OnMapped), this);
 
   GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(outer), 8);
@@ -152,8 +153,7 @@ void GtkPatternDialog::Build() {
   g_signal_connect(list_.renderer(kNameColumn), "edited", G_CALLBACK(OnNameEdited), this);
   g_signal_connect(list_.renderer(kFormatColumn), "edited", G_CALLBACK(OnFormatEdited), this);
   for (int column : {kNameColumn, kFormatColumn}) {
-    g_signal_connect(list_.renderer(column), "editing-started", G_CALLBACK(OnEditingStarted),
-                     this);
+    g_signal_connect(list_.renderer(column), "editing-started", G_CALLBACK(OnEditingStarted), this);
     g_signal_connect(list_.renderer(column), "editing-canceled", G_CALLBACK(OnEditingCanceled),
                      this);
   }
@@ -190,29 +190,39 @@ void GtkPatternDialog::Build() {
                                              (rowHeight + 2) * (kShownRows + 1));
 }
 
+bool GtkPatternDialog::WorkArea(Rect* workArea) {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkWindow* shown = gtk_widget_get_window(window_);
+  GdkMonitor* monitor = nullptr;
+  if (display != nullptr && shown != nullptr) {
+    monitor = gdk_display_get_monitor_at_window(display, shown);
+  }
+  if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return false;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  *workArea = Rect{area.x, area.y, area.x + area.width, area.y + area.height};
+  return true;
+}
+
 void GtkPatternDialog::RestoreWindowPos() {
   Rect stored{};
   const bool haveStored = settings_.ReadWindowPos(&stored);
-  GdkDisplay* display = gtk_widget_get_display(window_);
-  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
-  if (monitor == nullptr && display != nullptr) monitor = gdk_display_get_monitor(display, 0);
   Rect workArea{};
-  if (monitor != nullptr) {
-    GdkRectangle area;
-    gdk_monitor_get_workarea(monitor, &area);
-    workArea = Rect{area.x, area.y, area.x + area.width, area.y + area.height};
-  }
+  const bool haveWorkArea = WorkArea(&workArea);
   int width = 0;
   int height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
   const WindowPosPlan plan = listcraft::RestoreWindowPos(
-      haveStored ? &stored : nullptr, monitor ? &workArea : nullptr, Rect{0, 0, width, height},
+      haveStored ? &stored : nullptr, haveWorkArea ? &workArea : nullptr, Rect{0, 0, width, height},
       kMinWidth, kMinHeight);
   if (plan.choice == WindowPosChoice::kStored) {
-    // A stored size larger than the screen shrinks to the work area.
+    // A stored size larger than the screen shrinks to the work area (and, once the frame's
+    // decorations are known, to what leaves room for them: FitFrameToWorkArea).
     int w = plan.rect.right - plan.rect.left;
     int h = plan.rect.bottom - plan.rect.top;
-    if (monitor != nullptr) {
+    if (haveWorkArea) {
       if (w > workArea.right - workArea.left) w = workArea.right - workArea.left;
       if (h > workArea.bottom - workArea.top) h = workArea.bottom - workArea.top;
     }
@@ -222,6 +232,45 @@ void GtkPatternDialog::RestoreWindowPos() {
   } else {
     gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   }
+}
+
+void GtkPatternDialog::FitFrameToWorkArea() {
+  GdkWindow* shown = gtk_widget_get_window(window_);
+  Rect area{};
+  if (shown == nullptr || !WorkArea(&area)) return;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(shown, &frame);
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  const int decorationWidth = frame.width - width;
+  const int decorationHeight = frame.height - height;
+  const int areaWidth = area.right - area.left;
+  const int areaHeight = area.bottom - area.top;
+  bool changed = false;
+  if (frame.width > areaWidth) {
+    width = areaWidth - decorationWidth;
+    frame.width = areaWidth;
+    changed = true;
+  }
+  if (frame.height > areaHeight) {
+    height = areaHeight - decorationHeight;
+    frame.height = areaHeight;
+    changed = true;
+  }
+  if (changed) gtk_window_resize(GTK_WINDOW(window_), width, height);
+  int x = frame.x;
+  int y = frame.y;
+  if (x + frame.width > area.right) x = area.right - frame.width;
+  if (x < area.left) x = area.left;
+  if (y + frame.height > area.bottom) y = area.bottom - frame.height;
+  if (y < area.top) y = area.top;
+  if (x != frame.x || y != frame.y) gtk_window_move(GTK_WINDOW(window_), x, y);
+}
+
+gboolean GtkPatternDialog::OnMapped(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkPatternDialog*>(self)->FitFrameToWorkArea();
+  return FALSE;
 }
 
 void GtkPatternDialog::SaveWindowPos() {
@@ -362,8 +411,7 @@ void GtkPatternDialog::OnRowActivated(GtkTreeView*, GtkTreePath*, GtkTreeViewCol
   static_cast<GtkPatternDialog*>(self)->Copy();
 }
 
-void GtkPatternDialog::OnNameEdited(GtkCellRendererText*, gchar* path, gchar* text,
-                                    gpointer self) {
+void GtkPatternDialog::OnNameEdited(GtkCellRendererText*, gchar* path, gchar* text, gpointer self) {
   static_cast<GtkPatternDialog*>(self)->EndEdit(kNameColumn, path, text);
 }
 void GtkPatternDialog::OnFormatEdited(GtkCellRendererText*, gchar* path, gchar* text,
@@ -401,8 +449,7 @@ void GtkPatternDialog::OnFormatTyped(GtkEditable* editable, gpointer data) {
 gboolean GtkPatternDialog::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* self = static_cast<GtkPatternDialog*>(data);
   if (self->editing_ || !self->running_) return FALSE;
-  const bool plain =
-      (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK)) == 0;
+  const bool plain = (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK)) == 0;
   if (!plain) return FALSE;
   const bool inList = gtk_widget_has_focus(self->list_.view());
   switch (event->keyval) {

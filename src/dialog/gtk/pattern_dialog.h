@@ -58,6 +58,12 @@ class GtkPatternDialog {
   GtkWidget* AddButton(GtkWidget* box, const char* label, GCallback handler);
   void RestoreWindowPos();
   void SaveWindowPos();
+  /// The work area of the screen the window is on; false when there is none.
+  bool WorkArea(Rect* area);
+  /// Moves and shrinks the shown window so that its frame, decorations included, lies within
+  /// the work area.
+  void FitFrameToWorkArea();
+  static gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer self);
   void UpdateButtons();
   void ShowPreview(const char* pattern);
   void ShowPreviewOfSelectedRow();

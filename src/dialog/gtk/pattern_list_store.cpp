@@ -104,8 +104,9 @@ size_t PatternListStore::GetCellText(int row, int column, char* out, size_t size
   gtk_tree_model_get(GTK_TREE_MODEL(store_), &iter,
                      column == kNameColumn ? kStoreName : kStoreFormat, &text, -1);
   const size_t length = text ? std::strlen(text) : 0;
-  const size_t copied =
-      CopyBounded(out, size, std::string_view(text ? text : "", Utf8Prefix(text ? text : "", length, size - 1)));
+  const size_t copied = CopyBounded(
+      out, size,
+      std::string_view(text ? text : "", Utf8Prefix(text ? text : "", length, size - 1)));
   g_free(text);
   return copied;
 }
@@ -164,7 +165,9 @@ void PatternListStore::SelectAndFocus(int row) {
   gtk_tree_path_free(path);
 }
 
-void PatternListStore::SelectAll() { gtk_tree_selection_select_all(gtk_tree_view_get_selection(view_)); }
+void PatternListStore::SelectAll() {
+  gtk_tree_selection_select_all(gtk_tree_view_get_selection(view_));
+}
 
 bool PatternListStore::DeleteRow(int row) {
   GtkTreeIter iter;

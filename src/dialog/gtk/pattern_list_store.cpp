@@ -18,13 +18,6 @@ void ShowMarker(GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel* mod
   g_object_set(renderer, "text", image == kStateImageDefault ? "\u2713" : "", nullptr);
 }
 
-int RowOf(GtkTreeModel* model, GtkTreeIter* iter) {
-  GtkTreePath* path = gtk_tree_model_get_path(model, iter);
-  const int row = gtk_tree_path_get_indices(path)[0];
-  gtk_tree_path_free(path);
-  return row;
-}
-
 }  // namespace
 
 PatternListStore::PatternListStore()
@@ -218,7 +211,6 @@ gboolean PatternListStore::StartPendingEdit(gpointer data) {
   self->pendingSource_ = 0;
   GtkTreeIter iter;
   if (!self->IterAt(self->pendingRow_, &iter)) return G_SOURCE_REMOVE;
-  (void)RowOf;
   GtkTreePath* path = gtk_tree_path_new_from_indices(self->pendingRow_, -1);
   gtk_widget_grab_focus(GTK_WIDGET(self->view_));
   gtk_tree_view_scroll_to_cell(self->view_, path, nullptr, FALSE, 0, 0);

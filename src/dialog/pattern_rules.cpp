@@ -119,11 +119,12 @@ void DeleteSelected(PatternList& list) {
 }
 
 PatternRules::PatternRules(PatternList& list, const SettingsFile& settings, DialogPrompts& prompts,
-                           const char* initialPattern)
+                           const char* initialPattern, const char* defaultPattern)
     : list_(list),
       settings_(settings),
       prompts_(prompts),
-      initialPattern_(initialPattern ? initialPattern : kDefaultPattern) {
+      initialPattern_(initialPattern ? initialPattern : kDefaultPattern),
+      defaultPattern_(defaultPattern ? defaultPattern : kDefaultPattern) {
   chosenPattern_[0] = '\0';
 }
 
@@ -133,7 +134,7 @@ bool PatternRules::LoadStoredPatterns(PatternTable& table) {
 
 void PatternRules::FillPatternList() {
   char defaultPattern[kStoredTextBuffer];
-  if (settings_.ReadDefaultPattern(defaultPattern, sizeof defaultPattern, kDefaultPattern) == 0) {
+  if (settings_.ReadDefaultPattern(defaultPattern, sizeof defaultPattern, defaultPattern_) == 0) {
     defaultPattern[0] = '\0';
   }
   PatternTable table;
@@ -204,7 +205,7 @@ bool PatternRules::SavePatternList(bool lastUsed) {
     CutToPatternLength(format);
     settings_.WriteDefaultPattern(format);
   } else {
-    settings_.WriteDefaultPattern(kDefaultPattern);
+    settings_.WriteDefaultPattern(defaultPattern_);
   }
   table.Clear();
   return true;

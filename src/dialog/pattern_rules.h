@@ -30,14 +30,18 @@ void DeleteSelected(PatternList& list);
 
 class PatternRules {
  public:
-  /// `initialPattern` (null: "%f\r\n" as written) is the format of every inserted row and must
-  /// outlive the rules; so must `list`, `settings` and `prompts`.
+  /// `initialPattern` (null: "%f\r\n" as written) is the format of every inserted row;
+  /// `defaultPattern` (null: "%f\r\n") is the platform's default pattern, which stands for a
+  /// missing DefaultPattern and is saved when no row is marked ("%f\n" on POSIX, whose
+  /// lines end in LF alone). Both must outlive the rules; so must `list`, `settings` and
+  /// `prompts`.
   PatternRules(PatternList& list, const SettingsFile& settings, DialogPrompts& prompts,
-               const char* initialPattern);
+               const char* initialPattern, const char* defaultPattern = nullptr);
 
   /// Adds a row for every stored pattern (none when loading fails), marks the first one in file
-  /// order whose format is exactly DefaultPattern, sizes the columns and selects, focuses and
-  /// shows the row named by LastUsed (without regard to case), else the first row.
+  /// order whose format is exactly DefaultPattern (missing: the default pattern), sizes the
+  /// columns and selects, focuses and shows the row named by LastUsed (without regard to
+  /// case), else the first row.
   void FillPatternList();
 
   /// The format of the first selected row, cut to 255 characters (of UTF-8), becomes
@@ -47,10 +51,10 @@ class PatternRules {
 
   /// Replaces the stored patterns by the rows in list order, then writes LastUsed (the first
   /// selected row's name; not written with no selection) and DefaultPattern (the marked row's
-  /// format, else "%f\r\n"). Texts are cut to 255 characters. When memory runs out while the
-  /// rows are gathered, shows "Not enough memory." (string 1002, empty caption) and writes
-  /// nothing. When the fill could not load the stored patterns, writes nothing either (the list
-  /// lacks them; saving it would erase them). False in both cases; the dialog goes on as if it
+  /// format, else the default pattern). Texts are cut to 255 characters. When memory runs out
+  /// while the rows are gathered, shows "Not enough memory." (string 1002, empty caption) and
+  /// writes nothing. When the fill could not load the stored patterns, writes nothing either (the
+  /// list lacks them; saving it would erase them). False in both cases; the dialog goes on as if it
   /// had saved. Without `lastUsed` (a dialog that closes without copying) LastUsed is left as
   /// it was.
   bool SavePatternList(bool lastUsed = true);
@@ -96,6 +100,7 @@ class PatternRules {
   const SettingsFile& settings_;
   DialogPrompts& prompts_;
   const char* initialPattern_;
+  const char* defaultPattern_;
   char chosenPattern_[kStoredTextBuffer];
   bool loadFailed_ = false;
 };

@@ -215,6 +215,28 @@ TEST_F(PatternRulesTest, ChosenPatternIsTheFirstSelectedRowsFormatCutTo255) {
   EXPECT_EQ(std::string(cut.chosenPattern()), longFormat.substr(0, 255));
 }
 
+// On POSIX the default pattern ends its lines in LF alone: a missing DefaultPattern marks that
+// format, and a save without a marked row writes it, never the Windows default.
+TEST_F(PatternRulesTest, ThePlatformsDefaultPatternStandsForAMissingOrUnmarkedDefault) {
+  const char posixDefault[] = R"(%f\n)";
+  const Rows stored = {{"Windows", kDefault}, {"Posix", posixDefault}};
+  WriteSettings({}, &stored);
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, posixDefault, posixDefault);
+  rules.FillPatternList();
+  const int marked = GetDefaultRow(list_);
+  ASSERT_NE(marked, -1);
+  EXPECT_EQ(Cell(marked, kNameColumn), "Posix");
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_EQ(Stored("DefaultPattern"), posixDefault);
+
+  ToggleDefault(list_, marked);  // no row marked now
+  ASSERT_EQ(GetDefaultRow(list_), -1);
+  WriteSettings({"DefaultPattern=%p"}, &stored);
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_EQ(Stored("DefaultPattern"), posixDefault);
+}
+
 TEST_F(PatternRulesTest, SaveWithoutMarkerOrSelectionWritesTheDefaultPatternAndKeepsLastUsed) {
   const Rows stored = {{"Names", "%n"}};
   WriteSettings({"LastUsed=Names", "DefaultPattern=%p"}, &stored);

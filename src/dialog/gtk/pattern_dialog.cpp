@@ -95,7 +95,7 @@ GtkPatternDialog::GtkPatternDialog(const Services& services, const SettingsFile&
       settings_(settings),
       drop_(drop),
       clipboardError_(std::move(clipboardError)),
-      rules_(list_, settings_, prompts_, initialPattern),
+      rules_(list_, settings_, prompts_, initialPattern, initialPattern),
       preview_(services, drop) {}
 
 GtkPatternDialog::~GtkPatternDialog() {

@@ -41,7 +41,8 @@ class GtkPatternDialog {
  public:
   /// `services` copy the names (their clipboard takes the text) and `settings` is the file the
   /// list is filled from and saved to; `drop` is the selection, `initialPattern` the format of
-  /// inserted rows. `clipboardError` tells why the services' clipboard refused the last text
+  /// inserted rows and the default pattern (marked when DefaultPattern is missing, saved when
+  /// no row is marked). `clipboardError` tells why the services' clipboard refused the last text
   /// (empty: no reason known). All of them must outlive the dialog. Creates no window.
   GtkPatternDialog(const Services& services, const SettingsFile& settings, DropList& drop,
                    const char* initialPattern, std::function<std::string()> clipboardError);

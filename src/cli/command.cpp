@@ -19,8 +19,9 @@
 namespace listcraft {
 namespace {
 
-// The names are expanded a batch at a time, this many at most.
-constexpr size_t kBatch = 256;  // their entries stay in a block the heap reuses
+// The names are expanded a batch at a time, this many at most: their entries stay in a block
+// the heap reuses, and a batch is large enough for the engine to query it from several threads.
+constexpr size_t kBatch = 16384;
 
 // A pattern of the settings store cut after the characters that a pattern buffer holds, as every
 // caller cuts it.
@@ -319,7 +320,11 @@ class Command {
     std::string cwd;
     bool haveCwd = false;
     bool ok = true;
-    pathStarts_.assign(names_.Count(), NameDropList::kAsGiven);
+    // pathStarts_ stays empty while every name is used as given, as most lists are.
+    auto differs = [&](size_t i) {
+      if (pathStarts_.empty()) pathStarts_.assign(names_.Count(), NameDropList::kAsGiven);
+      pathStarts_[i] = paths_.size();
+    };
     for (size_t i = 0; i < names_.Count(); ++i) {
       const char* name = names_.Name(i);
       size_t length = names_.Length(i);
@@ -332,7 +337,7 @@ class Command {
           return false;
         }
         haveCwd = true;
-        pathStarts_[i] = paths_.size();
+        differs(i);
         length = AppendAbsolutePosixPath(cwd.data(), cwd.size(), name, length, &paths_);
         paths_.push_back('\0');
       } else {
@@ -342,12 +347,12 @@ class Command {
           ok = false;
           continue;
         }
-        pathStarts_[i] = paths_.size();
+        differs(i);
         paths_.insert(paths_.end(), path.begin(), path.end());
         paths_.push_back('\0');
         length = path.size();
       }
-      const char* path = pathStarts_[i] == NameDropList::kAsGiven ? name : &paths_[pathStarts_[i]];
+      const char* path = PathOf(i);
       if (!IsWithinNameLimit(c_.services.pathStyle, path, length)) {
         // Refused rather than cut into the name of another file.
         *c_.err << "listcraft: '" << name << "' is longer than "
@@ -362,8 +367,9 @@ class Command {
   }
 
   const char* PathOf(size_t i) const {
-    return pathStarts_[i] == NameDropList::kAsGiven ? names_.Name(i)
-                                                    : paths_.data() + pathStarts_[i];
+    return pathStarts_.empty() || pathStarts_[i] == NameDropList::kAsGiven
+               ? names_.Name(i)
+               : paths_.data() + pathStarts_[i];
   }
 
   int Copy(const CliOptions& options) {
@@ -521,7 +527,7 @@ class Command {
   CliContext& c_;
   NameList names_;                  // the names as given
   std::vector<char> paths_;         // the absolute forms that differ from them, NUL-ended
-  std::vector<size_t> pathStarts_;  // per name: an offset into paths_, or kAsGiven
+  std::vector<size_t> pathStarts_;  // per name: an offset into paths_, or kAsGiven; or empty
   std::string readPath_;            // the file the patterns are read from
   std::string namedSettings_;       // the absolute path of --settings FILE, else empty
   bool fromSample_ = false;         // readPath_ is the sample: the user has no settings file

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/text.h"
 
 namespace listcraft {
@@ -29,12 +33,23 @@ bool NameList::Grow(size_t more) {
 
 void NameList::Add(const std::string& name) {
   if (!Grow(name.size() + 1)) throw std::bad_alloc();
-  starts_.push_back(size_);
   std::memcpy(text_ + size_, name.c_str(), name.size() + 1);
+  Counted(size_);
   size_ += name.size() + 1;
 }
 
-size_t NameList::Length(size_t i) const { return std::strlen(Name(i)); }
+void NameList::Seek(size_t i) const {
+  size_t offset;
+  if (at_ != kUnknown && i == at_ + 1) {
+    offset = atOffset_ + (atLength_ != kUnknown ? atLength_ : std::strlen(text_ + atOffset_)) + 1;
+  } else {
+    offset = marks_[i / kMarkEvery];
+    for (size_t k = i % kMarkEvery; k > 0; --k) offset += std::strlen(text_ + offset) + 1;
+  }
+  at_ = i;
+  atOffset_ = offset;
+  atLength_ = kUnknown;
+}
 
 NamesRead NameList::Read(std::istream& in, bool nulSeparated) {
   const size_t from = size_;
@@ -58,24 +73,25 @@ NamesRead NameList::Read(std::istream& in, bool nulSeparated) {
   return in.bad() ? NamesRead::kFailed : NamesRead::kRead;
 }
 
-// Turns the separators of text_[from..] into NULs and records every non-empty name.
+// Turns the separators of text_[from..] into NULs and moves every non-empty name down to follow
+// the one before it, dropping empty names and the CR in front of an LF.
 void NameList::Split(size_t from, char end) {
   char* text = text_;
-  size_t count = 0;
-  for (const char* p = text + from;
-       (p = static_cast<const char*>(std::memchr(p, end, size_ - (p - text)))) != nullptr; ++p) {
-    ++count;
-  }
-  starts_.reserve(starts_.size() + count);
+  size_t kept = from;
   for (size_t at = from; at < size_;) {
-    char* stop = static_cast<char*>(std::memchr(text + at, end, size_ - at));
+    const char* stop = static_cast<const char*>(std::memchr(text + at, end, size_ - at));
     size_t cut = static_cast<size_t>(stop - text);
-    *stop = '\0';
     size_t last = cut;
-    if (end == '\n' && last > at && text[last - 1] == '\r') text[--last] = '\0';
-    if (last > at) starts_.push_back(at);
+    if (end == '\n' && last > at && text[last - 1] == '\r') --last;
+    if (last > at) {
+      if (kept != at) std::memmove(text + kept, text + at, last - at);
+      text[kept + (last - at)] = '\0';
+      Counted(kept);
+      kept += last - at + 1;
+    }
     at = cut + 1;
   }
+  size_ = kept;
 }
 
 NamesRead ReadNames(std::istream& in, bool nulSeparated, std::vector<std::string>* names) {
@@ -96,18 +112,17 @@ bool StartsNoName(const char* slash) {
                            (after[1] == '.' && (after[2] == '\0' || after[2] == '/')));
 }
 
-#if defined(__GNUC__)
-typedef unsigned char Block __attribute__((vector_size(16)));
-
-// Whether a '/' among the 16 bytes at `at` is followed by a '/' or a '.' (the 17 bytes are read).
-bool SlashBeforeSlashOrDot(const char* at) {
-  Block here, next;
-  std::memcpy(&here, at, sizeof here);
-  std::memcpy(&next, at + 1, sizeof next);
-  Block hit = (here == '/') & ((next == '/') | (next == '.'));
-  uint64_t halves[2];
-  std::memcpy(halves, &hit, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+#if defined(__SSE2__)
+// A bit for each of the 16 bytes at `at` that is a '/' followed by a '/' or a '.' (17 bytes are
+// read).
+unsigned SlashesBeforeSlashOrDot(const char* at) {
+  const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  const __m128i slash = _mm_set1_epi8('/');
+  const __m128i followed =
+      _mm_or_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(next, _mm_set1_epi8('.')));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, slash), followed)));
 }
 #endif
 
@@ -117,16 +132,14 @@ bool IsNormalPosixPath(const char* path, size_t length) {
   if (length == 0 || path[0] != '/') return false;
   if (length == 1) return true;
   if (path[length - 1] == '/') return false;
-#if defined(__GNUC__)
-  // Sixteen bytes at a time, the last block overlapping the one before it; only a block where a
-  // '/' is followed by '/' or '.', which nearly no name has, is looked at byte by byte.
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, the last block overlapping the one before it; only a '/' followed
+  // by '/' or '.', which nearly no name has, is looked at more closely.
   if (length >= 16) {
     for (size_t at = 0;; at += 16) {
       if (at + 16 > length) at = length - 16;
-      if (SlashBeforeSlashOrDot(path + at)) {
-        for (size_t i = at; i < at + 16; ++i) {
-          if (path[i] == '/' && StartsNoName(path + i)) return false;
-        }
+      for (unsigned hits = SlashesBeforeSlashOrDot(path + at); hits != 0; hits &= hits - 1) {
+        if (StartsNoName(path + at + static_cast<size_t>(__builtin_ctz(hits)))) return false;
       }
       if (at + 16 == length) return true;
     }
@@ -180,14 +193,23 @@ std::string StripTrailingWindowsSeparators(const std::string& path) {
 }
 
 bool NameDropList::GetName(uint32_t index, char* out, size_t capacity) {
-  if (index >= count_) {
-    CopyBounded(out, capacity, "");
-    return false;
-  }
+  size_t length;
+  const char* name = PeekName(index, &length);
+  CopyBounded(out, capacity, name ? name : "");
+  return name != nullptr;
+}
+
+const char* NameDropList::PeekName(uint32_t index, size_t* length) {
+  if (index >= count_) return nullptr;
   size_t i = first_ + index;
-  size_t at = pathStarts_[i];
-  CopyBounded(out, capacity, at == kAsGiven ? names_.Name(i) : pathText_.data() + at);
-  return true;
+  size_t at = pathStarts_.empty() ? kAsGiven : pathStarts_[i];
+  if (at == kAsGiven) {
+    *length = names_.Length(i);
+    return names_.Name(i);
+  }
+  const char* path = pathText_.data() + at;
+  *length = std::strlen(path);
+  return path;
 }
 
 }  // namespace listcraft

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <string>
 #include <vector>
@@ -16,8 +17,12 @@ namespace listcraft {
 /// another file's: the input is NUL-separated and wants -0).
 enum class NamesRead { kRead, kFailed, kNulInLine };
 
-/// The names of one command as the user gave them, held in one block of text with one offset
-/// per name: reading a hundred thousand names makes a handful of allocations, not one a name.
+/// The names of one command as the user gave them, held in one block of text, each name followed
+/// by its NUL and nothing between them: reading a million names makes a handful of allocations
+/// and keeps no record per name, only where every 64th name begins. The names are found by walking
+/// the block from the nearest such mark, so asking for them in order (each the one after the one
+/// before) costs one length each. Not for use from several threads at once: the walk's place is
+/// kept in the list.
 class NameList {
  public:
   NameList() = default;
@@ -33,20 +38,40 @@ class NameList {
   /// no name added, when a line-separated input holds a NUL.
   NamesRead Read(std::istream& in, bool nulSeparated);
 
-  size_t Count() const { return starts_.size(); }
-  /// Name `i`, NUL-terminated, and its length.
-  const char* Name(size_t i) const { return text_ + starts_[i]; }
-  size_t Length(size_t i) const;
+  size_t Count() const { return count_; }
+  /// Name `i` (below Count()), NUL-terminated, and its length.
+  const char* Name(size_t i) const {
+    if (i != at_) Seek(i);
+    return text_ + atOffset_;
+  }
+  size_t Length(size_t i) const {
+    if (i != at_) Seek(i);
+    if (atLength_ == kUnknown) atLength_ = std::strlen(text_ + atOffset_);
+    return atLength_;
+  }
 
  private:
+  static constexpr size_t kMarkEvery = 64;
+  static constexpr size_t kUnknown = SIZE_MAX;
   bool Grow(size_t more);
   void Split(size_t from, char end);
+  // Moves the walk's place to name `i`: from the name before it, or from the mark before it.
+  void Seek(size_t i) const;
+  void Counted(size_t offset) {
+    if (count_ % kMarkEvery == 0) marks_.push_back(offset);
+    ++count_;
+  }
   // Every name followed by a NUL, in one C heap block: realloc moves a large block by remapping
   // its pages, so the text is never held twice while it grows.
   char* text_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
-  std::vector<size_t> starts_;  // where each name begins in text_
+  size_t count_ = 0;
+  std::vector<size_t> marks_;  // where names 0, 64, 128, ... begin in text_
+  // The walk's place: name `at_` begins at `atOffset_`; its length, once known.
+  mutable size_t at_ = kUnknown;
+  mutable size_t atOffset_ = 0;
+  mutable size_t atLength_ = kUnknown;
 };
 
 /// Reads every name of `in` as NameList::Read does, into separate texts.
@@ -72,8 +97,8 @@ std::string AbsolutePosixPath(const std::string& cwd, const std::string& path);
 std::string StripTrailingWindowsSeparators(const std::string& path);
 
 /// The names of a NameList as the engine gets them: name `i` is `paths[i]` when that is set
-/// (an offset into `paths`' text), else the name as given. Nothing is copied per name until
-/// the engine asks for it.
+/// (an offset into `paths`' text), else (or when `paths` is empty) the name as given. Both
+/// texts stay in place while the list lives, so the engine points at them (PeekName).
 class NameDropList : public DropList {
  public:
   static constexpr size_t kAsGiven = SIZE_MAX;
@@ -82,11 +107,13 @@ class NameDropList : public DropList {
       : names_(names), pathText_(pathText), pathStarts_(pathStarts), first_(first), count_(count) {}
   uint32_t GetCount() override { return static_cast<uint32_t>(count_); }
   bool GetName(uint32_t index, char* out, size_t capacity) override;
+  const char* PeekName(uint32_t index, size_t* length) override;
 
  private:
   const NameList& names_;
   const std::vector<char>& pathText_;      // the paths that differ from the names, each NUL-ended
-  const std::vector<size_t>& pathStarts_;  // per name: an offset into pathText_, or kAsGiven
+  const std::vector<size_t>& pathStarts_;  // per name: an offset into pathText_, or kAsGiven;
+                                           // or empty: every name as given
   size_t first_;
   size_t count_;
 };

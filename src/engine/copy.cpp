@@ -6,6 +6,7 @@
 #include "engine/ordering.h"
 #include "engine/path_forms.h"
 #include "engine/pattern.h"
+#include "engine/queries_ahead.h"
 
 namespace listcraft {
 namespace {
@@ -98,6 +99,7 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
   if (!pattern || !*pattern) return false;
   FileList list(drop);
   if (list.GetCount() == 0 || !AllWithinNameLimit(services, list)) return false;
+  QueryListAhead(services, list, pattern);
   ApplyOrderingDirective(services, list, &pattern);
 
   const size_t start = text->size();
@@ -134,6 +136,7 @@ bool CopyFileNames(const Services& services, DropList& drop, const char* pattern
   if (list.GetCount() == 0 || !AllWithinNameLimit(services, list)) return false;
   TextBuffer buffer;
   if (!buffer.data()) return false;
+  QueryListAhead(services, list, pattern);
   ApplyOrderingDirective(services, list, &pattern);
 
   size_t offset = 0;

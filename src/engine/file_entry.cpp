@@ -17,17 +17,18 @@ void FileEntry::Reset() {
   extensionOffset = 0;
 }
 
-void FileEntry::SetPath(const char* text) {
+void FileEntry::SetPath(const char* text) { SetPath(text, text ? std::strlen(text) : 0); }
+
+void FileEntry::SetPath(const char* text, size_t n) {
   Reset();
   if (!text) return;
-  size_t n = std::strlen(text);
   if (n > UINT32_MAX) return;  // beyond any name; left empty, which no file system finds
   path = text;
   length = static_cast<uint32_t>(n);
 }
 
 bool FileEntry::LoadFindData(FileSystem& files) {
-  if (loaded) return true;
+  if (HasFindData()) return true;
   if (!ReloadFindData(files)) return false;
   loaded = kLoadedUnused;
   return true;
@@ -85,6 +86,16 @@ FileList::FileList(DropList& drop) {
   uint32_t n = drop.GetCount();
   if (n == 0 || n > static_cast<uint32_t>(INT32_MAX)) return;
   entries = new (std::nothrow) FileEntry[n];
+  size_t length = 0;
+  if (entries && drop.PeekName(0, &length)) {
+    // The names stay where the drop list holds them: no copy, and no length taken twice.
+    for (uint32_t i = 0; i < n; ++i) {
+      const char* name = drop.PeekName(i, &length);
+      entries[i].SetPath(name ? name : "", name ? length : 0);
+    }
+    count = static_cast<int32_t>(n);
+    return;
+  }
   size_t* offsets = new (std::nothrow) size_t[n];
   // One more byte than a name may have, so that a longer one stays too long once cut.
   char* name = static_cast<char*>(std::malloc(kMaxNameBytes + 2));

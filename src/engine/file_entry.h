@@ -26,6 +26,8 @@ class FileEntry {
   /// Reset, then take the NUL-terminated `path` whole (null counts as empty). The entry keeps a
   /// pointer to it.
   void SetPath(const char* path);
+  /// The same for a `path` of `length` bytes (its NUL after them).
+  void SetPath(const char* path, size_t length);
 
   /// Reads the find data once. True when it is (or was already) loaded; a failed query leaves
   /// every field as it was, so the next call queries again.
@@ -41,7 +43,23 @@ class FileEntry {
     return unused;
   }
   /// Whether find data are loaded.
-  bool HasFindData() const { return loaded != 0; }
+  bool HasFindData() const { return loaded == kLoaded || loaded == kLoadedUnused; }
+  /// Keeps `bits`, the attributes just read by the caller, for the one expansion that follows
+  /// (TakeUnusedAttributes), on an entry without find data; no change to one that has them.
+  void KeepAttributes(uint32_t bits) {
+    if (HasFindData()) return;
+    attributes = bits;
+    loaded = kAttributesUnused;
+  }
+  /// True, once, with the attributes in `*bits`, when KeepAttributes kept them and nothing has
+  /// taken them since; the entry is then as before.
+  bool TakeUnusedAttributes(uint32_t* bits) {
+    if (loaded != kAttributesUnused) return false;
+    *bits = attributes;
+    attributes = kInvalidFileAttributes;
+    loaded = 0;
+    return true;
+  }
   /// Attribute bits from the find data, or kInvalidFileAttributes while none could be loaded.
   uint32_t GetAttributes(FileSystem& files);
   /// The directory bit; false for an entry whose find data cannot be loaded.
@@ -58,9 +76,11 @@ class FileEntry {
   const char* GetExtension();
 
  private:
-  // The record layout, in this order; the find data is meaningful only while `loaded`.
+  // The record layout, in this order; the find data is meaningful only while HasFindData(), the
+  // attributes also while kept (kAttributesUnused).
   static constexpr uint32_t kLoaded = 1;
-  static constexpr uint32_t kLoadedUnused = 2;  // loaded, and no expansion has written them yet
+  static constexpr uint32_t kLoadedUnused = 2;      // loaded, and no expansion has written them yet
+  static constexpr uint32_t kAttributesUnused = 3;  // no find data; attributes kept, not taken
   uint32_t loaded;
   uint32_t extensionCached;
   uint32_t attributes;
@@ -89,10 +109,11 @@ bool IsWithinNameLimit(PathStyle style, const char* name, size_t length);
 class FileList {
  public:
   /// Reads every name of `drop`, each up to kMaxNameBytes bytes (a longer one is cut there, and
-  /// so beyond every platform's limit). No names, or no memory for the array or the names, give
-  /// an empty list. A name that the drop list fails to give although its index is below the
-  /// count leaves that entry with an empty path (which no file system can find, so a copy over
-  /// it fails).
+  /// so beyond every platform's limit); a drop list that holds its names in place (PeekName)
+  /// is pointed at instead, its names whole, and no block of names is made. No names, or no memory
+  /// for the array or the names, give an empty list. A name that the drop list fails to give
+  /// although its index is below the count leaves that entry with an empty path (which no file
+  /// system can find, so a copy over it fails).
   explicit FileList(DropList& drop);
   virtual ~FileList();
   FileList(const FileList&) = delete;
@@ -105,7 +126,8 @@ class FileList {
  private:
   FileEntry* entries = nullptr;
   int32_t count = 0;
-  char* names = nullptr;  // every entry's path, NUL-terminated, one after the other
+  char* names = nullptr;  // every entry's path, NUL-terminated, one after the other; or null
+                          // when the entries point into the drop list
 };
 
 }  // namespace listcraft

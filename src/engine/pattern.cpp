@@ -88,9 +88,10 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
   FileSystem& files = services.files;
   const CodeSet codes = CodesOf(pattern);
   // One query of the file system per expansion: the find data for a pattern that writes a size
-  // or a time, or those that a sort of this list loaded and nothing has written yet; else the
-  // attributes. They are read either way, since a name that is not there fails the copy. A path
-  // with attributes but no find data (a drive root) is asked for its attributes too.
+  // or a time, or those that a sort of this list (or the queries ahead of the copy) loaded and
+  // nothing has written yet; else the attributes, or those that the queries ahead kept. They are
+  // read either way, since a name that is not there fails the copy. A path with attributes but no
+  // find data (a drive root) is asked for its attributes too.
   uint32_t attributes;
   bool haveData = entry.TakeUnusedFindData();
   if (haveData) {
@@ -98,7 +99,7 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
   } else if (codes.HasAny(kFindDataCodes)) {
     haveData = entry.ReloadFindData(files);
     attributes = haveData ? entry.GetAttributes(files) : files.GetAttributes(entry.GetPath());
-  } else {
+  } else if (!entry.TakeUnusedAttributes(&attributes)) {
     attributes = files.GetAttributes(entry.GetPath());
   }
   if (attributes == kInvalidFileAttributes) return false;
@@ -155,7 +156,7 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
     if (!*++p) break;
     switch (*p) {
       case 'f':
-        writer.Insert(entry.GetPath(), doubling);
+        writer.Insert(entry.GetPath(), entry.GetPathLength(), doubling);
         break;
       case 'p':
         writer.Insert(parts.directory, doubling);

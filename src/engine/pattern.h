@@ -25,7 +25,8 @@ struct ListPlace {
 /// Fails, touching neither `out` nor `*length`, when the attributes of the entry's path cannot be
 /// read at this moment. Every call asks the file system once: for the find data when the pattern
 /// writes "%s" or "%t", else for the attributes; but find data that a sort of the list loaded and
-/// that no expansion has written yet (FileEntry::TakeUnusedFindData) are written without asking.
+/// that no expansion has written yet (FileEntry::TakeUnusedFindData), and attributes kept by the
+/// queries ahead of a copy (FileEntry::TakeUnusedAttributes), are written without asking.
 /// "%s" of an entry whose find data cannot be loaded (a drive root) writes 0, "%t" nothing. The
 /// first "%|" ends the expansion of the last entry of the list; for any other it writes nothing.
 /// Whether `pattern` holds a code that depends on the whole list (%i, %N, %r or %|), so that its

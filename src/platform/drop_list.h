@@ -16,6 +16,15 @@ class DropList {
   /// Copies name `index` into `out` (room for `capacity` bytes, at least 1), cut to capacity - 1
   /// characters and NUL-terminated. False, with `out` empty, for an index out of range.
   virtual bool GetName(uint32_t index, char* out, size_t capacity) = 0;
+  /// Name `index` where the list holds it, NUL-terminated, with its length in `*length`, for a
+  /// list whose names stay in place and unchanged while it lives, so that a reader may point at
+  /// them instead of copying each; null (as here) when the list does not hold them so, or for an
+  /// index out of range: GetName then copies.
+  virtual const char* PeekName(uint32_t index, size_t* length) {
+    (void)index;
+    (void)length;
+    return nullptr;
+  }
 };
 
 /// A selection held as a list of texts (the command line, standard input, tests).

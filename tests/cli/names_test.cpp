@@ -60,6 +60,36 @@ TEST(NameList, ReadsInputLargerThanOneBlock) {
             "/some/folder/name-" + std::to_string(count - 1) + ".txt");
 }
 
+// Names added and read (empty lines, CR LF) in turn come back in every order of asking: in
+// order, backwards, and in strides that cross the marks the list keeps every 64 names.
+TEST(NameList, EveryNameInEveryOrderOfAsking) {
+  NameList names;
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    names.Add("");  // an empty argument is kept
+    expected.push_back("");
+    std::string input;
+    for (int i = 0; i < 150; ++i) {
+      std::string name =
+          "/r" + std::to_string(round) + "/" + std::string(i % 7, 'n') + std::to_string(i);
+      input += name + (i % 3 ? "\n" : "\r\n") + (i % 5 ? "" : "\n\r\n");
+      expected.push_back(name);
+    }
+    std::istringstream in(input);
+    ASSERT_EQ(names.Read(in, false), NamesRead::kRead);
+  }
+  ASSERT_EQ(names.Count(), expected.size());
+  auto check = [&](size_t i) {
+    ASSERT_EQ(std::string(names.Name(i)), expected[i]) << i;
+    ASSERT_EQ(names.Length(i), expected[i].size()) << i;
+  };
+  for (size_t i = 0; i < expected.size(); ++i) check(i);
+  for (size_t i = expected.size(); i-- > 0;) check(i);
+  for (size_t stride : {63u, 64u, 65u, 129u}) {
+    for (size_t i = 0; i < expected.size(); i += stride) check(i);
+  }
+}
+
 TEST(IsNormalPosixPath, OnlyWhatAbsolutePosixPathWouldWriteUnchanged) {
   struct Case {
     const char* path;

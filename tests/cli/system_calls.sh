@@ -51,3 +51,19 @@ for pattern in '%n%e\n' '%t %f\n' '%Ss%n%e\t%s\n' '%s%f\n' '%U\n' '%sd%p%n\n' '%
   [ "$queries" -eq "$n" ] || fail "$pattern: $queries calls on the $n names, not one each"
   echo "system_calls: $pattern: $queries attribute queries"
 done
+
+# A list long enough to be queried from several threads (where there are processors) asks each
+# name once too, whichever thread asks; the trace follows them all.
+n=6000
+for i in $(seq 1 $n); do echo "$tmp/files/name $i.txt"; done >"$tmp/names"
+(cd "$tmp/files" && seq 2001 $n | sed 's/.*/name &.txt/' | xargs -d '\n' touch)
+for pattern in '%f\n' '%t %f\n' '%Ss%n%e\t%s\n' '%sd%p%n\n'; do
+  traced "$pattern"
+  lines=$(wc -l <"$tmp/out")
+  [ "$lines" -eq "$n" ] || fail "$pattern: $lines lines for $n names"
+  queries=$(queries)
+  [ "$queries" -eq "$n" ] || fail "$pattern: $queries calls on the $n names, not one each"
+  askers=$(grep -E '(^|[0-9] +)[a-z0-9]*stat[a-z0-9]*\(' "$tmp/trace" | grep -F "\"$tmp/files/name " |
+    awk '{print $1}' | sort -u | wc -l)
+  echo "system_calls: $n names, $pattern: $queries attribute queries from $askers threads"
+done

@@ -187,6 +187,32 @@ TEST(FileList, LongNamesAreKeptWholeUpToTheNameBuffer) {
   EXPECT_STREQ(list.GetEntries()[3].GetPath(), "C:\\after");
 }
 
+// A drop list that holds its names in place: the entries point at them, whole (a name beyond
+// the limit too, which the limit then refuses), and no name is copied out of it.
+TEST(FileList, PointsAtTheNamesOfAListThatHoldsThem) {
+  class HeldNames : public FakeDropList {
+   public:
+    explicit HeldNames(std::vector<std::string> names)
+        : FakeDropList(names), held(std::move(names)) {}
+    const char* PeekName(uint32_t index, size_t* length) override {
+      if (index >= held.size()) return nullptr;
+      *length = held[index].size();
+      return held[index].c_str();
+    }
+    std::vector<std::string> held;
+  };
+  HeldNames drop({"/a/b.txt", "", std::string(kMaxNameBytes + 40, 'x'), "/c d/e"});
+  FileList list(drop);
+  ASSERT_EQ(list.GetCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(list.GetEntries()[i].GetPath(), drop.held[i].c_str());
+    EXPECT_EQ(list.GetEntries()[i].GetPathLength(), drop.held[i].size());
+  }
+  EXPECT_EQ(drop.nameReads, 0);
+  EXPECT_FALSE(IsWithinNameLimit(PathStyle::kPosix, list.GetEntries()[2].GetPath(),
+                                 list.GetEntries()[2].GetPathLength()));
+}
+
 // The entries point into one block of names: a list of many names is a compact array.
 TEST(FileList, EntriesHoldNoNameBuffers) {
   EXPECT_LE(sizeof(FileEntry), 72u);

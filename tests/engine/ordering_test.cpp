@@ -211,7 +211,8 @@ TEST(SortFileList, ACompareThatThrowsStopsAtTheSortAndKeepsEveryName) {
   ThrowingTextRules text;
   const Services services{fake.files,   text,    fake.clipboard,     fake.profile,
                           fake.folders, nullptr, PathStyle::kWindows};
-  const std::vector<std::string> names = {"C:\d", "C:\b", "C:\e", "C:\a", "C:\c", "C:\f"};
+  const std::vector<std::string> names = {R"(C:\d)", R"(C:\b)", R"(C:\e)",
+                                          R"(C:\a)", R"(C:\c)", R"(C:\f)"};
   FakeDropList drop(names);
   FileList list(drop);
   const char* pattern = "%s%f";

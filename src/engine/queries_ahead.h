@@ -1,0 +1,39 @@
+// The file-system queries of a large copy, asked ahead of its expansion by a few threads at once.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/file_entry.h"
+#include "platform/file_system.h"
+#include "platform/services.h"
+
+namespace listcraft {
+
+/// Lists shorter than this are left to the expansion, which asks as it goes: a right-click on a
+/// few names starts no thread.
+constexpr uint32_t kQueriesAheadFrom = 4096;
+/// The most threads that ask at once, the caller's own included.
+constexpr unsigned kMostQueryThreads = 8;
+
+/// The threads that QueryAhead uses for `count` entries: 1 (no thread started) for a list
+/// shorter than kQueriesAheadFrom or a process that may run on one processor only; else as many
+/// as the processors it may use, at most kMostQueryThreads, and one for every 1024 entries.
+unsigned QueryThreadsFor(uint32_t count);
+
+/// Asks `files` about every entry of `entries` that has nothing loaded or kept, from `threads`
+/// threads at once (the caller's among them; 1: on the caller's thread alone): for the find data
+/// when `findData` (kept as loaded and unused, FileEntry::TakeUnusedFindData), else for the
+/// attributes (FileEntry::KeepAttributes). An entry whose query fails keeps nothing, so its
+/// expansion asks again, in list order: the first failure of the copy is where one thread would
+/// find it. A thread that cannot be started leaves its share to the others. `files` is asked from
+/// several threads at once and must allow that. Nothing throws.
+void QueryAhead(FileSystem& files, FileEntry* entries, uint32_t count, bool findData,
+                unsigned threads);
+
+/// QueryAhead for a copy of `list` with `pattern` (its ordering directive included, not yet
+/// applied), with QueryThreadsFor its length, when that is more than 1: the find data when the
+/// pattern writes a size or a time or sorts by one or groups directories, else the attributes.
+/// Called before the sort, so that the sort too finds the find data it needs loaded.
+void QueryListAhead(const Services& services, FileList& list, const char* pattern);
+
+}  // namespace listcraft

@@ -31,6 +31,7 @@ is written out for every name, in the order given, with nothing in between.
       --remove           remove what --setup made (the settings file stays)
   -h, --help             this help
       --version          the version
+  --                     every argument after it is a PATH, even one beginning with -
 
 Without -p and -n the pattern is the DefaultPattern setting; when there is none,
 every full path on a line: "%f\n" on Linux, "%f\r\n" on Windows. Before --setup has

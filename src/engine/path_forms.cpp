@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/path_parts.h"
+#include "platform/text.h"
 
 namespace listcraft {
 namespace {
@@ -21,6 +22,19 @@ bool SameCharacter(PathStyle style, char a, char b) {
   if (style == PathStyle::kPosix) return a == b;
   if (IsSeparator(style, a) && IsSeparator(style, b)) return true;
   return LowerAscii(a) == LowerAscii(b);
+}
+
+// Whether the network root `path` (of `rootLength` characters, "\\server\share") is one that
+// Windows serves a WSL distribution's files under: the server "wsl$" or "wsl.localhost", the
+// share the distribution's name.
+bool IsWslRoot(PathStyle style, const char* path, size_t rootLength) {
+  if (rootLength < 3 || !IsSeparator(style, path[0]) || !IsSeparator(style, path[1])) return false;
+  const char* server = path + 2;
+  const char* end = server;
+  while (end < path + rootLength && !IsSeparator(style, *end)) ++end;
+  if (end == path + rootLength || end + 1 == path + rootLength) return false;  // no share
+  const std::string_view name(server, static_cast<size_t>(end - server));
+  return EqualsAsciiNoCase(name, "wsl$") || EqualsAsciiNoCase(name, "wsl.localhost");
 }
 
 // Length of the folder that holds `path`, with its trailing separator; 0 for a path that has no
@@ -103,7 +117,11 @@ void WriteUnixForm(PathStyle style, const char* path, size_t rootLength, UnixLay
     return;
   }
   const char* rest = path;
-  if (rootLength == 2 && path[1] == ':') {
+  if (layer == UnixLayer::kWsl && IsWslRoot(style, path, rootLength)) {
+    // Inside the distribution its own files are at its root.
+    rest = path + rootLength;
+    if (!*rest) out.Put('/');
+  } else if (rootLength == 2 && path[1] == ':') {
     out.Insert(layer == UnixLayer::kWsl ? "/mnt/" : "/", false);
     out.Put(LowerAscii(path[0]));
     rest = path + 2;

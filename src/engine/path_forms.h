@@ -26,7 +26,10 @@ enum class UnixLayer {
 
 /// `path` as a Unix layer on Windows names it, given the length of its root: the drive as the
 /// layer's folder with the letter in lower case, a network root "\\server\share" as
-/// "//server/share", every separator '/'. In the POSIX style the path as it is.
+/// "//server/share", every separator '/'. For WSL a path below a distribution's network root
+/// ("\\wsl$\Ubuntu" or "\\wsl.localhost\Ubuntu", any letter case) is the path inside the
+/// distribution: "\\wsl$\Ubuntu\home\ann" is "/home/ann", the root alone "/". In the POSIX
+/// style the path as it is.
 void WriteUnixForm(PathStyle style, const char* path, size_t rootLength, UnixLayer layer,
                    TextWriter& out, bool doubling);
 

@@ -206,6 +206,8 @@ const char kJapanese[] =
     "C:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.md";  // C:\日本\ファイル.md
 const char kDot[] = R"(C:\Docs\name.)";
 const char kFolder[] = R"(C:\Docs\Sub)";
+const char kWslDollar[] = R"(\\wsl$\Ubuntu\home\ann\a.txt)";
+const char kWslLocalhost[] = R"(\\wsl.localhost\Ubuntu\home\ann\a.txt)";
 const char kBare[] = R"(C:\plain.txt)";
 // 2026-12-22 05:20:54 UTC, in ticks since 1601.
 constexpr uint64_t kWriteTime = 134423904540000000ull;
@@ -240,6 +242,17 @@ const CodeCase kWindowsCodes[] = {
     {"%w", kJapanese,
      "/mnt/c/\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.md"},
     {"%?%w", kSigns, "/mnt/c/Docs/100%#&.txt"},
+    // A distribution's own files, as Windows serves them, are its paths inside it.
+    {"%w", kWslDollar, "/home/ann/a.txt"},
+    {"%w", kWslLocalhost, "/home/ann/a.txt"},
+    {"%?%w", kWslLocalhost, "/home/ann/a.txt"},
+    {"%w", R"(\\WSL.LocalHost\Debian\)", "/"},
+    {"%w", R"(\\wsl$\Ubuntu)", "/"},
+    {"%w", R"(\\wsl$x\Ubuntu\a.txt)", "//wsl$x/Ubuntu/a.txt"},
+    {"%w", R"(\\wsl\Ubuntu\a.txt)", "//wsl/Ubuntu/a.txt"},
+    {"%w", R"(\\wsl$)", "//wsl$"},
+    {"%m", kWslDollar, "//wsl$/Ubuntu/home/ann/a.txt"},
+    {"%f", kWslLocalhost, kWslLocalhost},
     {"%m", kSpaced, "/c/Docs/My report.txt"},
     {"%m", kNetwork, "//server/share/dir/file.txt"},
     {"%m", kAccent, "/c/Docs/caf\xC3\xA9.txt"},
@@ -280,6 +293,13 @@ TEST_F(ExpandPatternTest, PathFormAndListCodes) {
   fake_.files.AddFile(R"(C:\x;y=z~)");
   fake_.files.AddFile("C:\\b`c^d!e+f,g[h]{i}");
   fake_.files.AddFile(R"(C:\a~b_c-d.e)");
+  fake_.files.AddFile(kWslDollar);
+  fake_.files.AddFile(kWslLocalhost);
+  fake_.files.AddRootDirectory(R"(\\WSL.LocalHost\Debian\)");
+  fake_.files.AddRootDirectory(R"(\\wsl$\Ubuntu)");
+  fake_.files.AddFile(R"(\\wsl$x\Ubuntu\a.txt)");
+  fake_.files.AddFile(R"(\\wsl\Ubuntu\a.txt)");
+  fake_.files.AddRootDirectory(R"(\\wsl$)");
   fake_.files.AddFile("C:\\\xE6\x97\xA5\xE6\x9C\xAC \xE3\x83\x95.md");
   for (const CodeCase& c : kWindowsCodes) {
     SCOPED_TRACE(std::string(c.pattern) + " " + c.path);

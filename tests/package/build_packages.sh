@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Makes the Debian packages the tests check: the release build of the checkout, then cpack in
+# it (build/release/*.deb). Run by ctest before the package tests.
+# Usage: build_packages.sh SOURCE-FOLDER
+set -euo pipefail
+source_dir=${1:?the source folder}
+cd "$source_dir"
+jobs=${LISTCRAFT_JOBS:-3}
+echo "build_packages: the release build"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" >/dev/null
+echo "build_packages: cpack -G DEB"
+rm -f build/release/*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+ls build/release/*.deb

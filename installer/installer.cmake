@@ -5,10 +5,13 @@ find_program(MAKENSIS makensis)
 if(NOT MAKENSIS)
   message(FATAL_ERROR "makensis not found: scripts/deps installs nsis, or set MAKENSIS")
 endif()
+include(${PROJECT_SOURCE_DIR}/installer/package/package.cmake)
 set(setup ${CMAKE_BINARY_DIR}/listcraft-setup.exe)
 # LSTCRAFT.html is made beside the module when it is linked, so the module target stands for it.
 set(shipped ${LISTCRAFT_OUT}/LSTCRAFT.dll ${LISTCRAFT_OUT}/sample.ini
-            ${LISTCRAFT_OUT}/newpatterns.ini ${LISTCRAFT_OUT}/listcraft.exe)
+            ${LISTCRAFT_OUT}/newpatterns.ini ${LISTCRAFT_OUT}/listcraft.exe
+            ${package} ${package_cer} ${PROJECT_SOURCE_DIR}/installer/package/package.nsh
+            ${PROJECT_SOURCE_DIR}/installer/package/package.ps1)
 add_custom_command(
   OUTPUT ${setup}
   COMMAND ${MAKENSIS} -V2 -DBIN=${LISTCRAFT_OUT} -DOUTFILE=${setup}

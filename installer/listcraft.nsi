@@ -1,7 +1,8 @@
 ; The Listcraft installer: the shell extension, its files and the command-line tool in one
 ; program folder; registering the server also sets up the installing user (settings file and
-; Send To entry). The uninstaller unregisters it and removes the files; the user's settings file
-; stays, as the per-user removal leaves it.
+; Send To entry); on Windows 11 the sparse package puts its command into the first context
+; menu (package/package.nsh). The uninstaller unregisters it and removes the files; the user's
+; settings file stays, as the per-user removal leaves it.
 ;
 ; makensis -DBIN=<folder with the built files> -DOUTFILE=<installer.exe> listcraft.nsi
 Unicode true
@@ -15,6 +16,7 @@ RequestExecutionLevel admin
 !ifndef OUTFILE
   !define OUTFILE "listcraft-setup.exe"
 !endif
+!include "${__FILEDIR__}/package/package.nsh"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Listcraft"
 
 Name "Listcraft"
@@ -43,6 +45,7 @@ Section "Listcraft"
     DetailPrint "Registering LSTCRAFT.dll failed ($0)"
     SetErrorLevel 2
   registered:
+  !insertmacro ListcraftAddPackage
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Listcraft"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Morvalin"
@@ -55,6 +58,7 @@ SectionEnd
 
 Section "Uninstall"
   SetRegView 64
+  !insertmacro ListcraftRemovePackage
   ; Unregistering also removes this user's Send To entry; the settings file stays.
   ExecWait '"$SYSDIR\regsvr32.exe" /u /s "$INSTDIR\LSTCRAFT.dll"'
   Delete "$INSTDIR\LSTCRAFT.dll"

@@ -19,7 +19,20 @@ for path in bin/listcraft share/listcraft/sample.ini share/listcraft/newpatterns
   [ -s "$prefix/$path" ] || fail "no $path"
 done
 [ ! -e "$prefix/bin/sample.ini" ] || fail "sample.ini is in bin/"
-readelf -S "$prefix/bin/listcraft" | grep -qE '\.(symtab|debug_info|comment)\b' && fail "the program is not stripped"
+programs=(listcraft)
+# The GTK dialog, where the build made it, with its manual page and its package's documents.
+if [ -x "$build/bin/listcraft-dialog" ]; then
+  programs+=(listcraft-dialog)
+  for path in bin/listcraft-dialog share/man/man1/listcraft-dialog.1.gz \
+    share/doc/listcraft-gtk/copyright share/doc/listcraft-gtk/changelog.gz; do
+    [ -s "$prefix/$path" ] || fail "no $path"
+  done
+fi
+for name in "${programs[@]}"; do
+  if readelf -S "$prefix/bin/$name" | grep -qE '\.(symtab|debug_info|comment)\b'; then
+    fail "bin/$name is not stripped"
+  fi
+done
 
 echo "install_layout: the installed program reads its installed sample and sets up entries that run it"
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share

@@ -2,9 +2,10 @@
 # The package in a clean Debian: installed into a minimal bookworm root (debootstrap, made once
 # and kept in ROOT-CACHE), used there by a new user (-l reads the installed sample, a copy with
 # -o, --setup writes entries that run /usr/bin/listcraft, --remove takes them away), then
-# removed by dpkg -r, which leaves nothing of the package. Every run works on an overlay of the
-# kept root, which stays as debootstrap made it. Needs root; skips itself (77) with the reason
-# when there is no root, no debootstrap or no reachable mirror.
+# removed by dpkg -r, which leaves nothing of the package; the installed bash completion is
+# called there too. Every run works on an overlay of the kept root, which stays as debootstrap
+# made it. Needs root; skips itself (77) with the reason when there is no root, no debootstrap
+# or no reachable mirror.
 # Usage: debian_root.sh PACKAGE-FOLDER ROOT-CACHE
 set -euo pipefail
 folder=${1:?the folder of the .deb files}
@@ -83,6 +84,18 @@ echo "debian_root: the user lists the installed sample's patterns"
 as_ann 'listcraft -l' || fail "listcraft -l ended with $?: $(cat "$tmp/err")"
 [ -s "$tmp/out" ] || fail "no patterns listed"
 grep -qF "the sample /usr/share/listcraft/sample.ini (read-only)" "$tmp/err" || fail "-l did not read the installed sample: $(cat "$tmp/err")"
+
+echo "debian_root: the installed bash completion gives the sample's names after -n"
+cat >"$merged/tmp/complete.bash" <<'COMPLETE'
+. /usr/share/bash-completion/completions/listcraft
+COMP_WORDS=(listcraft -n Names)
+COMP_CWORD=2
+_listcraft
+printf '%s\n' "${COMPREPLY[@]}"
+COMPLETE
+as_ann 'bash /tmp/complete.bash' || fail "the completion ended with $?: $(cat "$tmp/err")"
+printf '%s\n' Names 'Names\ without\ extension' 'Names\ with\ sizes' | cmp -s - "$tmp/out" ||
+  fail "-n Names completed to: $(cat "$tmp/out")"
 
 echo "debian_root: a copy with -o"
 name=$'caf\u00e9 \u65e5\u672c 1.txt'

@@ -16,7 +16,7 @@ namespace listcraft {
 struct DesktopHooks {
   /// Writes or refreshes the entries: "Copy names", then one per name of `patternNames`, each
   /// running `program`, with `--settings settingsFile` unless that is empty (the set-up was
-  /// given a settings file of its own). Reports on `out` and `err`; true when all went well.
+  /// given a settings file of its own), and "Patterns…" where the dialog program is there. Reports on `out` and `err`; true when all went well.
   std::function<bool(const std::string& program, const std::string& settingsFile,
                      const std::vector<std::string>& patternNames, std::ostream& out,
                      std::ostream& err)>

@@ -52,7 +52,8 @@ DesktopHooks HostDesktopHooks() {
       err << "listcraft: no home folder: no right-click entries made\n";
       return false;
     }
-    return InstallDesktopEntries(places, MenuCommand{program, settingsFile}, names, out, err);
+    return InstallDesktopEntries(
+        places, MenuCommand{program, settingsFile, DialogProgramBeside(program)}, names, out, err);
   };
   hooks.remove = [](std::ostream& out, std::ostream& err) {
     DesktopPlaces places;

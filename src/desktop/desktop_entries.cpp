@@ -1,12 +1,14 @@
 #include "desktop/desktop_entries.h"
 
 #include <cstdio>
+#include <set>
 
 namespace listcraft {
 namespace {
 
 constexpr char kSubmenu[] = "Listcraft";
 constexpr char kComment[] = "Copy the names of the selected files to the clipboard";
+constexpr char kDialogComment[] = "Choose or edit a pattern, then copy the names with it";
 
 std::string Number(size_t index) {
   char text[24];
@@ -30,26 +32,33 @@ std::string FileNameOf(const std::string& label) {
 }
 
 std::string ListcraftCommand(const MenuCommand& run, const MenuEntry& entry) {
-  std::string command = "exec " + ShellQuote(run.program);
+  std::string command = "exec " + ShellQuote(entry.opensDialog ? run.dialogProgram : run.program);
   if (!run.settingsFile.empty()) command += " --settings " + ShellQuote(run.settingsFile);
   if (!entry.patternName.empty()) command += " -n " + ShellQuote(entry.patternName);
   return command + " -- \"$@\"\n";
 }
 
+const char* CommentOf(const MenuEntry& entry) {
+  return entry.opensDialog ? kDialogComment : kComment;
+}
+
+// What a script does, for its comment line: `files` names the files it is given.
+std::string WhatItDoes(const MenuEntry& entry, const char* files) {
+  return std::string("#!/bin/sh\n# Listcraft: ") +
+         (entry.opensDialog ? std::string("opens the pattern dialog on ") + files
+                            : std::string("copies the names of ") + files + " to the clipboard") +
+         ".\n";
+}
+
 std::string MenuScript(const MenuCommand& run, const MenuEntry& entry) {
-  return "#!/bin/sh\n"
-         "# Listcraft: copies the names of the files given to the clipboard.\n" +
-         ListcraftCommand(run, entry);
+  return WhatItDoes(entry, "the files given") + ListcraftCommand(run, entry);
 }
 
 // A script for a file manager's script folder: the selection comes from the variable that
 // holds the selected local paths, one a line, else from the arguments.
 std::string FolderScript(const MenuCommand& run, const MenuEntry& entry, const char* variable) {
-  return std::string(
-             "#!/bin/sh\n"
-             "# Listcraft: copies the names of the selected files to the clipboard.\n"
-             "if [ -n \"${") +
-         variable + ":-}\" ]; then\n  IFS='\n'\n  set -f\n  set -- $" + variable + "\nfi\n" +
+  return WhatItDoes(entry, "the selected files") + "if [ -n \"${" + variable +
+         ":-}\" ]; then\n  IFS='\n'\n  set -f\n  set -- $" + variable + "\nfi\n" +
          ListcraftCommand(run, entry);
 }
 
@@ -57,14 +66,16 @@ std::string ExecOf(const DesktopPlaces& places, size_t index) {
   return DesktopValue(ExecArgument(MenuScriptPath(places, index)) + " %F");
 }
 
+// Nemo has no submenus: its entries carry the menu's name in their labels.
 std::string NemoAction(const DesktopPlaces& places, const MenuEntry& entry, size_t index) {
   return "[Nemo Action]\n"
          "Active=true\n"
          "Name=" +
-         DesktopValue(std::string(kSubmenu) + ": " + entry.label) +
+         DesktopValue(entry.opensDialog ? std::string(kSubmenu) + "\u2026"
+                                        : std::string(kSubmenu) + ": " + entry.label) +
          "\n"
          "Comment=" +
-         kComment +
+         CommentOf(entry) +
          "\n"
          "Exec=" +
          ExecOf(places, index) +
@@ -110,7 +121,7 @@ std::string FileManagerAction(const DesktopPlaces& places, const MenuEntry& entr
          DesktopValue(entry.label) +
          "\n"
          "Tooltip=" +
-         kComment +
+         CommentOf(entry) +
          "\n"
          "Icon=edit-copy\n"
          "Profiles=files;\n"
@@ -141,7 +152,51 @@ std::string FileManagerMenu(size_t count) {
          items + "\n";
 }
 
+// The file names of the folder scripts, one per entry: the label, made unique in any letter
+// case (which some file systems do not tell apart) by a number in brackets.
+std::vector<std::string> FolderScriptNames(const std::vector<MenuEntry>& entries) {
+  std::set<std::string> taken;
+  auto folded = [](std::string name) {
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+  };
+  std::vector<std::string> names;
+  for (const MenuEntry& entry : entries) {
+    const std::string base = FileNameOf(entry.label);
+    std::string name = base;
+    for (int n = 2; taken.count(folded(name)) != 0; ++n)
+      name = base + " (" + std::to_string(n) + ")";
+    taken.insert(folded(name));
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Nemo shows the first entry ("Copy names") and the dialog's, no more: without submenus, every
+// pattern of its own would crowd the menu.
+bool InNemo(const std::vector<MenuEntry>& entries, size_t index) {
+  return index == 0 || entries[index].opensDialog;
+}
+
+bool Has(const FileManagers& managers, FileManager manager) { return managers.count(manager) != 0; }
+
 }  // namespace
+
+MenuEntry PatternsEntry() { return {"Patterns\u2026", "", true}; }
+
+const std::vector<FileManagerName>& KnownFileManagers() {
+  static const std::vector<FileManagerName> known = {
+      {FileManager::kNautilus, "Nautilus", "nautilus"},
+      {FileManager::kCaja, "Caja", "caja"},
+      {FileManager::kNemo, "Nemo", "nemo"},
+      {FileManager::kDolphin, "Dolphin", "dolphin"},
+      {FileManager::kThunar, "Thunar", "thunar"},
+      {FileManager::kPcmanfmQt, "PCManFM-Qt", "pcmanfm-qt"},
+  };
+  return known;
+}
 
 std::vector<MenuEntry> MenuEntries(const std::vector<std::string>& patternNames,
                                    std::vector<std::string>* skipped) {
@@ -172,31 +227,47 @@ std::string ThunarActionsPath(const DesktopPlaces& places) {
 }
 
 std::vector<DesktopFile> DesktopFiles(const DesktopPlaces& places, const MenuCommand& run,
-                                      const std::vector<MenuEntry>& entries) {
+                                      const std::vector<MenuEntry>& entries,
+                                      const FileManagers& managers) {
   std::vector<DesktopFile> files;
+  using FM = FileManager;
+  const bool everyScript =
+      Has(managers, FM::kDolphin) || Has(managers, FM::kThunar) || Has(managers, FM::kPcmanfmQt);
   for (size_t i = 0; i < entries.size(); ++i) {
-    files.push_back({MenuScriptPath(places, i), MenuScript(run, entries[i]), true});
+    if (everyScript || (Has(managers, FM::kNemo) && InNemo(entries, i))) {
+      files.push_back({MenuScriptPath(places, i), MenuScript(run, entries[i]), true});
+    }
   }
+  const std::vector<std::string> names = FolderScriptNames(entries);
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::string name = Number(i) + " " + FileNameOf(entries[i].label);
-    files.push_back({places.dataHome + "/nautilus/scripts/" + kSubmenu + "/" + name,
-                     FolderScript(run, entries[i], "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"), true});
-    files.push_back({places.configHome + "/caja/scripts/" + kSubmenu + "/" + name,
-                     FolderScript(run, entries[i], "CAJA_SCRIPT_SELECTED_FILE_PATHS"), true});
+    if (Has(managers, FM::kNautilus)) {
+      files.push_back({places.dataHome + "/nautilus/scripts/" + kSubmenu + "/" + names[i],
+                       FolderScript(run, entries[i], "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"), true});
+    }
+    if (Has(managers, FM::kCaja)) {
+      files.push_back({places.configHome + "/caja/scripts/" + kSubmenu + "/" + names[i],
+                       FolderScript(run, entries[i], "CAJA_SCRIPT_SELECTED_FILE_PATHS"), true});
+    }
   }
-  for (size_t i = 0; i < entries.size(); ++i) {
+  for (size_t i = 0; i < entries.size() && Has(managers, FM::kNemo); ++i) {
+    if (!InNemo(entries, i)) continue;
     files.push_back({places.dataHome + "/nemo/actions/listcraft-" + Number(i) + ".nemo_action",
                      NemoAction(places, entries[i], i), false});
   }
-  // Plasma runs only service menus that are executable.
-  files.push_back({places.dataHome + "/kio/servicemenus/listcraft.desktop",
-                   DolphinMenu(places, entries), true});
-  for (size_t i = 0; i < entries.size(); ++i) {
-    files.push_back({places.dataHome + "/file-manager/actions/listcraft-" + Number(i) + ".desktop",
-                     FileManagerAction(places, entries[i], i), false});
+  if (Has(managers, FM::kDolphin)) {
+    // Plasma runs only service menus that are executable.
+    files.push_back({places.dataHome + "/kio/servicemenus/listcraft.desktop",
+                     DolphinMenu(places, entries), true});
   }
-  files.push_back({places.dataHome + "/file-manager/actions/listcraft-menu.desktop",
-                   FileManagerMenu(entries.size()), false});
+  if (Has(managers, FM::kPcmanfmQt)) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      files.push_back(
+          {places.dataHome + "/file-manager/actions/listcraft-" + Number(i) + ".desktop",
+           FileManagerAction(places, entries[i], i), false});
+    }
+    files.push_back({places.dataHome + "/file-manager/actions/listcraft-menu.desktop",
+                     FileManagerMenu(entries.size()), false});
+  }
   return files;
 }
 
@@ -225,7 +296,7 @@ std::string ThunarActionsXml(const DesktopPlaces& places, const std::vector<Menu
         XmlText(escaped) +
         " %F</command>\n"
         "\t<description>" +
-        kComment +
+        CommentOf(entries[i]) +
         "</description>\n"
         "\t<range>*</range>\n"
         "\t<patterns>*</patterns>\n"

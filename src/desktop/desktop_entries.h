@@ -2,16 +2,35 @@
 // as texts, so that a test can check every file without a desktop.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace listcraft {
 
-/// One entry of the menus: "Copy names" with the default pattern, or a named pattern.
+/// One entry of the menus: "Copy names" with the default pattern, a named pattern, or
+/// "Patterns…", which opens the pattern dialog on the selection.
 struct MenuEntry {
-  std::string label;        ///< what the menu shows
-  std::string patternName;  ///< the -n argument; empty for the default pattern
+  std::string label;         ///< what the menu shows
+  std::string patternName;   ///< the -n argument; empty for the default pattern
+  bool opensDialog = false;  ///< runs the dialog program instead of a copy
 };
+
+/// "Patterns…": the entry that ends every Listcraft menu.
+MenuEntry PatternsEntry();
+
+/// The file managers that get entries.
+enum class FileManager { kNautilus, kCaja, kNemo, kDolphin, kThunar, kPcmanfmQt };
+using FileManagers = std::set<FileManager>;
+
+/// A file manager's name as the user knows it, and the program on PATH that shows it is there.
+struct FileManagerName {
+  FileManager manager;
+  const char* name;
+  const char* program;
+};
+/// Every file manager that entries are written for, in the order --setup names them.
+const std::vector<FileManagerName>& KnownFileManagers();
 
 /// "Copy names", then one entry per name in `patternNames`, in that order. A name with a
 /// control character (which no menu can show and no desktop file can hold) is left out and
@@ -43,22 +62,29 @@ std::string ThunarActionsPath(const DesktopPlaces& places);
 /// What every entry runs: the program, and the settings file that the set-up was told to use
 /// (--settings), which each entry passes on so that it reads the same patterns.
 struct MenuCommand {
-  std::string program;       ///< absolute
-  std::string settingsFile;  ///< absolute; empty for the user's own settings file
+  std::string program;        ///< absolute
+  std::string settingsFile;   ///< absolute; empty for the user's own settings file
+  std::string dialogProgram;  ///< listcraft-dialog, absolute; what "Patterns…" runs
 };
 
-/// Every file of every file manager but Thunar, for `entries` run with `run`:
-///  - one small shell script per entry in ListcraftDataFolder()/menu, which runs
-///    `program [--settings FILE] -n NAME -- FILES...` (program, file and name in shell quotes);
+/// Every file of the file managers in `managers` but Thunar, for `entries` run with `run`:
+///  - one small shell script in ListcraftDataFolder()/menu per entry that an entry of Nemo,
+///    Dolphin, Thunar or PCManFM-Qt runs, which runs
+///    `program [--settings FILE] -n NAME -- FILES...` (program, file and name in shell quotes),
+///    or for "Patterns…" `dialogProgram [--settings FILE] -- FILES...`;
 ///    the entries of Nemo, Dolphin and PCManFM-Qt run it with
 ///    the file manager's code for the selected local paths, so that no pattern name ever stands
 ///    in a command line that a file manager takes apart;
-///  - Nautilus and Caja: scripts in a "Listcraft" subfolder of their scripts folder, numbered so
-///    that they sort in the order of the entries;
-///  - Nemo: one .nemo_action per entry; Dolphin: one service menu with an X-KDE-Submenu;
+///  - Nautilus and Caja: scripts in a "Listcraft" subfolder of their scripts folder, named by
+///    their labels (which the file managers sort by name); a label that a file name cannot
+///    tell from an earlier one gets " (2)", " (3)"...;
+///  - Nemo, which has no submenus: two .nemo_actions, "Listcraft: Copy names" (the first
+///    entry) and "Listcraft…" (the "Patterns…" entry, when there is one);
+///  - Dolphin: one service menu with an X-KDE-Submenu;
 ///  - PCManFM-Qt: one action per entry and a menu that holds them.
 std::vector<DesktopFile> DesktopFiles(const DesktopPlaces& places, const MenuCommand& run,
-                                      const std::vector<MenuEntry>& entries);
+                                      const std::vector<MenuEntry>& entries,
+                                      const FileManagers& managers);
 
 /// The unique id that Thunar's action for entry `index` carries.
 std::string ThunarActionId(size_t index);

@@ -13,12 +13,19 @@ namespace listcraft {
 /// value, else ~/.local/share and ~/.config). False when there is no home folder either.
 bool HostDesktopPlaces(DesktopPlaces* places);
 
-/// Writes (or refreshes) the entries for `patternNames` run with `run`: every file of
+/// listcraft-dialog in the folder of `program` (the listcraft program), absolute, when it is an
+/// executable file there; empty otherwise.
+std::string DialogProgramBeside(const std::string& program);
+
+/// Writes (or refreshes) the entries for `patternNames` run with `run` (and "Patterns…" when
+/// `run.dialogProgram` is set) for the file managers whose programs are on PATH: every file of
 /// DesktopFiles() and Thunar's actions, written whole or not at all, then takes away what an
 /// earlier set-up wrote and this one did not, and the Send To folder of earlier versions. A
 /// manifest in ListcraftDataFolder() records the files, Thunar's action ids and the folders
-/// made, for the next set-up and for RemoveDesktopEntries. Says what it did on `out`, every
-/// problem on `err`; true when there was none.
+/// made, for the next set-up and for RemoveDesktopEntries; so the entries of a file manager
+/// that is no longer there go too. Says what it did on `out` (the file managers written for
+/// and passed over, and that a running Thunar has not read the new actions), every problem on
+/// `err`; true when there was none.
 bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
                            const std::vector<std::string>& patternNames, std::ostream& out,
                            std::ostream& err);

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -127,7 +128,71 @@ void RemoveOldSendTo(const DesktopPlaces& places, std::ostream& out) {
   rmdir(folder.c_str());
 }
 
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The file managers whose programs are on PATH: a file manager that is not there would only
+// collect files in the user's home folder.
+FileManagers FileManagersOnPath() {
+  FileManagers found;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  for (const FileManagerName& known : KnownFileManagers()) {
+    for (size_t start = 0; start <= folders.size();) {
+      size_t colon = folders.find(':', start);
+      if (colon == std::string::npos) colon = folders.size();
+      std::string folder = folders.substr(start, colon - start);
+      // An empty element is the current folder, which is no place to look for a desktop's file
+      // manager.
+      if (!folder.empty() && folder[0] == '/' && IsExecutableFile(folder + "/" + known.program)) {
+        found.insert(known.manager);
+        break;
+      }
+      start = colon + 1;
+    }
+  }
+  return found;
+}
+
+// Whether a Thunar of this user runs: it reads uca.xml when it starts, and not again.
+bool ThunarIsRunning() {
+  DIR* proc = opendir("/proc");
+  if (!proc) return false;
+  bool running = false;
+  while (dirent* entry = readdir(proc)) {
+    const std::string pid = entry->d_name;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    struct stat st;
+    if (stat(("/proc/" + pid).c_str(), &st) != 0 || st.st_uid != getuid()) continue;
+    std::string comm;
+    if (!ReadWhole("/proc/" + pid + "/comm", &comm)) continue;
+    if (comm == "thunar\n" || comm == "Thunar\n") {
+      running = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return running;
+}
+
+// "A, B and C".
+std::string NamesOf(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string DialogProgramBeside(const std::string& program) {
+  std::string dialog = Parent(program) + "/listcraft-dialog";
+  return IsExecutableFile(dialog) ? dialog : "";
+}
 
 bool HostDesktopPlaces(DesktopPlaces* places) {
   std::string home;
@@ -165,12 +230,15 @@ bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
     err << "listcraft: the pattern name '" << name
         << "' has a control character: it gets no menu entry\n";
   }
+  if (!run.dialogProgram.empty()) entries.push_back(PatternsEntry());
+  const FileManagers managers = FileManagersOnPath();
+  const bool thunar = managers.count(FileManager::kThunar) != 0;
 
   if (!MakeFolders(ListcraftDataFolder(places), &now.folders)) {
     err << "listcraft: could not create the folder " << ListcraftDataFolder(places) << "\n";
     return false;
   }
-  for (const DesktopFile& file : DesktopFiles(places, run, entries)) {
+  for (const DesktopFile& file : DesktopFiles(places, run, entries, managers)) {
     if (!MakeFolders(Parent(file.path), &now.folders) ||
         !WriteAtomically(file.path, file.content, file.executable ? 0755 : 0644)) {
       err << "listcraft: could not write " << file.path << ": " << std::strerror(errno) << "\n";
@@ -187,11 +255,11 @@ bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
   const std::string uca = ThunarActionsPath(places);
   std::set<std::string> ids(old.thunarIds.begin(), old.thunarIds.end());
   std::vector<std::string> newIds;
-  for (size_t i = 0; i < entries.size(); ++i) newIds.push_back(ThunarActionId(i));
+  for (size_t i = 0; thunar && i < entries.size(); ++i) newIds.push_back(ThunarActionId(i));
   ids.insert(newIds.begin(), newIds.end());
-  std::string actions = ThunarActionsXml(places, entries);
+  std::string actions = thunar ? ThunarActionsXml(places, entries) : "";
   std::string text;
-  if (Exists(uca)) {
+  if (Exists(uca) && (thunar || !old.thunarIds.empty())) {
     UcaDocument document;
     if (ReadWhole(uca, &text)) document = ParseUca(text);
     if (!document.ok) {
@@ -202,14 +270,24 @@ bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
       now.thunarIds = old.thunarIds;
       now.madeThunarFile = old.madeThunarFile;
       ok = false;
-    } else if (WriteAtomically(uca, EditUca(text, document, ids, actions), ModeOf(uca, 0644))) {
-      now.thunarIds = newIds;
-      now.madeThunarFile = old.madeThunarFile;
     } else {
-      err << "listcraft: could not write " << uca << ": " << std::strerror(errno) << "\n";
-      now.thunarIds = old.thunarIds;
-      ok = false;
+      std::string edited = EditUca(text, document, ids, actions);
+      UcaDocument rest = ParseUca(edited);
+      if (!thunar && old.madeThunarFile && rest.ok && UcaHasNoActions(rest)) {
+        // Thunar has gone since the set-up that made the file.
+        unlink(uca.c_str());
+      } else if (WriteAtomically(uca, edited, ModeOf(uca, 0644))) {
+        now.thunarIds = newIds;
+        now.madeThunarFile = old.madeThunarFile;
+      } else {
+        err << "listcraft: could not write " << uca << ": " << std::strerror(errno) << "\n";
+        now.thunarIds = old.thunarIds;
+        now.madeThunarFile = old.madeThunarFile;
+        ok = false;
+      }
     }
+  } else if (!thunar) {
+    // No Thunar and none of Listcraft's actions: its file is not touched.
   } else if (MakeFolders(Parent(uca), &now.folders) &&
              WriteAtomically(uca, NewUcaFile(actions), 0644)) {
     now.thunarIds = newIds;
@@ -219,15 +297,48 @@ bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
     ok = false;
   }
 
+  // The folders made for a file manager that is no longer there are empty now.
+  std::vector<std::string> made;
+  for (const std::string& f : now.folders) {
+    if (f != ListcraftDataFolder(places)) made.push_back(f);
+  }
+  RemoveEmptyFolders(made);
+  made.clear();
+  for (const std::string& f : now.folders) {
+    if (IsFolder(f)) made.push_back(f);
+  }
+  now.folders = made;
+
   RemoveOldSendTo(places, out);
   if (!WriteAtomically(ManifestPath(places), ManifestText(now, uca), 0644)) {
     err << "listcraft: could not write " << ManifestPath(places) << "\n";
     ok = false;
   }
-  out << "wrote " << entries.size()
-      << " right-click entries (\"Copy names\" and the named patterns) for Nautilus, Caja, Nemo,"
-         " Dolphin, Thunar and PCManFM-Qt; listed in "
-      << ManifestPath(places) << "\n";
+  std::vector<std::string> written, passed;
+  for (const FileManagerName& known : KnownFileManagers()) {
+    (managers.count(known.manager) ? written : passed).push_back(known.name);
+  }
+  if (written.empty()) {
+    out << "wrote no right-click entries: none of " << NamesOf(passed)
+        << " is on PATH; run listcraft --setup again after installing one\n";
+  } else {
+    out << "wrote the right-click entries for " << NamesOf(written) << " (a Listcraft menu of "
+        << entries.size() << " entries: \"Copy names\", the named patterns"
+        << (run.dialogProgram.empty() ? "" : " and \"Patterns\u2026\"") << "); listed in "
+        << ManifestPath(places) << "\n";
+    if (!passed.empty()) {
+      out << "passed over " << NamesOf(passed)
+          << ", not on PATH; run listcraft --setup again after installing one\n";
+    }
+  }
+  if (run.dialogProgram.empty()) {
+    out << "no \"Patterns\u2026\" entry: listcraft-dialog is not beside " << run.program
+        << "; run listcraft --setup again after installing it\n";
+  }
+  if (thunar && ThunarIsRunning()) {
+    out << "Thunar is running: it reads its actions only when it starts, so its Listcraft menu "
+           "shows after 'thunar -q' and a new start\n";
+  }
   return ok;
 }
 

@@ -34,6 +34,9 @@ exit \${FAKE_STATUS:-0}
 EOF
   chmod +x "$tmp/bin/$tool"
 done
+# A file manager on the PATH, so that --setup writes its entries (and only its).
+printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/nautilus"
+chmod +x "$tmp/bin/nautilus"
 # Only the private folders: never the user's own settings or desktop.
 export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data
 unset WAYLAND_DISPLAY DISPLAY
@@ -82,7 +85,7 @@ run "$program" --setup
 [ "$rc" -eq 0 ] || fail "setup ended with $rc: $(cat "$tmp/err")"
 settings="$tmp/config/Morvalin/Lstcraft/Lstcraft.ini"
 { [ ! -e "$entry" ] && [ -e "$settings" ]; } || fail "setup left the old Send To entry or made no settings file"
-[ -x "$tmp/data/nautilus/scripts/Listcraft/00 Copy names" ] || fail "no right-click entry"
+[ -x "$tmp/data/nautilus/scripts/Listcraft/Copy names" ] || fail "no right-click entry"
 grep -qF "created the settings file $settings" "$tmp/out" || fail "setup did not say so"
 run "$program" --list
 { [ "$rc" -eq 0 ] && [ -s "$tmp/out" ]; } || fail "no patterns listed after the set-up"
@@ -134,7 +137,7 @@ while IFS='|' read -r bin_dir ini_dir how; do
   run env XDG_CONFIG_HOME="$where/c" "$run_as" --setup
   [ "$rc" -eq 0 ] || fail "$bin_dir, $ini_dir: --setup ended with $rc: $(cat "$tmp/err")"
   grep -q '^Extensions=' "$where/c/Morvalin/Lstcraft/Lstcraft.ini" || fail "$bin_dir: the new patterns were not merged"
-  grep -qF "'$where/$bin_dir/listcraft'" "$tmp/data/nautilus/scripts/Listcraft/00 Copy names" ||
+  grep -qF "'$where/$bin_dir/listcraft'" "$tmp/data/nautilus/scripts/Listcraft/Copy names" ||
     fail "$bin_dir: the entry does not run the program's real path"
   run env XDG_CONFIG_HOME="$where/c" "$run_as" --remove
 done <<CASES

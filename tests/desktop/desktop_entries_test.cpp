@@ -15,15 +15,27 @@ namespace {
 
 const DesktopPlaces kPlaces{"/home/ann/.local/share", "/home/ann/.config"};
 const char kProgram[] = "/opt/list craft/bin/listcraft";
+const char kDialog[] = "/opt/list craft/bin/listcraft-dialog";
+const FileManagers kEveryManager = {FileManager::kNautilus, FileManager::kCaja,
+                                    FileManager::kNemo,     FileManager::kDolphin,
+                                    FileManager::kThunar,   FileManager::kPcmanfmQt};
 // A pattern name is outside input: quotes, a command substitution, field codes, a backslash.
 const char kHostile[] = "it's \"$(touch pwned)\" `x` %F %% \\ ; & <b>";
 
 std::map<std::string, DesktopFile> FilesByPath(const std::vector<MenuEntry>& entries,
-                                               const std::string& settingsFile = "") {
+                                               const std::string& settingsFile = "",
+                                               const FileManagers& managers = kEveryManager) {
   std::map<std::string, DesktopFile> files;
-  for (const DesktopFile& f : DesktopFiles(kPlaces, {kProgram, settingsFile}, entries))
+  for (const DesktopFile& f :
+       DesktopFiles(kPlaces, {kProgram, settingsFile, kDialog}, entries, managers))
     files[f.path] = f;
   return files;
+}
+
+// The entries of a set-up: MenuEntries() and "Patterns…".
+std::vector<MenuEntry> WithDialog(std::vector<MenuEntry> entries) {
+  entries.push_back(PatternsEntry());
+  return entries;
 }
 
 // The value of `key` in `group` of a desktop-style file, as written (escapes kept).
@@ -77,7 +89,7 @@ TEST(DesktopQuoting, EachReaderGetsItsOwnEscapes) {
 }
 
 TEST(DesktopFiles, EveryFileManagerGetsEveryEntryInItsOwnPlace) {
-  std::vector<MenuEntry> entries = MenuEntries({"Names", "a/b", ".hidden"}, nullptr);
+  std::vector<MenuEntry> entries = WithDialog(MenuEntries({"Names", "a/b", ".hidden"}, nullptr));
   std::map<std::string, DesktopFile> files = FilesByPath(entries);
   const std::string data = kPlaces.dataHome, config = kPlaces.configHome;
   struct Expected {
@@ -86,15 +98,19 @@ TEST(DesktopFiles, EveryFileManagerGetsEveryEntryInItsOwnPlace) {
   } const expected[] = {
       {data + "/listcraft/menu/copy-00", true},
       {data + "/listcraft/menu/copy-03", true},
-      {data + "/nautilus/scripts/Listcraft/00 Copy names", true},
-      {data + "/nautilus/scripts/Listcraft/01 Names", true},
-      {data + "/nautilus/scripts/Listcraft/02 a-b", true},
-      {data + "/nautilus/scripts/Listcraft/03 _hidden", true},
-      {config + "/caja/scripts/Listcraft/01 Names", true},
+      {data + "/listcraft/menu/copy-04", true},
+      {data + "/nautilus/scripts/Listcraft/Copy names", true},
+      {data + "/nautilus/scripts/Listcraft/Names", true},
+      {data + "/nautilus/scripts/Listcraft/a-b", true},
+      {data + "/nautilus/scripts/Listcraft/_hidden", true},
+      {data + "/nautilus/scripts/Listcraft/Patterns\u2026", true},
+      {config + "/caja/scripts/Listcraft/Names", true},
+      {config + "/caja/scripts/Listcraft/Patterns\u2026", true},
       {data + "/nemo/actions/listcraft-00.nemo_action", false},
-      {data + "/nemo/actions/listcraft-03.nemo_action", false},
+      {data + "/nemo/actions/listcraft-04.nemo_action", false},
       {data + "/kio/servicemenus/listcraft.desktop", true},
       {data + "/file-manager/actions/listcraft-02.desktop", false},
+      {data + "/file-manager/actions/listcraft-04.desktop", false},
       {data + "/file-manager/actions/listcraft-menu.desktop", false},
   };
   for (const Expected& e : expected) {
@@ -102,24 +118,91 @@ TEST(DesktopFiles, EveryFileManagerGetsEveryEntryInItsOwnPlace) {
     ASSERT_EQ(files.count(e.path), 1u);
     EXPECT_EQ(files[e.path].executable, e.executable);
   }
-  // Four entries: four menu scripts, Nautilus, Caja, Nemo and PCManFM-Qt files, one service
-  // menu and PCManFM-Qt's menu.
-  EXPECT_EQ(files.size(), 4u * 5 + 2);
+  // Five entries: five menu scripts, Nautilus, Caja and PCManFM-Qt files, Nemo's two, one
+  // service menu and PCManFM-Qt's menu.
+  EXPECT_EQ(files.size(), 5u * 4 + 2 + 2);
   for (const auto& [path, file] : files) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(path.rfind(data + "/", 0) == 0 || path.rfind(config + "/", 0) == 0);
   }
 
   const std::string dolphin = files[data + "/kio/servicemenus/listcraft.desktop"].content;
-  EXPECT_EQ(KeyOf(dolphin, "Desktop Entry", "Actions"), "copy00;copy01;copy02;copy03;");
+  EXPECT_EQ(KeyOf(dolphin, "Desktop Entry", "Actions"), "copy00;copy01;copy02;copy03;copy04;");
   EXPECT_EQ(KeyOf(dolphin, "Desktop Entry", "X-KDE-Submenu"), "Listcraft");
   EXPECT_EQ(KeyOf(dolphin, "Desktop Action copy02", "Name"), "a/b");
   EXPECT_EQ(KeyOf(dolphin, "Desktop Action copy02", "Exec"),
             "\"" + data + "/listcraft/menu/copy-02\" %F");
+  EXPECT_EQ(KeyOf(dolphin, "Desktop Action copy04", "Name"), "Patterns\u2026");
   const std::string menu = files[data + "/file-manager/actions/listcraft-menu.desktop"].content;
   EXPECT_EQ(KeyOf(menu, "Desktop Entry", "Type"), "Menu");
   EXPECT_EQ(KeyOf(menu, "Desktop Entry", "ItemsList"),
-            "listcraft-00;listcraft-01;listcraft-02;listcraft-03;");
+            "listcraft-00;listcraft-01;listcraft-02;listcraft-03;listcraft-04;");
+}
+
+// Nemo has no submenus: the default pattern and the dialog, with the menu's name in front.
+TEST(DesktopFiles, NemoHasTwoEntriesCopyNamesAndTheDialog) {
+  std::vector<MenuEntry> entries = WithDialog(MenuEntries({"Names", "Sizes"}, nullptr));
+  std::map<std::string, DesktopFile> files = FilesByPath(entries, "", {FileManager::kNemo});
+  const std::string nemo = kPlaces.dataHome + "/nemo/actions/";
+  ASSERT_EQ(files.count(nemo + "listcraft-00.nemo_action"), 1u);
+  ASSERT_EQ(files.count(nemo + "listcraft-03.nemo_action"), 1u);
+  EXPECT_EQ(KeyOf(files[nemo + "listcraft-00.nemo_action"].content, "Nemo Action", "Name"),
+            "Listcraft: Copy names");
+  EXPECT_EQ(KeyOf(files[nemo + "listcraft-03.nemo_action"].content, "Nemo Action", "Name"),
+            "Listcraft\u2026");
+  EXPECT_EQ(KeyOf(files[nemo + "listcraft-03.nemo_action"].content, "Nemo Action", "Exec"),
+            "\"" + kPlaces.dataHome + "/listcraft/menu/copy-03\" %F");
+  // Besides them only the two menu scripts they run.
+  EXPECT_EQ(files.size(), 4u);
+  const std::string dialog = files[kPlaces.dataHome + "/listcraft/menu/copy-03"].content;
+  EXPECT_NE(dialog.find("exec '/opt/list craft/bin/listcraft-dialog' -- \"$@\"\n"),
+            std::string::npos)
+      << dialog;
+  // Without a dialog program, Copy names alone.
+  std::map<std::string, DesktopFile> alone =
+      FilesByPath(MenuEntries({"Names", "Sizes"}, nullptr), "", {FileManager::kNemo});
+  EXPECT_EQ(alone.size(), 2u);
+  EXPECT_EQ(alone.count(nemo + "listcraft-00.nemo_action"), 1u);
+}
+
+// Each file manager gets files only when it is there; the menu scripts only for those that
+// run them.
+TEST(DesktopFiles, OnlyThePresentFileManagersGetFiles) {
+  std::vector<MenuEntry> entries = WithDialog(MenuEntries({"Names"}, nullptr));
+  const std::string data = kPlaces.dataHome, config = kPlaces.configHome;
+  struct Case {
+    FileManagers managers;
+    std::vector<std::string> folders;  // the folders that hold the files, in path order
+  } const cases[] = {
+      {{}, {}},
+      {{FileManager::kNautilus}, {data + "/nautilus/scripts/Listcraft"}},
+      {{FileManager::kCaja, FileManager::kNautilus},
+       {config + "/caja/scripts/Listcraft", data + "/nautilus/scripts/Listcraft"}},
+      {{FileManager::kThunar}, {data + "/listcraft/menu"}},
+      {{FileManager::kDolphin}, {data + "/kio/servicemenus", data + "/listcraft/menu"}},
+      {{FileManager::kPcmanfmQt, FileManager::kNautilus},
+       {data + "/file-manager/actions", data + "/listcraft/menu",
+        data + "/nautilus/scripts/Listcraft"}},
+  };
+  for (const Case& c : cases) {
+    std::set<std::string> folders;
+    for (const auto& [path, file] : FilesByPath(entries, "", c.managers)) {
+      folders.insert(path.substr(0, path.rfind('/')));
+    }
+    EXPECT_EQ(std::vector<std::string>(folders.begin(), folders.end()), c.folders);
+  }
+}
+
+// The folder scripts are named by their labels alone; the file managers sort them by name.
+TEST(DesktopFiles, FolderScriptsAreNamedByTheirLabelsEachOnce) {
+  std::vector<MenuEntry> entries =
+      WithDialog(MenuEntries({"a/b", "A-B", "copy NAMES", "Patterns\u2026", "名前"}, nullptr));
+  std::set<std::string> names;
+  for (const auto& [path, file] : FilesByPath(entries, "", {FileManager::kNautilus})) {
+    names.insert(path.substr(path.rfind('/') + 1));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Copy names", "a-b", "A-B (2)", "copy NAMES (2)",
+                                          "Patterns\u2026", "名前", "Patterns\u2026 (2)"}));
 }
 
 TEST(DesktopFiles, APatternNameStandsOnlyInShellQuotesInTheMenuScripts) {
@@ -156,22 +239,26 @@ TEST(DesktopFiles, APatternNameStandsOnlyInShellQuotesInTheMenuScripts) {
 // that runs the program passes it on, in shell quotes like the names.
 TEST(DesktopFiles, TheSettingsFileOfTheSetUpIsPassedOnByEveryScript) {
   const std::string settings = "/home/ann/my $(touch pwned) 'cfg'.ini";
-  std::vector<MenuEntry> entries = MenuEntries({"Names"}, nullptr);
+  std::vector<MenuEntry> entries = WithDialog(MenuEntries({"Names"}, nullptr));
   std::map<std::string, DesktopFile> files = FilesByPath(entries, settings);
-  const std::string passed =
-      "exec '/opt/list craft/bin/listcraft' --settings " + ShellQuote(settings);
   int scripts = 0;
   for (const auto& [path, file] : files) {
     SCOPED_TRACE(path);
     if (file.content.find("exec ") == std::string::npos) continue;  // runs a menu script
     ++scripts;
-    const bool copyNames = path.find("copy-00") != std::string::npos ||
-                           path.find("/00 Copy names") != std::string::npos;
-    EXPECT_NE(file.content.find(passed + (copyNames ? "" : " -n 'Names'") + " -- \"$@\"\n"),
-              std::string::npos)
+    const bool copyNames =
+        path.find("copy-00") != std::string::npos || path.find("/Copy names") != std::string::npos;
+    const bool dialog = path.find("copy-02") != std::string::npos ||
+                        path.find("/Patterns\u2026") != std::string::npos;
+    const std::string passed = "exec '/opt/list craft/bin/listcraft" +
+                               std::string(dialog ? "-dialog" : "") + "' --settings " +
+                               ShellQuote(settings);
+    EXPECT_NE(
+        file.content.find(passed + (copyNames || dialog ? "" : " -n 'Names'") + " -- \"$@\"\n"),
+        std::string::npos)
         << file.content;
   }
-  EXPECT_EQ(scripts, 6);  // the menu scripts, Nautilus's and Caja's, for two entries
+  EXPECT_EQ(scripts, 9);  // the menu scripts, Nautilus's and Caja's, for three entries
   for (const auto& [path, file] : FilesByPath(entries)) {
     SCOPED_TRACE(path);
     EXPECT_EQ(file.content.find("--settings"), std::string::npos);

@@ -65,7 +65,7 @@ mount -t proc proc "$merged/proc" && mounts+=("$merged/proc")
 in_root() { chroot "$merged" "$@"; }
 # as_ann COMMAND...: runs a shell command line as the user ann, in a login-like environment.
 as_ann() {
-  chroot --userspec=ann:ann "$merged" env -i HOME=/home/ann USER=ann PATH=/usr/bin:/bin \
+  chroot --userspec=ann:ann "$merged" env -i HOME=/home/ann USER=ann PATH=/usr/local/bin:/usr/bin:/bin \
     LANG=C.UTF-8 sh -c "cd /home/ann && $1" >"$tmp/out" 2>"$tmp/err" || return $?
 }
 
@@ -103,10 +103,18 @@ as_ann "printf x >'$name' && listcraft -o -p '%n%e|%s\\n' '$name'" || fail "-o e
 cmp -s "$tmp/out" <(printf '%s|1\n' "$name") || fail "-o wrote $(od -c "$tmp/out" | head -3)"
 
 echo "debian_root: --setup writes entries that run /usr/bin/listcraft, --remove takes them away"
+# Entries are written for the file managers on PATH: a stand-in for Nautilus.
+printf '#!/bin/sh\nexit 0\n' >"$merged/usr/local/bin/nautilus"
+chmod +x "$merged/usr/local/bin/nautilus"
 as_ann 'listcraft --setup' || fail "--setup ended with $?: $(cat "$tmp/err")"
 home=$merged/home/ann
-script="$home/.local/share/nautilus/scripts/Listcraft/00 Copy names"
+script="$home/.local/share/nautilus/scripts/Listcraft/Copy names"
 [ -x "$script" ] || fail "no Nautilus entry: $(cat "$tmp/out" "$tmp/err")"
+grep -qF 'passed over Caja, Nemo, Dolphin, Thunar and PCManFM-Qt' "$tmp/out" || fail "--setup did not say what it passed over: $(cat "$tmp/out")"
+# The dialog's package is not installed: no Patterns… entry, and --setup says so.
+grep -qF 'no "Patterns…" entry: listcraft-dialog is not beside /usr/bin/listcraft' "$tmp/out" ||
+  fail "--setup did not say the dialog is missing: $(cat "$tmp/out")"
+[ ! -e "$home/.local/share/nautilus/scripts/Listcraft/Patterns…" ] || fail "a Patterns… entry without the dialog"
 grep -qF "'/usr/bin/listcraft'" "$script" || fail "the entry does not run /usr/bin/listcraft: $(cat "$script")"
 settings=$home/.config/Morvalin/Lstcraft/Lstcraft.ini
 [ -f "$settings" ] || fail "no settings file"

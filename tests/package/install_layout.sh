@@ -41,8 +41,13 @@ unset WAYLAND_DISPLAY DISPLAY
 "$prefix/bin/listcraft" -l >"$tmp/out" 2>"$tmp/err" || fail "-l ended with $?: $(cat "$tmp/err")"
 [ -s "$tmp/out" ] || fail "-l listed nothing"
 grep -qF "$prefix/share/listcraft/sample.ini" "$tmp/err" || fail "-l did not read the installed sample: $(cat "$tmp/err")"
-"$prefix/bin/listcraft" --setup >"$tmp/out" 2>"$tmp/err" || fail "--setup ended with $?: $(cat "$tmp/err")"
-script="$XDG_DATA_HOME/nautilus/scripts/Listcraft/00 Copy names"
+# Entries are written for the file managers on PATH: a stand-in for Nautilus.
+mkdir -p "$tmp/managers"
+printf '#!/bin/sh\nexit 0\n' >"$tmp/managers/nautilus"
+chmod +x "$tmp/managers/nautilus"
+PATH=$tmp/managers:$PATH "$prefix/bin/listcraft" --setup >"$tmp/out" 2>"$tmp/err" ||
+  fail "--setup ended with $?: $(cat "$tmp/err")"
+script="$XDG_DATA_HOME/nautilus/scripts/Listcraft/Copy names"
 [ -x "$script" ] || fail "no Nautilus entry"
 grep -qF "$prefix/bin/listcraft" "$script" || fail "the entry does not run the installed program: $(cat "$script")"
 "$prefix/bin/listcraft" --remove >/dev/null 2>"$tmp/err" || fail "--remove ended with $?: $(cat "$tmp/err")"

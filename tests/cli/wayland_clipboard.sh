@@ -62,11 +62,12 @@ trap cleanup EXIT
 virtual_display_start 1024x768x24 || fail "no Xvfb"
 export XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# The kiosk shell needs no client of its own; pixman draws without a GPU.
+# The kiosk shell needs no client of its own; pixman draws without a GPU. Up to 30 s to start
+# on a loaded machine.
 DISPLAY=$VIRTUAL_DISPLAY weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman \
   --idle-time=0 --socket=wayland-listcraft >"$tmp/weston.log" 2>&1 </dev/null &
 weston_pid=$!
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   [ -S "$XDG_RUNTIME_DIR/wayland-listcraft" ] && break
   kill -0 "$weston_pid" 2>/dev/null || fail "weston ended at start"
   sleep 0.05

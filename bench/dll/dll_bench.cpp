@@ -4,8 +4,10 @@
 // (when the ANSI code page holds every name), and against the wide floor: N GetFileAttributesW
 // and one CF_UNICODETEXT set of the text.
 // Prints, per name: the floor, the shell's part (the selection's data object), the whole
-// InvokeCommand (GetData, DefaultPattern, CopyFileNames onto the clipboard) and the engine's
-// copy of the same drop handle to a text sink.
+// InvokeCommand (GetData, DefaultPattern, CopyFileNames onto the clipboard), the engine's copy
+// of the same drop handle to a text sink, and Windows 11's command: "Copy names" invoked on an
+// item array of the same files (made in memory, as the shell's own would take Wine's shell
+// folder minutes to parse), from reading the items' paths to the clipboard.
 #include <windows.h>
 
 #include <algorithm>
@@ -21,8 +23,10 @@
 #include "engine/win32/copy_win32.h"
 #include "platform/clipboard.h"
 #include "platform/services.h"
+#include "shell/class_id.h"
 #include "shell/win32/com_support.h"
 #include "shell_host.h"
+#include "support/shell_items_win32.h"
 
 using namespace listcraft;
 using namespace listcraft::host;
@@ -126,8 +130,12 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
   });
+  CLSID commandClsid;
+  if (FAILED(CLSIDFromString(Widen(kListcraftCommandClsidText).c_str(), &commandClsid))) return 1;
+  ComPtr<IShellItemArray> items = testing_support::MakeSyntheticItems(wideNames);
+  if (!items) return 1;
   const int rounds = 3;
-  double floor = 1e30, wideFloor = 1e30, invoke = 1e30, engine = 1e30;
+  double floor = 1e30, wideFloor = 1e30, invoke = 1e30, engine = 1e30, command = 1e30;
   for (int round = 0; round < rounds; ++round) {
     wideFloor = std::min(wideFloor, Time([&] {
                            DWORD all = 0;
@@ -161,6 +169,18 @@ int main(int argc, char** argv) {
                    textBytes);
       return 1;
     }
+    CommandRun commandRun = RunCommand(commandClsid, items.get(), "Copy names", false);
+    if (commandRun.invoked != S_OK) {
+      std::fprintf(stderr, "dll_bench: the command's Copy names gave 0x%08lX\n",
+                   commandRun.invoked);
+      return 1;
+    }
+    command = std::min(command, commandRun.invokeSeconds);
+    if (!ReadClipboardText(&text, true) || text.size() != textBytes) {
+      std::fprintf(stderr, "dll_bench: after the command the clipboard holds %zu bytes, not %zu\n",
+                   text.size(), textBytes);
+      return 1;
+    }
     FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     ScopedMedium medium;
     if (medium.Get(data.get(), &format)) {
@@ -190,8 +210,11 @@ int main(int argc, char** argv) {
   if (ansi) std::printf("  %.2f x floor", invoke / floor);
   std::printf("\n  engine copy of the same HDROP        %10.0f ns/name", perName(engine));
   if (ansi) std::printf("  %.2f x floor", engine / floor);
+  std::printf("\n  Windows 11 command's Copy names      %10.0f ns/name", perName(command));
+  if (ansi) std::printf("  %.2f x floor", command / floor);
   std::printf("\n  InvokeCommand against the wide floor  %.2f x\n", invoke / wideFloor);
   std::printf("  engine copy against the wide floor    %.2f x\n", engine / wideFloor);
+  std::printf("  command against the wide floor        %.2f x\n", command / wideFloor);
   std::printf("  InvokeCommand for all %zu names: %.3f s\n", n, invoke);
   std::printf("  list memory: %zu bytes per entry (%zu of record, %.1f of name)\n",
               sizeof(FileEntry) + (nameBytes + n / 2) / n, sizeof(FileEntry),

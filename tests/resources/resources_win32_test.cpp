@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/fake/built_in_prompts.h"
+#include "dialog/shipped_text.h"
 #include "platform/win32/scoped_win32.h"
 #include "resources/resource.h"
 
@@ -25,9 +25,9 @@ TEST(Resources, EveryStringHasItsShippedText) {
     SCOPED_TRACE(id);
     char buffer[1024];
     const int n = LoadStringA(Module(), id, buffer, sizeof buffer);
-    ASSERT_NE(BuiltInText(id), nullptr);
-    EXPECT_STREQ(buffer, BuiltInText(id));
-    EXPECT_EQ(n, static_cast<int>(std::strlen(BuiltInText(id))));
+    ASSERT_NE(ShippedText(id), nullptr);
+    EXPECT_STREQ(buffer, ShippedText(id));
+    EXPECT_EQ(n, static_cast<int>(std::strlen(ShippedText(id))));
   }
   char buffer[256];
   LoadStringA(Module(), IDS_NAME_INVALID, buffer, sizeof buffer);

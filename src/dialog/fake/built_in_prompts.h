@@ -10,10 +10,7 @@
 
 namespace listcraft {
 
-/// The shipped string table's text for `id`, or null for an id it does not have.
-const char* BuiltInText(unsigned id);
-
-/// Strings from BuiltInText (minus the ids passed to Hide); messages are recorded, not shown.
+/// Strings from ShippedText (minus the ids passed to Hide); messages are recorded, not shown.
 class BuiltInPrompts : public DialogPrompts {
  public:
   struct Message {

@@ -7,6 +7,7 @@
 #include "dialog/window_pos.h"
 #include "engine/copy.h"
 #include "platform/text.h"
+#include "dialog/shipped_text.h"
 #include "resources/resource.h"
 #include "resources/strings.h"
 
@@ -20,25 +21,10 @@ constexpr int kMinHeight = 260;
 // Rows the list shows at the default size.
 constexpr int kShownRows = 12;
 
-struct TableString {
-  unsigned id;
-  const char* text;
-};
-#define LISTCRAFT_TABLE_STRING(id, text) {id, text},
-const TableString kStrings[] = {LISTCRAFT_STRING_TABLE(LISTCRAFT_TABLE_STRING)};
-#undef LISTCRAFT_TABLE_STRING
-
-const char* TableText(unsigned id) {
-  for (const TableString& s : kStrings) {
-    if (s.id == id) return s.text;
-  }
-  return nullptr;
-}
-
 // A label of the string table ("C&lose") with its mnemonic as GTK marks it ("C_lose"); a label
 // without one gets `fallback` (a GTK label) so that every button has its key.
 std::string ButtonLabel(unsigned id, const char* fallback) {
-  const char* text = TableText(id);
+  const char* text = ShippedText(id);
   std::string label;
   bool marked = false;
   for (const char* p = text ? text : ""; *p; ++p) {
@@ -76,7 +62,7 @@ void SetAccessibleName(GtkWidget* widget, const char* name) {
 size_t GtkPrompts::LoadText(unsigned id, char* out, size_t size) {
   if (size == 0) return 0;
   out[0] = '\0';
-  const char* text = TableText(id);
+  const char* text = ShippedText(id);
   return text ? CopyBounded(out, size, text) : 0;
 }
 

@@ -4,12 +4,16 @@
 # -o, --setup writes entries that run /usr/bin/listcraft, --remove takes them away), then
 # removed by dpkg -r, which leaves nothing of the package; the installed bash completion is
 # called there too. Every run works on an overlay of the kept root, which stays as debootstrap
-# made it. Needs root; skips itself (77) with the reason when there is no root, no debootstrap
-# or no reachable mirror.
-# Usage: debian_root.sh PACKAGE-FOLDER ROOT-CACHE
+# made it. With "dialog": apt installs both packages, with GTK from the mirror (its lists and
+# downloads kept in ROOT-CACHE too); the dialog runs with the libraries that its package
+# depends on, --setup writes the "Patterns…" entry that runs /usr/bin/listcraft-dialog, and
+# dpkg -r of both leaves nothing of either. Needs root; skips itself (77) with the reason when
+# there is no root, no debootstrap or no reachable mirror (or, with "dialog", no dialog built).
+# Usage: debian_root.sh PACKAGE-FOLDER ROOT-CACHE [dialog]
 set -euo pipefail
 folder=${1:?the folder of the .deb files}
 cache=${2:?where the Debian root is kept}
+mode=${3:-command}
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -18,6 +22,12 @@ command -v debootstrap >/dev/null || skip "debootstrap is not installed"
 shopt -s nullglob
 packages=("$folder"/listcraft_*.deb)
 [ ${#packages[@]} -eq 1 ] || fail "not one listcraft_*.deb in $folder"
+dialogs=("$folder"/listcraft-gtk_*.deb)
+case $mode in
+  command) ;;
+  dialog) [ ${#dialogs[@]} -eq 1 ] || skip "no listcraft-gtk_*.deb in $folder: the dialog is not built here" ;;
+  *) fail "unknown mode '$mode'" ;;
+esac
 
 # The Debian mirror that this machine's apt uses: the first deb source of a Debian archive.
 mirror() {
@@ -69,7 +79,74 @@ as_ann() {
     LANG=C.UTF-8 sh -c "cd /home/ann && $1" >"$tmp/out" 2>"$tmp/err" || return $?
 }
 
-# The command's package alone: the dialog's needs GTK, which a minimal root lacks.
+# left_nothing PACKAGE FILE-LIST: after dpkg -r the package is gone and no path of its list is
+# left, but a folder that another package owns too (/usr/share/man/man1).
+left_nothing() {
+  local path status
+  while read -r path; do
+    [ "$path" = /. ] && continue
+    if [ -d "$merged$path" ]; then
+      in_root dpkg -S "$path" >/dev/null 2>&1 || fail "dpkg -r $1 left the folder $path"
+    elif [ -e "$merged$path" ] || [ -L "$merged$path" ]; then
+      fail "dpkg -r $1 left $path"
+    fi
+  done <"$2"
+  # shellcheck disable=SC2016 # dpkg-query's own field syntax
+  status=$(in_root dpkg-query -W -f '${db:Status-Status}' "$1" 2>/dev/null || true)
+  [ -z "$status" ] || [ "$status" = not-installed ] || fail "the package $1 is still '$status'"
+}
+
+if [ "$mode" = dialog ]; then
+  # GTK comes from the mirror through apt in the root; what apt fetched is kept for the next run.
+  mkdir -p "$cache/debian-bookworm-apt/lists/partial" "$cache/debian-bookworm-apt/archives/partial"
+  mount --bind "$cache/debian-bookworm-apt/lists" "$merged/var/lib/apt/lists" && mounts+=("$merged/var/lib/apt/lists")
+  mount --bind "$cache/debian-bookworm-apt/archives" "$merged/var/cache/apt/archives" && mounts+=("$merged/var/cache/apt/archives")
+  cp /etc/resolv.conf "$merged/etc/resolv.conf"
+  cp "${packages[0]}" "${dialogs[0]}" "$merged/tmp/"
+  echo "debian_root: apt installs $(basename "${packages[0]}") and $(basename "${dialogs[0]}") with what they depend on"
+  in_root apt-get update -qq >"$tmp/apt.log" 2>&1 || skip "apt-get update in the root failed: $(tail -3 "$tmp/apt.log")"
+  if ! in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "/tmp/$(basename "${packages[0]}")" "/tmp/$(basename "${dialogs[0]}")" >"$tmp/apt.log" 2>&1; then
+    grep -qE 'Failed to fetch|Could not resolve|Temporary failure' "$tmp/apt.log" &&
+      skip "apt could not fetch from the mirror: $(grep -m1 -E 'Failed to fetch|Could not resolve|Temporary failure' "$tmp/apt.log")"
+    tail -20 "$tmp/apt.log"
+    fail "apt could not install the packages"
+  fi
+  in_root dpkg -L listcraft >"$tmp/files"
+  in_root dpkg -L listcraft-gtk >"$tmp/dialog-files"
+  for path in /usr/bin/listcraft-dialog /usr/share/man/man1/listcraft-dialog.1.gz \
+    /usr/share/doc/listcraft-gtk/copyright /usr/share/doc/listcraft-gtk/changelog.gz; do
+    grep -qx "$path" "$tmp/dialog-files" || fail "listcraft-gtk lacks $path"
+  done
+  in_root useradd --create-home --shell /bin/sh ann
+
+  echo "debian_root: the dialog starts with the libraries its package brought"
+  as_ann 'listcraft-dialog --help' || fail "listcraft-dialog --help ended with $?: $(cat "$tmp/err")"
+  grep -qF 'Usage: listcraft-dialog' "$tmp/out" || fail "listcraft-dialog --help wrote: $(cat "$tmp/out")"
+
+  echo "debian_root: --setup writes the Patterns… entry that runs /usr/bin/listcraft-dialog"
+  printf '#!/bin/sh\nexit 0\n' >"$merged/usr/local/bin/nautilus"
+  chmod +x "$merged/usr/local/bin/nautilus"
+  as_ann 'listcraft --setup' || fail "--setup ended with $?: $(cat "$tmp/err")"
+  entry="$merged/home/ann/.local/share/nautilus/scripts/Listcraft/Patterns…"
+  [ -x "$entry" ] || fail "no Patterns… entry: $(cat "$tmp/out" "$tmp/err")"
+  grep -qF "/usr/bin/listcraft-dialog" "$entry" || fail "the entry does not run /usr/bin/listcraft-dialog: $(cat "$entry")"
+  as_ann 'listcraft --remove' || fail "--remove ended with $?: $(cat "$tmp/err")"
+  [ ! -e "$merged/home/ann/.local/share/nautilus/scripts/Listcraft" ] || fail "--remove left the Nautilus entries"
+
+  echo "debian_root: dpkg -r listcraft alone is refused while listcraft-gtk needs it"
+  if in_root dpkg -r listcraft >"$tmp/dpkg.log" 2>&1; then fail "dpkg -r listcraft removed what listcraft-gtk depends on"; fi
+  [ -x "$merged/usr/bin/listcraft" ] || fail "the refused dpkg -r took /usr/bin/listcraft"
+
+  echo "debian_root: dpkg -r of both leaves nothing of either"
+  in_root dpkg -r listcraft-gtk listcraft >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg -r failed"; }
+  left_nothing listcraft-gtk "$tmp/dialog-files"
+  left_nothing listcraft "$tmp/files"
+  echo "debian_root: all passed"
+  exit 0
+fi
+
+# The command's package alone, by dpkg: it needs nothing that the minimal root lacks.
 echo "debian_root: dpkg -i $(basename "${packages[0]}")"
 cp "${packages[0]}" "$merged/tmp/"
 in_root dpkg -i "/tmp/$(basename "${packages[0]}")" >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg -i failed"; }
@@ -125,17 +202,6 @@ as_ann 'listcraft --remove' || fail "--remove ended with $?: $(cat "$tmp/err")"
 
 echo "debian_root: dpkg -r leaves nothing of the package"
 in_root dpkg -r listcraft >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg -r failed"; }
-while read -r path; do
-  [ "$path" = /. ] && continue
-  if [ -d "$merged$path" ]; then
-    # A folder stays only when another package owns it too (/usr/share/man/man1).
-    in_root dpkg -S "$path" >/dev/null 2>&1 || fail "dpkg -r left the folder $path"
-  elif [ -e "$merged$path" ] || [ -L "$merged$path" ]; then
-    fail "dpkg -r left $path"
-  fi
-done <"$tmp/files"
-# shellcheck disable=SC2016 # dpkg-query's own field syntax
-status=$(in_root dpkg-query -W -f '${db:Status-Status}' listcraft 2>/dev/null || true)
-[ -z "$status" ] || [ "$status" = not-installed ] || fail "the package is still '$status'"
+left_nothing listcraft "$tmp/files"
 [ -f "$settings" ] || fail "the user's settings file went with the package"
 echo "debian_root: all passed"

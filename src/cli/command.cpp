@@ -198,10 +198,16 @@ class Command {
     return false;
   }
 
-  // The named patterns as a load reads them, with a warning when the section holds more.
-  void LoadNamedPatterns(const SettingsFile& settings, PatternTable* table) {
+  // The named patterns as a load reads them, with a warning when the section holds more; false,
+  // with the exit code in `code`, when the file could not be read after all (another process
+  // took it for itself since CheckSettings) or memory ran out.
+  bool LoadNamedPatterns(const SettingsFile& settings, PatternTable* table, int* code) {
     LoadReport report;
-    LoadPatterns(settings, *table, &report);
+    if (!LoadPatterns(settings, *table, &report)) {
+      *code = Fail("cannot read the settings file " + Shown(settings.Path()) + ": " +
+                   Shown(report.problem));
+      return false;
+    }
     if (report.longestUnread > kPatternSectionRead - 2) {
       *c_.err << "listcraft: warning: a line of " << report.longestUnread
               << " bytes in the Patterns section of " << Shown(settings.Path())
@@ -212,6 +218,7 @@ class Command {
               << " holds " << report.sectionLines << " lines; only the first " << report.readLines
               << " are read (the first " << kPatternSectionRead << " bytes)\n";
     }
+    return true;
   }
 
   int List() {
@@ -219,7 +226,7 @@ class Command {
     SettingsFile settings(c_.engine, readPath_.c_str());
     int code = kExitOk;
     if (!CheckSettings(settings, &code)) return code;
-    LoadNamedPatterns(settings, &table);
+    if (!LoadNamedPatterns(settings, &table, &code)) return code;
     for (int32_t i = 0; i < table.GetCount(); ++i) {
       *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
     }
@@ -246,7 +253,7 @@ class Command {
     if (!CheckSettings(settings, code)) return false;
     if (options.haveName) {
       PatternTable table;
-      LoadNamedPatterns(settings, &table);
+      if (!LoadNamedPatterns(settings, &table, code)) return false;
       for (int32_t i = 0; i < table.GetCount(); ++i) {
         const std::string name = table.GetName(i);
         if (EqualsAsciiNoCase(name.c_str(), options.name.c_str())) {

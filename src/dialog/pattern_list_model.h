@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace listcraft {
 
@@ -37,6 +38,11 @@ class PatternList {
   /// character boundary to `size` - 1 bytes (LVM_GETITEMTEXT). Returns the bytes copied; `out`
   /// is empty for a cell that does not exist.
   virtual size_t GetCellText(int row, int column, char* out, size_t size) = 0;
+
+  /// The whole text of cell (`row`, `column`) into `out` (empty for a cell that does not exist),
+  /// however long. False when memory ran out. The default reads GetCellText into a buffer that
+  /// grows until the text fits.
+  virtual bool GetWholeCellText(int row, int column, std::string* out);
 
   /// The first row after `after` (-1: from the first row) whose name equals `name` without
   /// regard to case (LVM_FINDITEM with LVFI_STRING, no wrapping); -1 when none.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 #include <string_view>
 
 #include "platform/text.h"
@@ -19,6 +21,7 @@ constexpr size_t kNameFormBuffer = 40;
 constexpr size_t kExistsFormBuffer = 40;
 constexpr size_t kUnstorableFormBuffer = 200;
 constexpr size_t kUnheldFormBuffer = 200;
+constexpr size_t kFileProblemFormBuffer = 256;
 constexpr size_t kMessageBuffer = 1024;
 
 // Formats `form` into `out` (`size` bytes) with "%d" replaced by `number` and "%s" by `text`,
@@ -128,8 +131,11 @@ PatternRules::PatternRules(PatternList& list, const SettingsFile& settings, Dial
   chosenPattern_[0] = '\0';
 }
 
-bool PatternRules::LoadStoredPatterns(PatternTable& table) {
-  return LoadPatterns(settings_, table);
+bool PatternRules::LoadStoredPatterns(PatternTable& table, std::string* why) {
+  LoadReport report;
+  const bool loaded = LoadPatterns(settings_, table, &report);
+  *why = report.problem;
+  return loaded;
 }
 
 void PatternRules::FillPatternList() {
@@ -138,7 +144,8 @@ void PatternRules::FillPatternList() {
     defaultPattern[0] = '\0';
   }
   PatternTable table;
-  loadFailed_ = !LoadStoredPatterns(table);
+  loadProblem_.clear();
+  loadFailed_ = !LoadStoredPatterns(table, &loadProblem_);
   if (!loadFailed_) {
     bool marked = false;
     for (int32_t i = 0; i < table.GetCount(); ++i) {
@@ -162,6 +169,25 @@ void PatternRules::FillPatternList() {
   table.Clear();
 }
 
+bool PatternRules::ReportFailedLoad() {
+  if (!loadFailed_) return false;
+  ShowFileProblem(IDS_LOAD_FAILED, loadProblem_.empty() ? "not enough memory" : loadProblem_);
+  return true;
+}
+
+void PatternRules::ShowFileProblem(unsigned id, const std::string& why) {
+  char form[kFileProblemFormBuffer];
+  prompts_.LoadText(id, form, sizeof form);
+  std::string detail;
+  try {
+    detail = std::string(settings_.Path()) + ": " + why;
+  } catch (const std::bad_alloc&) {
+  }
+  char message[kMessageBuffer];
+  FormatText(form, 0, detail.c_str(), message, sizeof message);
+  prompts_.ShowMessage(message, LISTCRAFT_TEXT_CAPTION);
+}
+
 void PatternRules::TakeChosenPattern() {
   const int row = list_.GetNextSelected(-1);
   if (row == -1) return;
@@ -174,14 +200,12 @@ bool PatternRules::SavePatternList(bool lastUsed) {
   if (loadFailed_) return false;
   PatternTable table;
   const int count = list_.GetCount();
+  std::string name;
+  std::string format;
   for (int row = 0; row < count; ++row) {
-    char name[kStoredTextBuffer];
-    char format[kStoredTextBuffer];
-    list_.GetCellText(row, kNameColumn, name, sizeof name);
-    list_.GetCellText(row, kFormatColumn, format, sizeof format);
-    CutToPatternLength(name);
-    CutToPatternLength(format);
-    if (!table.Add(name, format)) {
+    if (!list_.GetWholeCellText(row, kNameColumn, &name) ||
+        !list_.GetWholeCellText(row, kFormatColumn, &format) ||
+        !table.Add(name.c_str(), format.c_str())) {
       char message[kPatternBuffer];
       if (prompts_.LoadText(IDS_NO_MEMORY, message, sizeof message) != 0) {
         prompts_.ShowMessage(message, "");
@@ -190,7 +214,11 @@ bool PatternRules::SavePatternList(bool lastUsed) {
       return false;
     }
   }
-  SavePatterns(settings_, table);
+  std::string why;
+  if (!SavePatterns(settings_, table, &why)) {
+    ShowFileProblem(IDS_SAVE_FAILED, why);
+    return false;
+  }
   const int selected = lastUsed ? list_.GetNextSelected(-1) : -1;
   if (selected != -1) {
     char name[kStoredTextBuffer];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "dialog/dialog_prompts.h"
 #include "dialog/pattern_list_model.h"
@@ -41,8 +42,14 @@ class PatternRules {
   /// Adds a row for every stored pattern (none when loading fails), marks the first one in file
   /// order whose format is exactly DefaultPattern (missing: the default pattern), sizes the
   /// columns and selects, focuses and shows the row named by LastUsed (without regard to
-  /// case), else the first row.
+  /// case), else the first row. The rows hold the stored texts whole, however long.
   void FillPatternList();
+
+  /// After a fill whose load failed (the settings file is there but could not be read, or
+  /// memory ran out): shows message 1010 with the file and the reason, captioned "Listcraft",
+  /// and returns true. Nothing otherwise. The window calls it once it shows.
+  bool ReportFailedLoad();
+  bool loadFailed() const { return loadFailed_; }
 
   /// The format of the first selected row, cut to 255 characters (of UTF-8), becomes
   /// chosenPattern; with
@@ -51,12 +58,15 @@ class PatternRules {
 
   /// Replaces the stored patterns by the rows in list order, then writes LastUsed (the first
   /// selected row's name; not written with no selection) and DefaultPattern (the marked row's
-  /// format, else the default pattern). Texts are cut to 255 characters. When memory runs out
-  /// while the rows are gathered, shows "Not enough memory." (string 1002, empty caption) and
-  /// writes nothing. When the fill could not load the stored patterns, writes nothing either (the
-  /// list lacks them; saving it would erase them). False in both cases; the dialog goes on as if it
-  /// had saved. Without `lastUsed` (a dialog that closes without copying) LastUsed is left as
-  /// it was.
+  /// format, else the default pattern). The rows are saved whole, so that a row the user did not
+  /// edit is written back exactly as it was read (the 255-character limit is the editor's, for
+  /// what the user types); LastUsed and DefaultPattern are cut to 255 characters, as they are
+  /// read. When memory runs out while the rows are gathered, shows "Not enough memory." (string
+  /// 1002, empty caption) and writes nothing. When the fill could not load the stored patterns,
+  /// writes nothing either (the list lacks them; saving it would erase them). When the save finds
+  /// the file unreadable or cannot write it, shows message 1011 with the file and the reason and
+  /// writes neither key. False in these cases; the dialog goes on as if it had saved. Without
+  /// `lastUsed` (a dialog that closes without copying) LastUsed is left as it was.
   bool SavePatternList(bool lastUsed = true);
 
   /// The first of form(1), form(2), ... that no row has as its name (without regard to case),
@@ -86,8 +96,9 @@ class PatternRules {
   virtual ~PatternRules() = default;
 
  protected:
-  /// The load of the fill: LoadPatterns on the settings file (a test may stand in for it).
-  virtual bool LoadStoredPatterns(PatternTable& table);
+  /// The load of the fill: LoadPatterns on the settings file (a test may stand in for it); the
+  /// reason of a failure in `why`.
+  virtual bool LoadStoredPatterns(PatternTable& table, std::string* why);
 
  private:
   int FindTrimmedName(const char* text, int except);
@@ -102,7 +113,11 @@ class PatternRules {
   const char* initialPattern_;
   const char* defaultPattern_;
   char chosenPattern_[kStoredTextBuffer];
+  /// Message `id` (a form with one "%s") with "FILE: why" in it, captioned "Listcraft".
+  void ShowFileProblem(unsigned id, const std::string& why);
+
   bool loadFailed_ = false;
+  std::string loadProblem_;
 };
 
 }  // namespace listcraft

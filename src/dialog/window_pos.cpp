@@ -34,15 +34,29 @@ Rect CentreInWorkArea(const Rect& workArea, int32_t width, int32_t height) {
 
 WindowPosPlan RestoreWindowPos(const Rect* stored, const Rect* workArea, const Rect& window,
                                int32_t minWidth, int32_t minHeight) {
-  if (stored && workArea && RectsOverlap(*stored, *workArea)) {
-    Rect rect = *stored;
-    if (static_cast<int64_t>(rect.right) - rect.left < minWidth) rect.right = rect.left + minWidth;
-    if (static_cast<int64_t>(rect.bottom) - rect.top < minHeight) {
-      rect.bottom = rect.top + minHeight;
-    }
-    return WindowPosPlan{WindowPosChoice::kStored, rect};
-  }
   if (!workArea) return WindowPosPlan{WindowPosChoice::kAsIs, window};
+  if (stored && RectsOverlap(*stored, *workArea)) {
+    // 64-bit sizes: a damaged value may span the whole 32-bit range.
+    int64_t width = static_cast<int64_t>(stored->right) - stored->left;
+    int64_t height = static_cast<int64_t>(stored->bottom) - stored->top;
+    if (width < minWidth) width = minWidth;
+    if (height < minHeight) height = minHeight;
+    const int64_t workWidth = static_cast<int64_t>(workArea->right) - workArea->left;
+    const int64_t workHeight = static_cast<int64_t>(workArea->bottom) - workArea->top;
+    if (width <= workWidth && height <= workHeight) {
+      // Pushed wholly into the work area, so that no part of the dialog, its title bar above
+      // all, is left where the user cannot reach it.
+      int64_t left = stored->left;
+      int64_t top = stored->top;
+      if (left < workArea->left) left = workArea->left;
+      if (left + width > workArea->right) left = workArea->right - width;
+      if (top < workArea->top) top = workArea->top;
+      if (top + height > workArea->bottom) top = workArea->bottom - height;
+      const Rect rect{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                      static_cast<int32_t>(left + width), static_cast<int32_t>(top + height)};
+      return WindowPosPlan{WindowPosChoice::kStored, rect};
+    }
+  }
   const Rect rect =
       CentreInWorkArea(*workArea, window.right - window.left, window.bottom - window.top);
   return WindowPosPlan{WindowPosChoice::kCentred, rect};

@@ -1,5 +1,5 @@
-// Where the pattern dialog opens: the stored rectangle when it overlaps the work area, else
-// centred in the work area.
+// Where the pattern dialog opens: the stored rectangle when it can be shown whole in the work
+// area, else centred in the work area.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +29,11 @@ struct WindowPosPlan {
 };
 
 /// RestoreWindowPos's decision. `stored` is null when ReadWindowPos failed, `workArea` null
-/// when SPI_GETWORKAREA failed; `window` is the window's present outer rectangle. A stored
-/// rectangle that overlaps the work area, even by one pixel, is used as stored, except that a
-/// size below `minWidth` x `minHeight` (the minimum track size) is enlarged to it.
+/// when SPI_GETWORKAREA failed; `window` is the window's present outer rectangle. The stored
+/// rectangle is validated as it will be used: a size below `minWidth` x `minHeight` (the minimum
+/// track size) is enlarged to it; a rectangle that then overlaps the work area and fits inside
+/// it is used with its size, moved wholly inside when it sticks out; any other (wholly outside,
+/// larger than the work area, inverted or empty) is replaced by the window centred.
 WindowPosPlan RestoreWindowPos(const Rect* stored, const Rect* workArea, const Rect& window,
                                int32_t minWidth, int32_t minHeight);
 

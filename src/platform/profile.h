@@ -111,6 +111,45 @@ class Profile {
     (void)why;
     return FileState::kReadable;
   }
+
+  /// Opens `file` for reading and keeps it open until ReleaseRead(token), so that the reads
+  /// made meanwhile read the file: the platform's profile calls answer a file that they cannot
+  /// open (another process holds it with a share mode that refuses readers) with their
+  /// defaults, as for a missing file, and a held file cannot be taken exclusively. *state is
+  /// kReadable (the token is then the hold), kMissing or kUnusable with the cause in `why`, as
+  /// CheckFile answers; the token is null unless kReadable. The hold must end before a write
+  /// of the same file, which the platform may make exclusive. The default holds nothing and
+  /// answers CheckFile.
+  virtual void* HoldForReading(const char* file, FileState* state, std::string* why) {
+    *state = CheckFile(file, why);
+    return nullptr;
+  }
+  virtual void ReleaseRead(void* token) { (void)token; }
+};
+
+/// Holds `file` open for reading for its lifetime, or until Release (see
+/// Profile::HoldForReading).
+class ProfileReadHold {
+ public:
+  ProfileReadHold(Profile& profile, const char* file)
+      : profile_(profile), token_(profile.HoldForReading(file, &state_, &why_)) {}
+  ~ProfileReadHold() { Release(); }
+  ProfileReadHold(const ProfileReadHold&) = delete;
+  ProfileReadHold& operator=(const ProfileReadHold&) = delete;
+
+  /// False when the file is there but cannot be read; why() then says why.
+  bool usable() const { return state_ != Profile::FileState::kUnusable; }
+  const std::string& why() const { return why_; }
+  void Release() {
+    profile_.ReleaseRead(token_);
+    token_ = nullptr;
+  }
+
+ private:
+  Profile& profile_;
+  Profile::FileState state_ = Profile::FileState::kReadable;
+  std::string why_;
+  void* token_;
 };
 
 /// Holds the update lock of a file for its lifetime (see Profile::LockUpdates).

@@ -42,6 +42,8 @@
 #define IDS_NAME_UNSTORABLE 1007
 #define IDS_CHARACTER_UNHELD 1008
 #define IDS_FORMAT_UNSTORABLE 1009
+#define IDS_LOAD_FAILED 1010
+#define IDS_SAVE_FAILED 1011
 #define IDS_MENU_HELP 2000
 
 /* Commands of the pattern dialog; each is also the string id of its toolbar label. */

@@ -219,8 +219,17 @@ NameProblem CheckPatternName(const char* name) {
 }
 
 bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* report) {
+  ProfileReadHold hold(file.profile(), file.Path());
+  if (!hold.usable()) {
+    if (report) report->problem = hold.why().empty() ? "it cannot be read" : hold.why();
+    return false;
+  }
   SectionRead read;
-  if (!ReadSection(file, &read)) return false;
+  if (!ReadSection(file, &read)) {
+    if (report) report->problem = "not enough memory";
+    return false;
+  }
+  hold.Release();
   if (report) *report = read.report;
   // The lines are split in the file's text, whose multibyte rules the text rules know, and
   // only then converted.
@@ -228,17 +237,33 @@ bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* rep
   const bool split =
       AppendSectionLines(read.loaded.get(), kPatternSectionRead, file.text(), stored);
   read.loaded.reset();
-  return AppendInStoreText(file.profile(), stored, table) && split;
+  if (AppendInStoreText(file.profile(), stored, table) && split) return true;
+  if (report) report->problem = "not enough memory";
+  return false;
 }
 
-bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
+bool SavePatterns(const SettingsFile& file, const PatternTable& table, std::string* why) {
+  auto fail = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
   // Lines past what a load reads never reached the table; they are kept after its pairs, so
   // that no stored pattern is lost by saving a table loaded from a large section. When they
-  // cannot all be read back (memory ran out, a section beyond 64 MiB), the section is left as
-  // it is rather than cut.
+  // cannot all be read back (the file cannot be read, memory ran out, a section beyond 64 MiB),
+  // the section is left as it is rather than cut.
   ProfileUpdateLock lock(file.profile(), file.Path());
   PatternTable beyond;
-  if (!ReadLinesBeyondLoad(file, beyond)) return true;
+  {
+    // Held for the read only: the platform's write may want the file to itself.
+    ProfileReadHold hold(file.profile(), file.Path());
+    if (!hold.usable()) {
+      if (why) *why = hold.why().empty() ? "it cannot be read" : hold.why();
+      return false;
+    }
+    if (!ReadLinesBeyondLoad(file, beyond)) {
+      return fail("its Patterns section is too large to be read back whole");
+    }
+  }
   // The section as deleting it and writing every pair in turn would leave it (names that match
   // without regard to case make one line: the first's place, the last's format), written in
   // one replacement of the file, so that no crash can leave half of it behind.
@@ -285,8 +310,13 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
     tableLines = lines.size();
     for (int32_t i = 0; i < beyond.GetCount(); ++i) put(beyond.GetName(i), beyond.GetFormat(i));
     if (lines.empty()) {
-      file.profile().WriteString(file.Path(), kPatterns, nullptr, nullptr);
-      return true;
+      if (file.profile().WriteString(file.Path(), kPatterns, nullptr, nullptr)) return true;
+      // A missing file has no section to delete: nothing is lost.
+      std::string unused;
+      if (file.profile().CheckFile(file.Path(), &unused) == Profile::FileState::kMissing) {
+        return true;
+      }
+      return fail("it could not be written");
     }
     std::string list;
     for (const auto& line : lines) {
@@ -296,9 +326,12 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table) {
       list += '\0';
     }
     list += '\0';
-    file.profile().WriteSection(file.Path(), kPatterns, list.c_str());
+    if (!file.profile().WriteSection(file.Path(), kPatterns, list.c_str())) {
+      return fail("it could not be written");
+    }
   } catch (const std::bad_alloc&) {
     // Memory ran out before anything was written: the section stays as it was.
+    return fail("not enough memory");
   }
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/text_rules.h"
@@ -60,14 +61,21 @@ struct LoadReport {
   size_t readLines = 0;      ///< lines of the section the load took (with or without '=')
   size_t sectionLines = 0;   ///< lines the section holds; more than readLines when it was cut
   size_t longestUnread = 0;  ///< bytes of the longest line left unread (0: none)
+  /// Why the load failed, in words: the file is there but could not be read (the system's
+  /// reason), or memory ran out. Empty after a load that succeeded.
+  std::string problem;
 };
 
 /// Appends the first 32000 bytes' worth of the Patterns section of `file` to `table`, names and
 /// formats in the store's text (Profile::ToStoreText). A line
 /// that the limit cut is not loaded; one that fits exactly is, since a read that fills the
 /// buffer is checked against a read with a larger one before anything is dropped. True when
-/// every line with an equals sign was appended. `report`, when given, tells what was left.
-/// The equals signs are found with the file's text rules.
+/// every line with an equals sign was appended. False, with nothing appended, when the file is
+/// there but cannot be read (a folder, no permission, held by another process with a share mode
+/// that refuses readers): the platform's reads would give an empty section, which is not what
+/// the file holds, so the load is no copy of it to write back. The file is held open for the
+/// load's reads (ProfileReadHold). `report`, when given, tells what was left and why a load
+/// failed. The equals signs are found with the file's text rules.
 bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* report = nullptr);
 
 /// Replaces the Patterns section of `file` with the pairs of `table`, in order (pairs whose
@@ -79,8 +87,10 @@ bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* rep
 /// all), whose format holds a line break, or that has a character the file cannot hold
 /// (SettingsFile::CanHold) is left out. An empty result removes the section. The whole save holds
 /// the file's update lock, so that no other process's update falls between its read and its write.
-/// Always true.
-bool SavePatterns(const SettingsFile& file, const PatternTable& table);
+/// False, with the cause in `why` when given, when nothing was written: the file is there but
+/// cannot be read (its lines beyond the load cannot be kept), memory ran out, or the write
+/// failed; the section is then as it was.
+bool SavePatterns(const SettingsFile& file, const PatternTable& table, std::string* why = nullptr);
 
 /// Writes one pattern into the Patterns section of `file`: an existing key of that name takes
 /// the new format in place, a new one goes to the end. False, writing nothing, when the name or

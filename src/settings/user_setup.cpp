@@ -150,24 +150,27 @@ SetupOutcome RunUserSetup(const Services& services, const char* settingsPath) {
   switch (services.files.CopyNewFile(samplePath.c_str(), settings)) {
     case FsResult::kDone:
       outcome.settings = SetupOutcome::Step::kCreated;
-      if (MergeNewPatterns(services, settings, updatePath.c_str()) == MergeResult::kFailed) {
+      if (MergeNewPatterns(services, settings, updatePath.c_str(), &outcome.settingsProblem) ==
+          MergeResult::kFailed) {
         outcome.settings = SetupOutcome::Step::kFailed;
         outcome.mergeFailed = true;
-        outcome.settingsProblem = "the new patterns of newpatterns.ini could not be written";
+      } else {
+        outcome.settingsProblem.clear();
       }
       break;
     case FsResult::kExists: {
       outcome.settings = SetupOutcome::Step::kExisted;
-      switch (MergeNewPatterns(services, settings, updatePath.c_str())) {
+      switch (MergeNewPatterns(services, settings, updatePath.c_str(), &outcome.settingsProblem)) {
         case MergeResult::kMerged:
           outcome.settings = SetupOutcome::Step::kMerged;
+          outcome.settingsProblem.clear();
           break;
         case MergeResult::kFailed:
           outcome.settings = SetupOutcome::Step::kFailed;
           outcome.mergeFailed = true;
-          outcome.settingsProblem = "the new patterns of newpatterns.ini could not be written";
           break;
         default:
+          outcome.settingsProblem.clear();
           break;
       }
       break;
@@ -256,18 +259,35 @@ bool CreateDirectoryChain(const Services& services, const char* path) {
   return true;
 }
 
-MergeResult MergeNewPatterns(const Services& services, const char* userFile,
-                             const char* updateFile) {
+MergeResult MergeNewPatterns(const Services& services, const char* userFile, const char* updateFile,
+                             std::string* why) {
+  auto unreadable = [why](const char* file, const std::string& reason) {
+    if (why) *why = std::string("cannot read ") + file + ": " + reason;
+    return MergeResult::kFailed;
+  };
   SettingsFile update(services, updateFile);
-  int32_t updateVersion = update.ReadVersion();
-  if (updateVersion < 0) return MergeResult::kUnchanged;
   PatternTable table;
-  if (!LoadPatterns(update, table)) return MergeResult::kUnchanged;
+  int32_t updateVersion;
+  {
+    ProfileReadHold hold(services.profile, updateFile);
+    if (!hold.usable()) return unreadable(updateFile, hold.why());
+    updateVersion = update.ReadVersion();
+    if (updateVersion < 0) return MergeResult::kUnchanged;
+    LoadReport report;
+    if (!LoadPatterns(update, table, &report)) return unreadable(updateFile, report.problem);
+  }
 
   ProfileUpdateLock lock(services.profile, userFile);
   SettingsFile user(services, userFile);
-  int32_t userVersion = user.ReadVersion();
+  int32_t userVersion;
+  {
+    // Released before the writes, which the platform may make exclusive.
+    ProfileReadHold hold(services.profile, userFile);
+    if (!hold.usable()) return unreadable(userFile, hold.why());
+    userVersion = user.ReadVersion();
+  }
   if (updateVersion == userVersion) return MergeResult::kUnchanged;
+  if (why) *why = "the new patterns of newpatterns.ini could not be written";
   char number[16];
   std::snprintf(number, sizeof number, "%d", static_cast<int>(updateVersion));
   if (!user.WriteVersion(number)) return MergeResult::kFailed;

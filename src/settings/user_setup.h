@@ -70,17 +70,21 @@ SetupOutcome RunUserRemoval(const Services& services);
 /// the services.
 bool CreateDirectoryChain(const Services& services, const char* path);
 
-/// What a merge did: kUnchanged (no usable update, or the versions are equal), kMerged (the
-/// user's Version and the newer patterns written), kFailed (a write of the user's file failed).
+/// What a merge did: kUnchanged (no update file, or the versions are equal), kMerged (the
+/// user's Version and the newer patterns written), kFailed (a write of the user's file failed,
+/// or one of the two files is there but cannot be read).
 enum class MergeResult { kUnchanged, kMerged, kFailed };
 
 /// Merges the patterns of `updateFile` newer than the user's Version into `userFile`, and sets
 /// the user's Version to the update's when they differ. Update keys whose name the file cannot
 /// hold (CheckPatternName) are skipped. The whole merge holds the update lock of the user's file
 /// (Profile::LockUpdates), so that merges run at once by several processes never lose one
-/// another's patterns. Works on the two files given; the process-wide settings path is never
-/// touched.
-MergeResult MergeNewPatterns(const Services& services, const char* userFile,
-                             const char* updateFile);
+/// another's patterns. A file that is there but cannot be read (held by another process with
+/// a share mode that refuses readers, say) would read as empty, the user's as one at no
+/// version that takes every update pattern over the user's own: the merge then writes nothing
+/// and fails, with the cause in `why` when given. Works on the two files given; the
+/// process-wide settings path is never touched.
+MergeResult MergeNewPatterns(const Services& services, const char* userFile, const char* updateFile,
+                             std::string* why = nullptr);
 
 }  // namespace listcraft

@@ -74,6 +74,10 @@ DialogThread::DialogThread(const char* settingsPath, const char* initialPattern,
   HWND shown = nullptr;
   WaitUntil([&]() {
     shown = FindThreadDialog(runThread_);
+    // A message box that the dialog shows as it opens is a dialog of the same thread too.
+    if (shown != nullptr && DialogDriver(shown).list() == nullptr) {
+      shown = FindThreadDialog(runThread_, shown);
+    }
     return shown != nullptr || ended_.load();
   });
   Attach(shown);

@@ -2,6 +2,7 @@
 // the layout after resizing, the minimum size, the stored position, and two dialogs at once.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -279,29 +280,33 @@ TEST(DialogWindow, TheMinimumTrackSizeIsTheTemplateSize) {
   EXPECT_GT(minimum.cx, 300);
 }
 
-TEST(DialogWindow, AStoredPositionOutsideTheWorkAreaIsCentredAndOneThatTouchesItIsKept) {
+TEST(DialogWindow, AStoredPositionThatCannotShowWholeIsCentredAndOneThatTouchesIsMovedInside) {
   RECT work{};
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
-  SIZE templateSize{};
-  for (const char* stored : {"", "WindowPos=00112233\r\n"}) {  // missing, damaged
-    SCOPED_TRACE(stored);
+  const Rect outside{work.right + 100, work.bottom + 100, work.right + 700, work.bottom + 500};
+  const Rect limits{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  const Rect larger{work.left, work.top, work.right + 1, work.bottom};
+  const struct {
+    const char* label;
+    const char* line;    // a General line as stored, or null
+    const Rect* stored;  // else a rectangle written with a valid checksum
+  } cases[] = {
+      {"missing", "", nullptr},
+      {"damaged", "WindowPos=00112233\r\n", nullptr},
+      {"wholly outside", nullptr, &outside},
+      {"the 32-bit limits", nullptr, &limits},
+      {"larger than the work area", nullptr, &larger},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     TempSettings settings(
-        (std::string("[General]\r\n") + stored + "[Patterns]\r\na=b\r\n").c_str());
+        (std::string("[General]\r\n") + (c.line ? c.line : "") + "[Patterns]\r\na=b\r\n").c_str());
+    if (c.stored) {
+      ASSERT_TRUE(SettingsFile(HostServices(nullptr), settings.path()).WriteWindowPos(*c.stored));
+    }
     DialogThread dialog(settings.path());
     ASSERT_TRUE(dialog.opened());
-    templateSize = MinTrackSize(dialog.window());
-    const Rect centred = CentreInWorkArea(Rect{work.left, work.top, work.right, work.bottom},
-                                          templateSize.cx, templateSize.cy);
-    const RECT expected{centred.left, centred.top, centred.right, centred.bottom};
-    EXPECT_TRUE(SameRect(WindowRect(dialog.window()), expected))
-        << Describe(WindowRect(dialog.window())) << " vs " << Describe(expected);
-  }
-  {
-    TempSettings settings(kSettings);
-    const Rect outside{work.right + 100, work.bottom + 100, work.right + 700, work.bottom + 500};
-    ASSERT_TRUE(SettingsFile(HostServices(nullptr), settings.path()).WriteWindowPos(outside));
-    DialogThread dialog(settings.path());
-    ASSERT_TRUE(dialog.opened());
+    const SIZE templateSize = MinTrackSize(dialog.window());
     const Rect centred = CentreInWorkArea(Rect{work.left, work.top, work.right, work.bottom},
                                           templateSize.cx, templateSize.cy);
     const RECT expected{centred.left, centred.top, centred.right, centred.bottom};
@@ -315,7 +320,7 @@ TEST(DialogWindow, AStoredPositionOutsideTheWorkAreaIsCentredAndOneThatTouchesIt
     ASSERT_TRUE(SettingsFile(HostServices(nullptr), settings.path()).WriteWindowPos(touching));
     DialogThread dialog(settings.path());
     ASSERT_TRUE(dialog.opened());
-    const RECT expected{touching.left, touching.top, touching.right, touching.bottom};
+    const RECT expected{work.left, touching.top, work.left + 700, touching.bottom};
     EXPECT_TRUE(SameRect(WindowRect(dialog.window()), expected))
         << Describe(WindowRect(dialog.window()));
     // Closing writes the window's rectangle back.
@@ -323,10 +328,10 @@ TEST(DialogWindow, AStoredPositionOutsideTheWorkAreaIsCentredAndOneThatTouchesIt
     ASSERT_TRUE(dialog.WaitForEnd());
     Rect saved{};
     ASSERT_TRUE(SettingsFile(HostServices(nullptr), settings.path()).ReadWindowPos(&saved));
-    EXPECT_EQ(saved.left, touching.left);
-    EXPECT_EQ(saved.top, touching.top);
-    EXPECT_EQ(saved.right, touching.right);
-    EXPECT_EQ(saved.bottom, touching.bottom);
+    EXPECT_EQ(saved.left, expected.left);
+    EXPECT_EQ(saved.top, expected.top);
+    EXPECT_EQ(saved.right, expected.right);
+    EXPECT_EQ(saved.bottom, expected.bottom);
   }
 }
 

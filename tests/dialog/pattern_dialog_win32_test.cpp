@@ -298,5 +298,120 @@ TEST(PatternDialog, AQuitMessageEndsTheRunWithoutAResult) {
   EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
 }
 
+// Another program holding the settings file with share mode 0 makes the platform's profile
+// reads answer as for an empty file. (The hold is taken here by a handle of the test itself: the
+// share check is the same for every handle of every process.)
+class HeldFile {
+ public:
+  explicit HeldFile(const char* path)
+      : handle_(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldFile() { Release(); }
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (held()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Waits for the dialog's message box, returns its text and closes it with OK.
+std::string DismissMessageBox(const DialogThread& dialog) {
+  HWND box = nullptr;
+  if (!WaitUntil([&]() { return (box = dialog.MessageBoxWindow()) != nullptr; })) return "";
+  const std::string text = WindowText(box) + ": " + MessageBoxText(box);
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  WaitUntil([&]() { return dialog.MessageBoxWindow() == nullptr; });
+  return text;
+}
+
+TEST(PatternDialog, AFileHeldExclusivelyAsItOpensIsAFailedLoadThatCopyNeverSavesOver) {
+  TempSettings settings(kSettings);
+  const std::string before = settings.Text();
+  HeldFile held(settings.path());
+  ASSERT_TRUE(held.held());
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  const std::string message = DismissMessageBox(dialog);
+  EXPECT_EQ(message.rfind("Listcraft: The patterns could not be read from the settings file " +
+                              std::string(settings.path()) + ": ",
+                          0),
+            0u)
+      << message;
+  EXPECT_NE(message.find("Copy will not save it over them."), std::string::npos) << message;
+  EXPECT_EQ(dialog.RowCount(), 0);
+  held.Release();  // the other program lets go before Copy
+  dialog.Command(kCopy);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
+  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%n%e\\r\\n");
+  EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");
+}
+
+TEST(PatternDialog, AFileHeldExclusivelyAtCopyIsLeftAsItWasAndTheDialogSaysSo) {
+  TempSettings settings(kSettings);
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  EXPECT_EQ(dialog.RowCount(), 4);
+  dialog.PressKey(dialog.list(), VK_DELETE);  // the selected row, beta
+  ASSERT_TRUE(WaitUntil([&]() { return dialog.RowCount() == 3; }));
+  HeldFile held(settings.path());
+  ASSERT_TRUE(held.held());
+  dialog.Command(kCopy);
+  const std::string message = DismissMessageBox(dialog);
+  EXPECT_EQ(message.rfind("Listcraft: The patterns could not be saved to the settings file " +
+                              std::string(settings.path()) + ": ",
+                          0),
+            0u)
+      << message;
+  ASSERT_TRUE(dialog.WaitForEnd());
+  held.Release();
+  EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
+  EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");
+}
+
+// A row the fill gave a stored text keeps it whole; what the user types, in either editor, is
+// held to 255 characters.
+TEST(PatternDialog, LongStoredRowsSurviveCopyWholeWhileEditsAreCutTo255Characters) {
+  const std::string longName = "Long" + std::string(296, 'n');
+  const std::string longFormat(1000, 'f');
+  const std::string content = std::string(kSettings) + longName + "=" + longFormat + "\r\n";
+  TempSettings settings(content.c_str());
+  DialogThread dialog(settings.path());
+  ASSERT_TRUE(dialog.opened());
+  ASSERT_EQ(dialog.RowCount(), 5);
+  const std::string typed(300, 't');
+  struct Edit {
+    UINT key;
+    bool nameEditor;
+  };
+  for (const Edit& edit : {Edit{VK_F3, false}, Edit{VK_F2, true}}) {
+    SCOPED_TRACE(edit.nameEditor ? "name" : "format");
+    ASSERT_TRUE(dialog.SelectRowNamed(edit.nameEditor ? "zeta" : "beta"));
+    dialog.PressKey(dialog.list(), edit.key);
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&]() {
+      return (editor = edit.nameEditor ? dialog.NameEditor() : dialog.CellEditor()) != nullptr;
+    }));
+    SetWindowTextA(editor, typed.c_str());
+    dialog.PressKey(editor, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&]() {
+      return (edit.nameEditor ? dialog.NameEditor() : dialog.CellEditor()) == nullptr;
+    }));
+    dialog.Flush();
+    EXPECT_EQ(dialog.MessageBoxWindow(), nullptr);
+  }
+  dialog.Command(kCopy);
+  ASSERT_TRUE(dialog.WaitForEnd());
+  EXPECT_EQ(settings.Read("Patterns", "beta"), typed.substr(0, 255));
+  EXPECT_EQ(settings.Read("Patterns", typed.substr(0, 255).c_str()), "%f\\r\\n");
+  const std::vector<std::string> lines = settings.Section("Patterns");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), longName + "=" + longFormat), lines.end());
+  EXPECT_EQ(lines.size(), 5u);
+}
+
 }  // namespace
 }  // namespace listcraft

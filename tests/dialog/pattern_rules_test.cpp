@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ TEST_F(PatternRulesTest, FillShowsSortedRowsAndCopyWritesThemBackInListOrder) {
   EXPECT_EQ(ListRows(), sorted);
   EXPECT_EQ(list_.autosizeCalls, 1);
 
+  EXPECT_FALSE(rules.ReportFailedLoad());
   EXPECT_TRUE(rules.SavePatternList());
   EXPECT_EQ(StoredPatterns(), sorted);
   EXPECT_TRUE(prompts_.messages.empty());
@@ -309,18 +311,28 @@ TEST_F(PatternRulesTest, SaveWritesTheMarkedRowsFormatWhereverTheRowMoved) {
   EXPECT_EQ(Stored("DefaultPattern"), kDefault);
 }
 
-TEST_F(PatternRulesTest, SaveCutsNamesAndFormatsTo255Characters) {
-  const std::string longName(300, 'n');
-  const std::string longFormat(300, 'f');
-  AddRows({{longName, longFormat}});
-  ToggleDefault(list_, 0);
-  list_.SelectAndFocus(0);
+// The 255-character limit is the editor's, for what the user types: rows the fill gave their
+// stored texts are written back as read, however long, and names that differ only after
+// character 255 stay two patterns. LastUsed and DefaultPattern are read back at most 255
+// characters long, so they are written so.
+TEST_F(PatternRulesTest, RowsTheUserDidNotEditAreSavedExactlyAsStored) {
+  const std::string stem(300, 'n');
+  const std::string longFormat(20000, 'f');
+  const Rows stored = {
+      {stem + "b", "%n"}, {stem + "a", longFormat}, {"Short", std::string(256, 'g')}};
+  WriteSettings({}, &stored);
   SettingsFile settings = Settings();
   PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  const Rows sorted = {stored[1], stored[0], stored[2]};
+  ASSERT_EQ(ListRows().size(), 3u);
+  list_.SelectAndFocus(0);
+  ToggleDefault(list_, 0);
   EXPECT_TRUE(rules.SavePatternList());
-  EXPECT_EQ(StoredPatterns(), (Rows{{longName.substr(0, 255), longFormat.substr(0, 255)}}));
+  EXPECT_EQ(StoredPatterns(), sorted);
   EXPECT_EQ(Stored("DefaultPattern"), longFormat.substr(0, 255));
-  EXPECT_EQ(Stored("LastUsed"), longName.substr(0, 255));
+  EXPECT_EQ(Stored("LastUsed"), stem.substr(0, 255));
+  EXPECT_TRUE(prompts_.messages.empty());
 }
 
 // A fill whose load runs out of memory after the first pattern.
@@ -329,8 +341,9 @@ class FailingLoadRules : public PatternRules {
   using PatternRules::PatternRules;
 
  protected:
-  bool LoadStoredPatterns(PatternTable& table) override {
+  bool LoadStoredPatterns(PatternTable& table, std::string* why) override {
     table.Add("Names", "%n");
+    *why = "not enough memory";
     return false;
   }
 };
@@ -348,6 +361,30 @@ TEST_F(PatternRulesTest, AListThatCouldNotBeLoadedIsNeverSavedOverTheStoredPatte
   EXPECT_EQ(StoredPatterns(), stored);
   EXPECT_EQ(Stored("DefaultPattern"), "%n");
   EXPECT_EQ(Stored("LastUsed"), "Full");
+  ASSERT_TRUE(rules.ReportFailedLoad());
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "The patterns could not be read from the settings file " + path_ +
+                ": not enough memory. The list shows none of them, and Copy will not save it "
+                "over them.");
+  EXPECT_EQ(prompts_.messages[0].caption, "Listcraft");
+}
+
+// A settings path that is there but is no readable file reads as an empty section through the
+// profile calls: the fill tells it from an empty file and says so.
+TEST_F(PatternRulesTest, AFileThatIsThereButCannotBeReadIsAFailedLoadThatSaysWhy) {
+  ASSERT_TRUE(std::filesystem::create_directory(path_));
+  SettingsFile settings = Settings();
+  PatternRules rules(list_, settings, prompts_, nullptr);
+  rules.FillPatternList();
+  EXPECT_TRUE(rules.loadFailed());
+  EXPECT_EQ(list_.GetCount(), 0);
+  ASSERT_TRUE(rules.ReportFailedLoad());
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_NE(prompts_.messages[0].text.find(path_ + ": it is a folder."), std::string::npos)
+      << prompts_.messages[0].text;
+  EXPECT_FALSE(rules.SavePatternList());
+  EXPECT_EQ(prompts_.messages.size(), 1u);  // nothing was tried, so nothing more to say
 }
 
 TEST_F(PatternRulesTest, NewNamesTakeTheFirstFreeNumberWithoutRegardToCase) {
@@ -566,7 +603,7 @@ TEST_F(Windows1252RulesTest, AnEditWithACharacterTheFileLacksIsRefusedNamingIt) 
   EXPECT_EQ(fake_.profile.writes, 0);
 }
 
-TEST_F(Windows1252RulesTest, ChosenAndSavedTextsAreCutTo255CharactersNotBytes) {
+TEST_F(Windows1252RulesTest, ChosenTextsAreCutTo255CharactersNotBytesAndRowsSavedWhole) {
   std::string e300;
   for (int i = 0; i < 300; ++i) e300 += "é";
   const std::string e255 = e300.substr(0, 2 * 255);
@@ -578,7 +615,8 @@ TEST_F(Windows1252RulesTest, ChosenAndSavedTextsAreCutTo255CharactersNotBytes) {
   EXPECT_EQ(std::string(rules.chosenPattern()), e255);
   EXPECT_TRUE(rules.SavePatternList());
   const std::string b255(255, '\xE9');
-  EXPECT_EQ(Bytes(), "[Patterns]\r\n" + b255 + "=" + b255 + "\r\n[General]\r\nLastUsed=" + b255 +
+  const std::string b300(300, '\xE9');
+  EXPECT_EQ(Bytes(), "[Patterns]\r\n" + b300 + "=" + b300 + "\r\n[General]\r\nLastUsed=" + b255 +
                          "\r\nDefaultPattern=" + b255 + "\r\n");
 }
 

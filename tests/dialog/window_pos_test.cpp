@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "dialog/window_pos.h"
 
 namespace listcraft {
@@ -56,13 +58,19 @@ TEST(CentreInWorkArea, CentresWithTruncatingHalvesAndKeepsInside) {
   }
 }
 
-TEST(RestoreWindowPos, StoredWhenItOverlapsElseCentred) {
+TEST(RestoreWindowPos, StoredWhenItFitsTheWorkAreaMovedInsideElseCentred) {
   const Rect window = {10, 10, 441, 261};  // the template's size, 431 x 251
   const Rect centred = {297, 244, 728, 495};
   const Rect inside = {50, 60, 600, 400};
   const Rect onePixel = {1023, 737, 1454, 988};
+  const Rect aboveLeft = {-200, -100, 300, 200};
   const Rect outside = {3000, 3000, 3431, 3251};
   const Rect small = {50, 60, 150, 100};
+  const Rect limits = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  const Rect tooWide = {0, 0, 1025, 300};
+  const Rect tooHigh = {10, -5, 500, 740};
+  const Rect inverted = {600, 400, 50, 60};
+  const Rect smallAtTheEdge = {1000, 10, 1010, 20};
   const struct {
     const char* label;
     const Rect* stored;
@@ -71,9 +79,26 @@ TEST(RestoreWindowPos, StoredWhenItOverlapsElseCentred) {
     Rect expected;
   } cases[] = {
       {"inside", &inside, &kWork, WindowPosChoice::kStored, inside},
-      {"one pixel in common is used as stored", &onePixel, &kWork, WindowPosChoice::kStored,
-       onePixel},
+      {"one pixel in common is moved inside",
+       &onePixel,
+       &kWork,
+       WindowPosChoice::kStored,
+       {593, 487, 1024, 738}},
+      {"out at the top-left is moved inside",
+       &aboveLeft,
+       &kWork,
+       WindowPosChoice::kStored,
+       {0, 0, 500, 300}},
       {"wholly outside", &outside, &kWork, WindowPosChoice::kCentred, centred},
+      {"the 32-bit limits", &limits, &kWork, WindowPosChoice::kCentred, centred},
+      {"wider than the work area", &tooWide, &kWork, WindowPosChoice::kCentred, centred},
+      {"higher than the work area", &tooHigh, &kWork, WindowPosChoice::kCentred, centred},
+      {"inverted", &inverted, &kWork, WindowPosChoice::kCentred, centred},
+      {"small at the right edge: enlarged, then moved inside",
+       &smallAtTheEdge,
+       &kWork,
+       WindowPosChoice::kStored,
+       {593, 10, 1024, 261}},
       {"unreadable value", nullptr, &kWork, WindowPosChoice::kCentred, centred},
       {"no work area", &inside, nullptr, WindowPosChoice::kAsIs, window},
       {"smaller than the minimum is enlarged",

@@ -258,7 +258,9 @@ TEST_F(PatternTableTest, NonWritableFileKeepsItsPatterns) {
   MakeReadOnly(File());
   PatternTable table;
   ASSERT_TRUE(table.Add("New", "%n"));
-  EXPECT_TRUE(SavePatterns(Settings(), table));
+  std::string why;
+  EXPECT_FALSE(SavePatterns(Settings(), table, &why));
+  EXPECT_EQ(why, "it could not be written");
   EXPECT_FALSE(WritePattern(Settings(), "Other", "%f"));
   EXPECT_EQ(ReadBytes(File()), before);
   EXPECT_EQ(Load(), (Pairs{{"Full paths", "%f\\r\\n"}}));

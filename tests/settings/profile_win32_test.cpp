@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
+#include "settings/user_setup.h"
 #include "settings_test_support.h"
 
 namespace listcraft {
@@ -46,6 +47,55 @@ TEST(ProfileWin32, TheUpdateLockSerialisesReadModifyWrites) {
   }
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(profile.GetInt(file.c_str(), "General", "Counter", -1), kThreads * kEach);
+}
+
+// Another program holding a file with share mode 0 makes the profile calls answer as for an
+// empty file. The store tells the two apart: such a file is no load, is never saved over from
+// one, and no merge reads it as a user at no version. (The hold is a handle of the test itself:
+// the share check is the same for every handle of every process.)
+TEST(ProfileWin32, AFileHeldExclusivelyIsNeitherLoadedNorSavedOverNorMergedInto) {
+  TempFolder folder;
+  const std::string user = folder.Path("Lstcraft.ini");
+  const std::string update = folder.Path("newpatterns.ini");
+  const std::string userText = "[General]\r\nVersion=2\r\n[Patterns]\r\nMine=%n\r\n";
+  WriteBytes(user, userText);
+  WriteBytes(update, "[General]\r\nVersion=3\r\n[Patterns]\r\n1Mine=%f\r\n3New=%s\r\n");
+  const Services services = HostUtf8Services(nullptr);
+  const SettingsFile settings(services, user.c_str());
+  auto hold = [](const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE held = hold(user);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  PatternTable table;
+  LoadReport report;
+  EXPECT_FALSE(LoadPatterns(settings, table, &report));
+  EXPECT_EQ(table.GetCount(), 0);
+  EXPECT_FALSE(report.problem.empty());
+  ASSERT_TRUE(table.Add("Other", "%f"));
+  std::string why;
+  EXPECT_FALSE(SavePatterns(settings, table, &why));
+  EXPECT_EQ(why, report.problem);
+  EXPECT_EQ(MergeNewPatterns(services, user.c_str(), update.c_str(), &why), MergeResult::kFailed);
+  EXPECT_EQ(why.rfind("cannot read " + user + ": ", 0), 0u) << why;
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(user), userText);
+
+  held = hold(update);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(MergeNewPatterns(services, user.c_str(), update.c_str(), &why), MergeResult::kFailed);
+  EXPECT_EQ(why.rfind("cannot read " + update + ": ", 0), 0u) << why;
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(user), userText);
+
+  // Let go, the same merge takes only the newer pattern, and the user's own stays.
+  EXPECT_EQ(MergeNewPatterns(services, user.c_str(), update.c_str(), &why), MergeResult::kMerged);
+  table.Clear();
+  ASSERT_TRUE(LoadPatterns(settings, table));
+  ASSERT_EQ(table.GetCount(), 2);
+  EXPECT_STREQ(table.GetFormat(0), "%n");
+  EXPECT_STREQ(table.GetName(1), "New");
 }
 
 TEST(ProfileWin32, CheckFileTellsAFolderFromAMissingFile) {

@@ -23,6 +23,8 @@ constexpr int kLabelBuffer = 40;  // 39 characters and the second NUL of the too
 constexpr size_t kPreviewBuffer = 4096;
 // The longest string of the string table that the dialog loads, in UTF-16 units.
 constexpr int kStringUnits = 1024;
+// Posted at the end of the initialisation when the fill could not load the patterns.
+constexpr UINT kReportFailedLoad = WM_APP + 0x1E;
 
 }  // namespace
 
@@ -50,6 +52,7 @@ const MessageEntry<PatternDialog> PatternDialog::kMessages[] = {
     {WM_GETMINMAXINFO, &PatternDialog::OnGetMinMaxInfo},
     {WM_DESTROY, &PatternDialog::OnDestroy},
     {kCellTextChanged, &PatternDialog::OnCellTextChanged},
+    {kReportFailedLoad, &PatternDialog::OnReportFailedLoad},
 };
 
 PatternDialog::PatternDialog(HINSTANCE instance, const char* initialPattern,
@@ -143,6 +146,8 @@ bool PatternDialog::OnInitDialog(WPARAM, LPARAM, LRESULT* answer) {
   EnableButton(ID_CMD_COPY, false);
   RestoreWindowPos();
   rules_.FillPatternList();
+  // Said once the window shows, which it does only after this message.
+  if (rules_.loadFailed()) PostMessageW(window_, kReportFailedLoad, 0, 0);
   ShowPreviewOfSelectedRow();
   EnableButton(ID_CMD_HELP, BuildHelpPath());
   *answer = TRUE;
@@ -244,6 +249,12 @@ void PatternDialog::ShowPreviewOfSelectedRow() {
   const int row = list_.rows().GetNextSelected(-1);
   if (row >= 0) list_.rows().GetCellText(row, kFormatColumn, format, sizeof format);
   ShowPreview(row >= 0 ? format : nullptr);
+}
+
+bool PatternDialog::OnReportFailedLoad(WPARAM, LPARAM, LRESULT* answer) {
+  rules_.ReportFailedLoad();
+  *answer = 0;
+  return true;
 }
 
 bool PatternDialog::OnCellTextChanged(WPARAM wParam, LPARAM lParam, LRESULT* answer) {

@@ -86,6 +86,7 @@ class PatternDialog {
   bool OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   bool OnDestroy(WPARAM wParam, LPARAM lParam, LRESULT* answer);
   bool OnCellTextChanged(WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  bool OnReportFailedLoad(WPARAM wParam, LPARAM lParam, LRESULT* answer);
 
   void SetUpLink();
   void CreateToolbar();

@@ -77,6 +77,9 @@ bool PatternDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
       if (!running_) return true;
       const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
       std::unique_ptr<char[]> text = Utf8FromWide(info->item.pszText);
+      // What the user typed is held to the 255 characters of a name or pattern; the rows that
+      // the fill gave their stored texts keep them whole until the user edits them.
+      if (text != nullptr) CutToPatternLength(text.get());
       // Without memory for its UTF-8 form an edit is dropped, as a cancelled one is.
       bool accepted = false;
       if (info->item.pszText == nullptr || text != nullptr) {
@@ -84,7 +87,13 @@ bool PatternDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* answer) {
         accepted = rules_.ValidatePatternName(info->item.iItem, info->item.iSubItem, text.get());
         list_.rows().SetEndingEdit(false);
       }
-      if (accepted) ReflectToChild(window_, WM_NOTIFY, wParam, lParam, answer);
+      if (accepted) {
+        NMLVDISPINFOW held = *info;
+        WideText typed(text.get());
+        if (text != nullptr)
+          held.item.pszText = typed.ok() ? const_cast<wchar_t*>(typed.get()) : nullptr;
+        ReflectToChild(window_, WM_NOTIFY, wParam, reinterpret_cast<LPARAM>(&held), answer);
+      }
       *answer = 0;
       // A refused or cancelled edit leaves the row as it was.
       ShowPreviewOfSelectedRow();

@@ -111,6 +111,29 @@ class Win32Profile : public Profile {
     return FileState::kReadable;
   }
 
+  // A handle that shares reading, writing and deletion leaves every other reader and writer
+  // alone and only refuses an opener that wants the file to itself.
+  void* HoldForReading(const char* file, FileState* state, std::string* why) override {
+    *state = CheckFile(file, why);
+    if (*state != FileState::kReadable) return nullptr;
+    HANDLE handle =
+        CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      *state = FileState::kMissing;
+    } else {
+      *state = FileState::kUnusable;
+      *why = ErrorText(error);
+    }
+    return nullptr;
+  }
+
+  void ReleaseRead(void* token) override {
+    if (token) CloseHandle(static_cast<HANDLE>(token));
+  }
+
  private:
   static std::string ErrorText(DWORD error) {
     char text[256] = "";

@@ -12,6 +12,7 @@
 #include "engine/file_entry.h"
 #include "engine/pattern.h"
 #include "platform/text.h"
+#include "platform/unicode.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
 #include "settings/user_setup.h"
@@ -30,6 +31,18 @@ std::string StoredPattern(const char* text) {
   CutToPatternLength(&pattern[0]);
   pattern.resize(std::strlen(pattern.c_str()));
   return pattern;
+}
+
+// Bytes of a name that a message quotes.
+constexpr size_t kQuotedNameBytes = 1024;
+
+// `name` in quotes for a message: whole when it is at most kQuotedNameBytes long, else its start
+// (cut on a character boundary) and its length, so that a line of 100 MB on standard input gives
+// a line of a message, not 100 MB of one.
+std::string QuotedName(const char* name, size_t length) {
+  if (length <= kQuotedNameBytes) return "'" + std::string(name, length) + "'";
+  return "'" + std::string(name, Utf8Prefix(name, length, kQuotedNameBytes)) + "...' (" +
+         std::to_string(length) + " bytes)";
 }
 
 class Command {
@@ -350,7 +363,8 @@ class Command {
       } else {
         std::string path;
         if (!MakeAbsolute(name, &path)) {
-          *c_.err << "listcraft: cannot make an absolute path of '" << name << "'\n";
+          *c_.err << "listcraft: cannot make an absolute path of " + QuotedName(name, length) +
+                         "\n";
           ok = false;
           continue;
         }
@@ -362,10 +376,10 @@ class Command {
       const char* path = PathOf(i);
       if (!IsWithinNameLimit(c_.services.pathStyle, path, length)) {
         // Refused rather than cut into the name of another file.
-        *c_.err << "listcraft: '" << name << "' is longer than "
-                << (posix ? std::to_string(kMaxPosixNameBytes) + " bytes"
-                          : std::to_string(kMaxWindowsNameUnits) + " characters")
-                << "\n";
+        *c_.err << "listcraft: " + QuotedName(name, names_.Length(i)) + " is longer than " +
+                       (posix ? std::to_string(kMaxPosixNameBytes) + " bytes"
+                              : std::to_string(kMaxWindowsNameUnits) + " characters") +
+                       "\n";
         ok = false;
       }
     }
@@ -414,7 +428,7 @@ class Command {
     bool named = false;
     for (size_t i = 0; i < names_.Count() && !clipboardRefused; ++i) {
       if (c_.engine.files.GetAttributes(PathOf(i)) == kInvalidFileAttributes) {
-        *c_.err << "listcraft: cannot find '" << names_.Name(i) << "'\n";
+        *c_.err << "listcraft: cannot find " + QuotedName(names_.Name(i), names_.Length(i)) + "\n";
         named = true;
       }
     }

@@ -151,11 +151,16 @@ void WriteFileUri(PathStyle style, const char* path, size_t rootLength, TextWrit
 size_t CommonFolderLength(PathStyle style, TextRules& text, const FileEntry* entries,
                           size_t count) {
   if (count == 0) return 0;
-  const char* first = entries[0].GetPath();
+  // Extended-length paths are compared in their usual form, which %r writes from.
+  const UsualPath firstUsual(style, entries[0].GetPath());
+  if (!firstUsual.ok()) return 0;
+  const char* first = firstUsual.get();
   const size_t root = PathRootLength(style, text, first);
   size_t common = ParentLength(style, text, first);
   for (size_t i = 1; i < count && common; ++i) {
-    const char* path = entries[i].GetPath();
+    const UsualPath usual(style, entries[i].GetPath());
+    if (!usual.ok()) return 0;
+    const char* path = usual.get();
     size_t parent = ParentLength(style, text, path);
     size_t limit = parent < common ? parent : common;
     size_t same = 0;

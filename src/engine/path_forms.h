@@ -39,14 +39,16 @@ void WriteUnixForm(PathStyle style, const char* path, size_t rootLength, UnixLay
 /// '/' and the drive's ':'; a POSIX path's bytes are taken as the file system holds them.
 void WriteFileUri(PathStyle style, const char* path, size_t rootLength, TextWriter& out);
 
-/// The number of leading characters that every path of `entries` shares as its common folder,
+/// The number of leading characters that the usual form (UsualPath) of every path of `entries`
+/// shares as its common folder,
 /// the deepest folder that holds every one of them, with its trailing separator: for
 /// C:\Docs\a.txt and C:\Docs\Sub\b.txt the 8 characters of "C:\Docs\". 0 when there is none
 /// (two drives, a root among the names, no entries). Windows-style paths compare ASCII letters in
 /// any case and '\' the same as '/'. Reads only the paths, never the file system.
 size_t CommonFolderLength(PathStyle style, TextRules& text, const FileEntry* entries, size_t count);
 
-/// `path` behind its first `commonLength` characters (the whole path for 0, or when it is not
+/// `path` (in its usual form, as CommonFolderLength measured it) behind its first `commonLength`
+/// characters (the whole path for 0, or when it is not
 /// longer), with the style's own separator.
 void WriteRelativePath(PathStyle style, const char* path, size_t commonLength, TextWriter& out,
                        bool doubling);

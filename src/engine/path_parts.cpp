@@ -1,6 +1,7 @@
 #include "engine/path_parts.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/text.h"
 
@@ -17,6 +18,26 @@ void CopyPart(const char* begin, const char* end, char* out) {
 }
 
 }  // namespace
+
+UsualPath::UsualPath(PathStyle style, const char* path) : path_(path) {
+  if (style != PathStyle::kWindows || !path || std::strncmp(path, "\\\\?\\", 4) != 0) return;
+  const char* rest = path + 4;
+  if (rest[0] && rest[1] == ':' && ((rest[0] | 0x20) >= 'a' && (rest[0] | 0x20) <= 'z')) {
+    path_ = rest;
+    return;
+  }
+  // Each test fails at a NUL, so nothing past the path's end is read.
+  if ((rest[0] | 0x20) == 'u' && (rest[1] | 0x20) == 'n' && (rest[2] | 0x20) == 'c' &&
+      rest[3] == '\\') {
+    // "\\?\UNC\server..." is "\\server...": the second separator is in the path already.
+    const size_t length = std::strlen(rest + 3);
+    copy_.reset(new (std::nothrow) char[length + 2]);
+    path_ = copy_.get();
+    if (!copy_) return;
+    copy_[0] = '\\';
+    std::memcpy(copy_.get() + 1, rest + 3, length + 1);
+  }
+}
 
 size_t PathRootLength(PathStyle style, TextRules& text, const char* path) {
   if (style != PathStyle::kWindows) return 0;
@@ -41,13 +62,15 @@ bool DecomposePath(const Services& services, const char* path, char* root, char*
     attributes = services.files.GetAttributes(path);
     if (attributes == kInvalidFileAttributes) return false;
   }
-  DecomposePathWithAttributes(services, path, attributes, root, directory, name, extension);
-  return true;
+  return DecomposePathWithAttributes(services, path, attributes, root, directory, name, extension);
 }
 
-void DecomposePathWithAttributes(const Services& services, const char* path, uint32_t attributes,
+bool DecomposePathWithAttributes(const Services& services, const char* path, uint32_t attributes,
                                  char* root, char* directory, char* name, char* extension) {
   const PathStyle style = services.pathStyle;
+  const UsualPath usual(style, path);
+  if (!usual.ok()) return false;
+  path = usual.get();
   size_t length = std::strlen(path);
   size_t r = PathRootLength(style, services.text, path);
   CopyPart(path, path + r, root);
@@ -72,6 +95,7 @@ void DecomposePathWithAttributes(const Services& services, const char* path, uin
     CopyPart(dot, end, extension);
   }
   if (directory) NormalizeDirectory(style, rest, directory, kMaxNameBytes, nameStart);
+  return true;
 }
 
 bool NormalizeDirectory(PathStyle style, const char* source, char* out, size_t capacity,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "platform/os_types.h"
 #include "platform/path_style.h"
@@ -18,21 +19,39 @@ struct PathParts {
   char extension[kMaxNameBytes];  // from the last '.' of the last component, unless it starts it
 };
 
+/// The usual form of a path, which every code but the full path's writes from: in the Windows
+/// style an extended-length path "\\?\C:\..." is the drive path "C:\..." and
+/// "\\?\UNC\server\share\..." the network path "\\server\share\..."; any other path
+/// (every POSIX path) is its own usual form. Only a network path is copied; ok() is false when
+/// memory for that copy ran out.
+class UsualPath {
+ public:
+  UsualPath(PathStyle style, const char* path);
+  bool ok() const { return path_ != nullptr; }
+  const char* get() const { return path_; }
+
+ private:
+  std::unique_ptr<char[]> copy_;
+  const char* path_;
+};
+
 /// Length of the drive ("C:") or network root ("\\server\share") at the start of `path` in the
 /// Windows style; always 0 in the POSIX style.
 size_t PathRootLength(PathStyle style, TextRules& text, const char* path);
 
-/// Splits `path`, writing only the outputs that are not null (each has room for kMaxNameBytes
-/// bytes). With `checkAttributes`, asks the file system first and fails, touching no output, when
-/// the attributes cannot be read; a directory then has an empty name and extension. Without it the
-/// path is taken for a file and the call always succeeds. Bytes are taken one at a time: the
-/// separators, '.' and ':' are ASCII, which no byte of a UTF-8 character can be taken for.
+/// Splits the usual form of `path` (UsualPath), writing only the outputs that are not null (each
+/// has room for kMaxNameBytes bytes). With `checkAttributes`, asks the file system first (about
+/// `path` as given) and fails, touching no output, when the attributes cannot be read; a
+/// directory then has an empty name and extension. Without it the path is taken for a file and
+/// the call succeeds unless memory for its usual form ran out. Bytes are taken one at a time:
+/// the separators, '.' and ':' are ASCII, which no byte of a UTF-8 character can be taken for.
 bool DecomposePath(const Services& services, const char* path, char* root, char* directory,
                    char* name, char* extension, bool checkAttributes);
 
 /// Splits `path` as DecomposePath does for a path whose attribute bits are `attributes` (a
-/// directory has an empty name and extension), without asking the file system.
-void DecomposePathWithAttributes(const Services& services, const char* path, uint32_t attributes,
+/// directory has an empty name and extension), without asking the file system; fails only when
+/// memory for the usual form ran out.
+bool DecomposePathWithAttributes(const Services& services, const char* path, uint32_t attributes,
                                  char* root, char* directory, char* name, char* extension);
 
 /// Same, into a PathParts.

@@ -106,20 +106,22 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
   // Most patterns are a few codes of the whole path: the split into parts (and its copies) is
   // made only for a pattern that writes one of them, its directory part only when that is
   // written or a directory's name is taken from it.
+  // The codes but %f and %q write from the usual form of an extended-length path.
+  const UsualPath usual(style, entry.GetPath());
+  if (!usual.ok()) return false;
   PathParts parts;
   size_t rootLength = 0;
   if (codes.HasAny(kPartCodes)) {
     const bool directory = codes.HasAny(kDirectoryCodes) ||
                            (codes.HasAny(kNameCodes) && (attributes & kFileAttributeDirectory));
-    DecomposePathWithAttributes(services, entry.GetPath(), attributes, parts.root,
+    DecomposePathWithAttributes(services, usual.get(), attributes, parts.root,
                                 directory ? parts.directory : nullptr, parts.name, parts.extension);
     if (!directory) parts.directory[0] = '\0';
     rootLength = std::strlen(parts.root);
   } else {
     parts.root[0] = parts.directory[0] = parts.name[0] = parts.extension[0] = '\0';
-    if (codes.HasAny(kRootLengthCodes)) {
-      rootLength = PathRootLength(style, services.text, entry.GetPath());
-    }
+    if (codes.HasAny(kRootLengthCodes))
+      rootLength = PathRootLength(style, services.text, usual.get());
   }
   ListPlace alone{1, 1, 0};
   if (!place) {
@@ -203,14 +205,14 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
         break;
       case 'w':
       case 'm':
-        WriteUnixForm(style, entry.GetPath(), rootLength,
+        WriteUnixForm(style, usual.get(), rootLength,
                       *p == 'w' ? UnixLayer::kWsl : UnixLayer::kMsys, writer, doubling);
         break;
       case 'U':
-        WriteFileUri(style, entry.GetPath(), rootLength, writer);
+        WriteFileUri(style, usual.get(), rootLength, writer);
         break;
       case 'r':
-        WriteRelativePath(style, entry.GetPath(), place->commonFolderLength, writer, doubling);
+        WriteRelativePath(style, usual.get(), place->commonFolderLength, writer, doubling);
         break;
       case 'i':
       case 'N': {

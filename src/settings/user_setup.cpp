@@ -209,8 +209,17 @@ SetupOutcome RunUserRemoval(const Services& services) {
   if (length == 0 || length >= kMaxPath - 1) return outcome;
   std::strcat(entry, name);
   outcome.sendToEntry = entry;
-  outcome.sendTo = services.files.RemoveFile(entry) ? SetupOutcome::Step::kRemoved
-                                                    : SetupOutcome::Step::kSkipped;
+  bool removed = services.files.RemoveFile(entry);
+  const uint32_t attributes =
+      removed ? kInvalidFileAttributes : services.files.GetAttributes(entry);
+  if (attributes != kInvalidFileAttributes && (attributes & kFileAttributeReadOnly) != 0 &&
+      services.files.SetAttributes(entry, attributes & ~kFileAttributeReadOnly)) {
+    // The platform deletes no read-only file; the set-up clears the same attribute on the
+    // settings file. An entry that still cannot go keeps the attribute it had.
+    removed = services.files.RemoveFile(entry);
+    if (!removed) services.files.SetAttributes(entry, attributes);
+  }
+  outcome.sendTo = removed ? SetupOutcome::Step::kRemoved : SetupOutcome::Step::kSkipped;
   return outcome;
 }
 

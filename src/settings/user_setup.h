@@ -58,7 +58,8 @@ ShippedFiles FindShippedFiles(const Services& services);
 /// settings file is `settingsPath`; the shipped files (FindShippedFiles) and the module's strings
 /// are those of the services' module.
 SetupOutcome RunUserSetup(const Services& services, const char* settingsPath);
-/// Deletes the SendTo entry; the settings file and its folders stay.
+/// Deletes the SendTo entry, a read-only one too (its attribute cleared first); the settings
+/// file and its folders stay.
 SetupOutcome RunUserRemoval(const Services& services);
 
 /// Creates `path` with every missing parent, one directory per separator ('\' in the Windows

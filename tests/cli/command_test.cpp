@@ -340,6 +340,30 @@ TEST_F(ListcraftCommandTest, FailuresWriteNothingAndLeaveTheClipboard) {
   }
 }
 
+// A message quotes a long name by its start and its length: a line of 1 MB on standard input
+// gives a line of a message, whether it is too long for the platform or only not there.
+TEST_F(ListcraftCommandTest, AMessageCutsALongNameItQuotes) {
+  // A character across byte 1024 is left out whole.
+  const std::string huge = std::string(1023, 'h') + "\xE6\x97\xA5" + std::string(998974, 'h');
+  const std::string missing = Expand("{root}{sep}") + std::string(150, 'm') + "\xE6\x97\xA5";
+  const struct {
+    std::string line;
+    std::string says;
+  } cases[] = {
+      {huge, "'" + std::string(1023, 'h') + "...' (1000000 bytes) is longer than"},
+      // Quoted whole: no more than 1024 bytes.
+      {missing, "cannot find '" + missing + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says.substr(0, 40));
+    err_.str("");
+    EXPECT_EQ(Run({"--settings", "{root}{sep}settings.ini", "-o", "-"}, c.line + "\n"),
+              kExitFailed);
+    EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str().substr(0, 600);
+    EXPECT_LT(err_.str().size(), 1200u);
+  }
+}
+
 TEST_F(ListcraftCommandTest, EmptyDefaultPatternIsAFailure) {
   EXPECT_EQ(Run({"--settings", "{root}{sep}empty-default.ini", "-o", "{root}{sep}a.txt"}),
             kExitFailed);

@@ -50,6 +50,11 @@ const CommonCase kCommonCases[] = {
     {PathStyle::kPosix, {"/"}, 0},
     {PathStyle::kPosix, {R"(/x\y/a)", R"(/x\y/b)"}, 5},
     {PathStyle::kPosix, {R"(/x\y)", R"(/x\z)"}, 1},
+    // Extended-length paths are measured in their usual form, with or against plain ones.
+    {PathStyle::kWindows, {R"(\\?\C:\Docs\a.txt)", R"(\\?\C:\Docs\Sub\b.txt)"}, 8},
+    {PathStyle::kWindows, {R"(\\?\C:\Docs\a.txt)", R"(C:\Docs\b.txt)"}, 8},
+    {PathStyle::kWindows, {R"(\\?\UNC\server\share\dir\a)", R"(\\server\share\dir\b)"}, 19},
+    {PathStyle::kPosix, {R"(\\?\C:\Docs\a.txt)", R"(\\?\C:\Docs\b.txt)"}, 0},
 };
 
 TEST(CommonFolderLength, Cases) {

@@ -307,6 +307,41 @@ TEST_F(ExpandPatternTest, PathFormAndListCodes) {
   }
 }
 
+// An extended-length path is its drive or network path for every code but %f (and %q, which
+// quotes the full path as given).
+TEST_F(ExpandPatternTest, ExtendedLengthPathsAreTheirUsualFormButInTheFullPath) {
+  const char kCodes[] = "%f|%q|%d|%D|%u|%p|%P|%n%e|%U|%w|%m|%r";
+  const struct {
+    const char* path;
+    bool folder;
+    const char* out;
+  } cases[] = {
+      {R"(\\?\C:\Docs\a b.txt)", false,
+       R"(\\?\C:\Docs\a b.txt|"\\?\C:\Docs\a b.txt"|C|C:||\Docs\|/Docs/|a b.txt|)"
+       R"(file:///C:/Docs/a%20b.txt|/mnt/c/Docs/a b.txt|/c/Docs/a b.txt|a b.txt)"},
+      {R"(\\?\UNC\server\share\dir\a.txt)", false,
+       R"(\\?\UNC\server\share\dir\a.txt|\\?\UNC\server\share\dir\a.txt||\\server\share|)"
+       R"(\\server\share|\dir\|/dir/|a.txt|file://server/share/dir/a.txt|)"
+       R"(//server/share/dir/a.txt|//server/share/dir/a.txt|a.txt)"},
+      {R"(\\?\unc\server\share\a.txt)", false,
+       R"(\\?\unc\server\share\a.txt|\\?\unc\server\share\a.txt||\\server\share|)"
+       R"(\\server\share|\|/|a.txt|file://server/share/a.txt|//server/share/a.txt|)"
+       R"(//server/share/a.txt|a.txt)"},
+      {R"(\\?\D:\Sub.d)", true,
+       R"(\\?\D:\Sub.d|\\?\D:\Sub.d|D|D:||\Sub.d|/Sub.d|Sub.d|file:///D:/Sub.d|)"
+       R"(/mnt/d/Sub.d|/d/Sub.d|Sub.d)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.folder) {
+      fake_.files.AddDirectory(c.path);
+    } else {
+      fake_.files.AddFile(c.path);
+    }
+    EXPECT_EQ(Expand(kCodes, c.path), c.out);
+  }
+}
+
 // Expands `pattern` for `path` standing at `place`.
 std::string ExpandAt(const Services& services, const char* pattern, const char* path,
                      const ListPlace& place) {

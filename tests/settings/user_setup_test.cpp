@@ -338,14 +338,21 @@ TEST_F(UserSetupTest, AMergeThatCannotWriteIsAFailure) {
   EXPECT_EQ(RunSetup().settings, SetupOutcome::Step::kExisted);
 }
 
-TEST_F(UserSetupTest, RemovalDeletesOnlyTheSendToEntry) {
-  RunSetup();
-  SetupOutcome removed = RunUserRemoval(fake_.services);
-  EXPECT_EQ(removed.sendTo, SetupOutcome::Step::kRemoved);
-  EXPECT_FALSE(files_.Exists(kSendToEntry));
-  EXPECT_TRUE(files_.Exists(kUserFile));
-  EXPECT_EQ(RunUserRemoval(fake_.services).sendTo, SetupOutcome::Step::kSkipped);
-  EXPECT_TRUE(files_.Exists(kUserFile));
+TEST_F(UserSetupTest, RemovalDeletesOnlyTheSendToEntryReadOnlyOrNot) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    RunSetup();
+    if (readOnly) {
+      ASSERT_TRUE(files_.SetAttributes(kSendToEntry, kFileAttributeReadOnly));
+      ASSERT_FALSE(files_.RemoveFile(kSendToEntry));  // the fake refuses as the platform does
+    }
+    SetupOutcome removed = RunUserRemoval(fake_.services);
+    EXPECT_EQ(removed.sendTo, SetupOutcome::Step::kRemoved);
+    EXPECT_FALSE(files_.Exists(kSendToEntry));
+    EXPECT_TRUE(files_.Exists(kUserFile));
+    EXPECT_EQ(RunUserRemoval(fake_.services).sendTo, SetupOutcome::Step::kSkipped);
+    EXPECT_TRUE(files_.Exists(kUserFile));
+  }
 }
 
 // CreateDirectoryChain on Windows paths, against the fake.
@@ -466,6 +473,8 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   RunUserSetup(services, settingsPath);
   EXPECT_EQ(host.files.GetAttributes(first.settingsFile.c_str()) & kFileAttributeReadOnly, 0u);
 
+  // A read-only entry goes too (Windows deletes no read-only file).
+  MakeReadOnly(path("sendto/Copy Names to clip.Listcraft"));
   EXPECT_EQ(RunUserRemoval(services).sendTo, SetupOutcome::Step::kRemoved);
   EXPECT_FALSE(fs::exists(path("sendto/Copy Names to clip.Listcraft")));
   EXPECT_TRUE(fs::exists(first.settingsFile));

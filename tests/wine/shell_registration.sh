@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Registering LSTCRAFT.dll with the platform's tool writes exactly its entries (also the second
 # time): the shell extension's and, beside them, the Windows 11 command's class; it runs the
-# per-user set-up, and unregistering removes its entries but keeps the shared
-# keys and other handlers; a module path with an apostrophe, or in a folder named outside the
-# ANSI code page, is registered as it is.
+# per-user set-up, and unregistering removes its entries but keeps the shared keys and other
+# handlers (a read-only Send To entry goes too); registrations run four at once each succeed; a
+# module path with an apostrophe, or in a folder named outside the ANSI code page, is
+# registered as it is.
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
@@ -69,7 +70,24 @@ diff <(dump_entries) <({ expected_entries "$module"; echo approved; } | sort) ||
 [ -f "$SENDTO_ENTRY" ] || fail "no SendTo entry after registration"
 [ -f "$SETTINGS" ] || fail "no settings file after registration"
 
-echo "unregistering"
+echo "four registrations at once, six times over, one of them an unregistration"
+for round in 1 2 3 4 5 6; do
+  pids=()
+  for flag in "" "" "" /u; do
+    # shellcheck disable=SC2086  # the empty flag is no argument
+    wine_regsvr32 $flag /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || fail "round $round: a registration run at once with others failed"
+  done
+done
+wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 after the rounds failed"
+diff <(dump_entries) <({ expected_entries "$module"; echo approved; } | sort) ||
+  fail "registry entries differ after the rounds"
+
+echo "unregistering, with a read-only Send To entry"
+chmod a-w "$SENDTO_ENTRY"
 wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering failed"
 [ -z "$(dump_entries)" ] || fail "entries left after unregistering: $(dump_entries)"
 host regdump 'HKCR\*\shellex\ContextMenuHandlers' 'HKCR\Directory\shellex\ContextMenuHandlers' "$approved"
@@ -112,6 +130,7 @@ LC_ALL=C.UTF-8 wine_regsvr32 /u /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2
 echo "the set-up entry points through rundll32"
 "$WINE64" rundll32 "$BIN/LSTCRAFT.dll",CreateUserSettings >/dev/null 2>&1 || true
 [ -f "$SENDTO_ENTRY" ] || fail "CreateUserSettings made no SendTo entry"
+chmod a-w "$SENDTO_ENTRY"
 "$WINE64" rundll32 "$BIN/LSTCRAFT.dll",RemoveUserSettings >/dev/null 2>&1 || true
 [ ! -e "$SENDTO_ENTRY" ] || fail "RemoveUserSettings left the SendTo entry"
 

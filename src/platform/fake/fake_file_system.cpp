@@ -83,7 +83,12 @@ FsResult FakeFileSystem::CopyNewFile(const char* from, const char* to) {
 
 bool FakeFileSystem::RemoveFile(const char* path) {
   if (Failing(path)) return false;
-  return nodes_.erase(path) != 0;
+  // As the platform's: a read-only file is not deleted.
+  auto it = nodes_.find(path);
+  if (it == nodes_.end() || (it->second.data.attributes & kFileAttributeReadOnly) != 0)
+    return false;
+  nodes_.erase(it);
+  return true;
 }
 
 }  // namespace listcraft

@@ -1,7 +1,7 @@
 // Owners of Win32 resources: handles, registry keys, GDI objects, image lists, global memory and
 // its locks, the open clipboard, storage media, COM interface pointers, COM apartments and
-// critical sections. Each owner gives back what it holds on every way out, so no function needs a
-// cleanup ladder. Every Win32 file of the project takes its owners from here.
+// critical sections, named mutexes. Each owner gives back what it holds on every way out, so no
+// function needs a cleanup ladder. Every Win32 file of the project takes its owners from here.
 #pragma once
 
 #include <windows.h>
@@ -363,6 +363,29 @@ class ScopedLock {
 
  private:
   CriticalSection& section_;
+};
+
+/// Holds the named mutex `name`, shared by every process that names it, for this object's life:
+/// waits until no other holder has it (one abandoned by a process that died holding it counts
+/// as free). held() is false, with the reason in GetLastError, when the mutex could not be made
+/// or waited for.
+class ScopedNamedMutex {
+ public:
+  explicit ScopedNamedMutex(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
+    if (!mutex_) return;
+    const DWORD waited = WaitForSingleObject(mutex_.get(), INFINITE);
+    held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+  }
+  ~ScopedNamedMutex() {
+    if (held_) ReleaseMutex(mutex_.get());
+  }
+  ScopedNamedMutex(const ScopedNamedMutex&) = delete;
+  ScopedNamedMutex& operator=(const ScopedNamedMutex&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  ScopedHandleOf<scoped_traits::KernelHandle> mutex_;
+  bool held_ = false;
 };
 
 }  // namespace listcraft

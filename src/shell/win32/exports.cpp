@@ -6,6 +6,7 @@
 #include <objbase.h>
 
 #include "platform/win32/guarded_win32.h"
+#include "platform/win32/scoped_win32.h"
 #include "settings/settings_file.h"
 #include "settings/user_setup.h"
 #include "shell/win32/class_object.h"
@@ -33,8 +34,24 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
   });
 }
 
+namespace {
+
+// Registrations and unregistrations run one at a time in every process and session, those of
+// the other view's module too: one deletes and rewrites the class key that another would be
+// writing into (ERROR_KEY_DELETED), so that each succeeds or fails for a reason of its own.
+constexpr wchar_t kRegistrationMutex[] = L"Global\\Listcraft.Registration";
+
+HRESULT MutexFailure() {
+  const DWORD error = GetLastError();
+  return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+}  // namespace
+
 STDAPI DllRegisterServer() {
   return listcraft::GuardedCom([] {
+    listcraft::ScopedNamedMutex alone(kRegistrationMutex);
+    if (!alone.held()) return MutexFailure();
     size_t count = 0;
     ClassEntry* classes = listcraft::ClassTable(&count);
     for (size_t i = 0; i < count; ++i) {
@@ -47,6 +64,8 @@ STDAPI DllRegisterServer() {
 
 STDAPI DllUnregisterServer() {
   return listcraft::GuardedCom([] {
+    listcraft::ScopedNamedMutex alone(kRegistrationMutex);
+    if (!alone.held()) return MutexFailure();
     size_t count = 0;
     ClassEntry* classes = listcraft::ClassTable(&count);
     for (size_t i = 0; i < count; ++i) classes[i].served->UpdateRegistration(false);

@@ -23,16 +23,19 @@
   ${EndIf}
 !macroend
 
-; InstallLog TEXT: a line of the installer's log (UTF-16 with its byte order mark).
-Function InstallLog
+; InstallLog TEXT: a line of the installer's log (UTF-16 with its byte order mark), install.log
+; in the program folder; un.InstallLog TEXT: the uninstaller's, Listcraft-uninstall.log in the
+; temporary folder, since the program folder goes. Each run starts its log afresh.
+!macro ListcraftLogFunction un file
+Function ${un}InstallLog
   Exch $R0
   Push $R1
   DetailPrint "$R0"
-  ${If} ${FileExists} "$INSTDIR\install.log"
-    FileOpen $R1 "$INSTDIR\install.log" a
+  ${If} ${FileExists} "${file}"
+    FileOpen $R1 "${file}" a
     FileSeek $R1 0 END
   ${Else}
-    FileOpen $R1 "$INSTDIR\install.log" w
+    FileOpen $R1 "${file}" w
     FileWriteWord $R1 0xFEFF
   ${EndIf}
   FileWriteUTF16LE $R1 "$R0$\r$\n"
@@ -40,10 +43,12 @@ Function InstallLog
   Pop $R1
   Pop $R0
 FunctionEnd
+!macroend
+!insertmacro ListcraftLogFunction "" "$INSTDIR\install.log"
+!insertmacro ListcraftLogFunction "un." "$TEMP\Listcraft-uninstall.log"
 
 !macro ListcraftAddPackage
   SetOutPath "$INSTDIR"
-  Delete "$INSTDIR\install.log"  ; the log of this run only
   File "${BIN}/Listcraft.msix"
   File "${BIN}/Listcraft.cer"
   File "${LISTCRAFT_PACKAGE_DIR}/package.ps1"
@@ -71,7 +76,8 @@ FunctionEnd
     Pop $0
     Pop $1
     ${If} $0 != 0
-      DetailPrint "Windows 11 menu: removing the package failed ($0): $1"
+      Push "Windows 11 menu: removing the package failed ($0): $1"
+      Call un.InstallLog
     ${EndIf}
   ${EndIf}
   Delete "$INSTDIR\Listcraft.msix"

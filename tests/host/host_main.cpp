@@ -9,6 +9,12 @@
 //   listcraft_host soak N PATH...             N menu builds and invocations in this process
 //   listcraft_host regdump KEY...             every key and value below KEY (HKCR\..., HKLM\...)
 //   listcraft_host order TEXT...              the texts in lstrcmpW's order, one a line (LF)
+//   listcraft_host run COMMAND-LINE           runs the command line as it stands (no quotes added
+//                                             to its arguments), waits for it, prints its exit
+//                                             code (which may not fit a POSIX exit status)
+//   listcraft_host hold FILE                  keeps the registered module loaded, as the shell
+//                                             does: writes its path to FILE, exits once FILE
+//                                             is deleted (or after ten minutes)
 //
 // Options: --control (hold Control), --flags N (QueryContextMenu flags), --repeat N (requests
 // per selection), --next (what follows is another selection, served in the same process),
@@ -490,6 +496,63 @@ int SoakCommand(const Options& options) {
   return ok ? 0 : 1;
 }
 
+// A program started with `line` as its whole command line: an NSIS uninstaller reads the folder
+// that it removes from the unquoted rest of its command line ("_?=C:\Program Files\..."),
+// which starting it through wine, which quotes each argument with a space, cannot give.
+int RunCommand(const Options& options) {
+  if (options.paths.size() != 1) return Usage();
+  std::wstring line = Widen(options.paths[0]);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::printf("error: cannot start %s (%lu)\n", options.paths[0].c_str(), GetLastError());
+    return 255;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 255;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  std::printf("exit code: %lu\n", code);
+  return 0;
+}
+
+// The file handler object made through its registered class, so that the module is loaded from
+// the path the registry names, held until `file` is gone.
+int HoldCommand(const Options& options) {
+  if (options.paths.size() != 1) return Usage();
+  CLSID clsid;
+  std::string error;
+  if (!ReadContextMenuHandler(false, &clsid, &error)) {
+    std::printf("error: %s\n", error.c_str());
+    return 1;
+  }
+  ComPtr<IUnknown> object;
+  HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(object.Receive()));
+  HMODULE module = GetModuleHandleA(kModule);
+  if (FAILED(hr) || !module) {
+    std::printf("create: %s\n", HresultText(hr).c_str());
+    return 1;
+  }
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+  const std::wstring file = Widen(options.paths[0]);
+  {
+    std::ofstream out(file.c_str(), std::ios::binary);
+    out << Narrow(path, length) << "\n";
+    if (!out.flush()) {
+      std::printf("error: cannot write %s\n", options.paths[0].c_str());
+      return 1;
+    }
+  }
+  for (int i = 0; i < 12000 && GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
+    Sleep(50);
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -510,12 +573,15 @@ int main() {
   if (options.command == "clipboard") return ClipboardCommand(options);
   if (options.command == "regdump") return RegdumpCommand(options);
   if (options.command == "order") return OrderCommand(options);
+  if (options.command == "run") return RunCommand(options);
   if (options.command != "menu" && options.command != "sendto" && options.command != "command" &&
-      options.command != "soak") {
+      options.command != "soak" && options.command != "hold") {
     return Usage();
   }
   if (FAILED(OleInitialize(nullptr))) return 1;
-  int code = options.command == "soak" ? SoakCommand(options) : RequestCommand(options);
+  int code = options.command == "soak"   ? SoakCommand(options)
+             : options.command == "hold" ? HoldCommand(options)
+                                         : RequestCommand(options);
   CoFreeUnusedLibraries();
   OleUninitialize();
   std::fflush(stdout);

@@ -8,6 +8,11 @@
 #                      own (trap on EXIT); a script unregisters the module itself first
 #   host ARGS...       runs listcraft_host.exe; its standard output in $HOST_OUT
 #   winpath PATH       the Windows form of a Unix path (Z:\...)
+#   wine_temp_folder   the Unix path of the prefix user's temporary folder (%TEMP%)
+#   installer_start    session_start for the installer's tests; sets SETUP (the built
+#                      installer), PROGRAM (its folder in the prefix), INSTALLED (the module's
+#                      Windows path there), UNINSTALL_KEY and CLSID
+#   installer_log setup|uninstall  the installer's log or the uninstaller's, in UTF-8 lines
 #   fail MESSAGE       prints the message and the last host output, exits 1
 #   ansi_form FILE TEXT  whether FILE holds TEXT (UTF-8) in its CP1252 form, as CF_TEXT does
 #   long_path FOLDER UNITS  makes a file below FOLDER whose Windows path has UNITS UTF-16 units
@@ -39,6 +44,36 @@ host() {
 winpath() {
   local p=$1
   printf 'Z:%s' "${p//\//\\}"
+}
+
+wine_temp_folder() {
+  local temp
+  temp=$("$WINE64" cmd /c 'echo %TEMP%' 2>/dev/null </dev/null | tr -d '\r')
+  [ -n "$temp" ] || return 1
+  temp=$("$WINE64" winepath -u "$temp" 2>/dev/null </dev/null)
+  [ -d "$temp" ] || return 1
+  printf '%s' "${temp%/}"
+}
+
+installer_start() {
+  session_start
+  SETUP=$BUILD/listcraft-setup.exe
+  [ -f "$SETUP" ] || fail "no installer at $SETUP"
+  PROGRAM=$WINEPREFIX/drive_c/Program\ Files/Listcraft
+  # shellcheck disable=SC2034 # the next three are read by the installer's tests
+  INSTALLED='C:\Program Files\Listcraft\LSTCRAFT.dll'
+  # shellcheck disable=SC2034
+  UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Listcraft'
+  # shellcheck disable=SC2034
+  CLSID='{172F472B-9D60-49B1-8F02-48DC64D42520}'
+}
+
+# The installer's log lies in the program folder, the uninstaller's in the temporary folder
+# (the program folder goes); both are UTF-16.
+installer_log() {
+  local file=$PROGRAM/install.log
+  if [ "$1" = uninstall ]; then file=$(wine_temp_folder)/Listcraft-uninstall.log || return 1; fi
+  iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
 }
 
 fail() {

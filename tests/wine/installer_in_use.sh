@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The installer and the uninstaller while a running program has LSTCRAFT.dll loaded, as
+# Explorer always has: an update renames the loaded module aside, puts the new one in place,
+# registers it and has the old one removed at the next restart; the uninstaller unregisters,
+# removes what it can, has the rest removed at the next restart, keeps its Uninstall entry and
+# says that a restart finishes the removal (exit code 3010); the restart (wineboot -r) removes
+# the files, and the uninstaller run again at the logon removes the folder and the entry. Each
+# checks the files, the registry in both views, the log and the exit code of the program itself.
+set -euo pipefail
+# shellcheck source=tests/host/wine_session.sh
+source "$(dirname "$0")/../host/wine_session.sh"
+installer_start
+runonce='HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce'
+session_manager='HKLM\System\CurrentControlSet\Control\Session Manager'
+
+expect_log() {  # setup|uninstall TEXT
+  installer_log "$1" | grep -qxF -- "$2" ||
+    fail "the $1 log lacks '$2'; it reads: $(installer_log "$1")"
+}
+# pending: the file operations waiting for the next restart, as reg shows them: the paths one
+# after the other, each followed by \0.
+pending() {
+  wine_reg 64 query "$session_manager" /v PendingFileRenameOperations 2>/dev/null |
+    tr -d '\r' | sed -n 's/.*REG_MULTI_SZ *//p' || true
+}
+# value VIEW KEY NAME: the data of a value, empty when there is none.
+value() {
+  wine_reg "$1" query "$2" /v "$3" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$3 *REG_[A-Z_]* *//p" ||
+    true
+}
+class_in_view() {  # VIEW: the class's server path in that view, empty when unregistered
+  wine_reg "$1" query "HKCR\\CLSID\\$CLSID\\InProcServer32" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p' || true
+}
+# run COMMAND-LINE: the program's own exit code (which may not fit an exit status).
+run() {
+  host run "$1" || fail "cannot run $1"
+  sed -n 's/^exit code: //p' "$HOST_OUT"
+}
+# uninstall: a copy of the uninstaller outside the program folder, run in place of it (_?=),
+# so that its own exit code is seen rather than that of the launcher that starts a copy.
+uninstall() {
+  cp "$PROGRAM/uninstall.exe" "$SCRATCH/uninstall.exe"
+  run "\"$(winpath "$SCRATCH/uninstall.exe")\" /S _?=C:\Program Files\Listcraft"
+}
+
+holders=()
+# hold N: host N has the registered module loaded until release N.
+hold() {
+  local file=$SCRATCH/held-$1.txt
+  rm -f "$file"
+  wine_exe "$BIN/listcraft_host.exe" hold "$(winpath "$file")" >"$SCRATCH/hold-$1.out" 2>&1 </dev/null &
+  holders[$1]=$!
+  for _ in $(seq 600); do [ -s "$file" ] && break; sleep 0.1; done
+  [ -s "$file" ] || fail "host $1 did not load the module: $(cat "$SCRATCH/hold-$1.out")"
+  [ "$(tr -d '\r\n' <"$file")" = "$INSTALLED" ] || fail "host $1 loaded $(cat "$file"), not $INSTALLED"
+}
+release() {
+  rm -f "$SCRATCH/held-$1.txt"
+  wait "${holders[$1]}" || fail "holding host $1 failed: $(cat "$SCRATCH/hold-$1.out")"
+  unset "holders[$1]"
+}
+stop_holders() {
+  local n
+  for n in "${!holders[@]}"; do
+    rm -f "$SCRATCH/held-$n.txt"
+    wait "${holders[$n]}" || true
+  done
+}
+trap 'stop_holders; session_stop' EXIT
+
+# Start from a machine without Listcraft and with nothing waiting for a restart.
+wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
+wine_reg 64 delete "$session_manager" /v PendingFileRenameOperations /f >/dev/null 2>&1 || true
+wine_reg 64 delete "$runonce" /v Listcraft /f >/dev/null 2>&1 || true
+rm -rf "$PROGRAM"
+
+echo "installing, then the module loaded by a running host"
+[ "$(run "\"$(winpath "$SETUP")\" /S")" = 0 ] || fail "the installer failed"
+expect_log setup "Registered $INSTALLED"
+hold 1
+
+echo "reinstalling while the module is loaded"
+code=$(run "\"$(winpath "$SETUP")\" /S")
+[ "$code" = 0 ] || fail "the update ended with $code: $(installer_log setup)"
+expect_log setup "$INSTALLED is in use: renamed to LSTCRAFT-old-1.dll"
+expect_log setup "In use, removed at the next restart: C:\\Program Files\\Listcraft\\LSTCRAFT-old-1.dll"
+expect_log setup "The programs that have the old LSTCRAFT.dll loaded use it until they restart"
+expect_log setup "Registered $INSTALLED"
+cmp -s "$PROGRAM/LSTCRAFT.dll" "$BIN/LSTCRAFT.dll" || fail "the new module is not in place"
+[ -f "$PROGRAM/LSTCRAFT-old-1.dll" ] || fail "the loaded module was not renamed aside"
+pending | grep -qiF 'Program Files\Listcraft\LSTCRAFT-old-1.dll' ||
+  fail "the old module is not removed at restart: $(pending)"
+pending | grep -qiF 'Program Files\Listcraft\LSTCRAFT.dll\0' &&
+  fail "the new module would be removed at restart"
+[ "$(class_in_view 64)" = "$INSTALLED" ] || fail "the class names '$(class_in_view 64)'"
+[ -n "$(value 64 "$UNINSTALL_KEY" DisplayName)" ] || fail "no Uninstall entry after the update"
+mkdir -p "$SCRATCH/picked"
+printf 'x' >"$SCRATCH/picked/one.txt"
+one=$(winpath "$SCRATCH/picked/one.txt")
+host menu "$one" --out "$(winpath "$SCRATCH/clip.txt")" || fail "the menu item with the new module"
+[ "$(cat "$SCRATCH/clip.txt")" = "$one"$'\r' ] || fail "clipboard with the new module"
+
+echo "uninstalling while the new module and the old one are loaded"
+hold 2
+code=$(uninstall)
+[ "$code" = 3010 ] || fail "the uninstaller ended with $code, not 3010: $(installer_log uninstall)"
+expect_log uninstall "Unregistered $INSTALLED"
+expect_log uninstall "$INSTALLED is in use: renamed to LSTCRAFT-old-2.dll"
+expect_log uninstall "In use, removed at the next restart: C:\Program Files\Listcraft\LSTCRAFT-old-1.dll"
+expect_log uninstall "In use, removed at the next restart: C:\Program Files\Listcraft\LSTCRAFT-old-2.dll"
+expect_log uninstall "A program still has LSTCRAFT.dll loaded: a restart of Windows finishes the removal"
+[ -z "$(class_in_view 64)" ] || fail "the class is still registered (64-bit view)"
+[ -z "$(class_in_view 32)" ] || fail "the class is still registered (32-bit view)"
+[ ! -e "$SENDTO_ENTRY" ] || fail "the Send To entry is left"
+[ -f "$SETTINGS" ] || fail "the user's settings file went too"
+# Every file is gone or waits for the restart; the uninstaller and its entry stay until then.
+left=()
+for f in "$PROGRAM"/*; do
+  name=${f##*/}
+  [ "$name" = uninstall.exe ] && continue
+  pending | grep -qiF "Program Files\\Listcraft\\$name\\0" || left+=("$name")
+done
+[ "${#left[@]}" = 0 ] || fail "neither removed nor waiting for the restart: ${left[*]}"
+[ -f "$PROGRAM/uninstall.exe" ] || fail "the uninstaller went before the restart"
+[ -n "$(value 64 "$UNINSTALL_KEY" DisplayName)" ] || fail "the Uninstall entry went before the files"
+value 64 "$runonce" Listcraft | grep -qF 'uninstall.exe" /S' ||
+  fail "nothing finishes the removal after the restart"
+
+echo "the programs end and Windows restarts"
+release 1
+release 2
+"$WINE64" wineboot -r >/dev/null 2>&1 </dev/null || true
+# The restart removes the files in use; the uninstaller run again at the logon removes the rest
+# from a copy of itself in the temporary folder, returning at once.
+for _ in $(seq 300); do [ -e "$PROGRAM" ] || break; sleep 0.2; done
+[ ! -e "$PROGRAM" ] || fail "the program folder is still there: $(ls "$PROGRAM")"
+for _ in $(seq 100); do [ -z "$(value 64 "$UNINSTALL_KEY" DisplayName)" ] && break; sleep 0.2; done
+[ -z "$(value 64 "$UNINSTALL_KEY" DisplayName)" ] || fail "the Uninstall entry outlived the files"
+[ -z "$(value 64 "$runonce" Listcraft)" ] || fail "the logon step is still waiting"
+pending | grep -qiF 'Program Files\Listcraft' && fail "still waiting for a restart: $(pending)"
+echo "pass"

@@ -16,7 +16,7 @@ struct MenuEntry {
   bool opensDialog = false;  ///< runs the dialog program instead of a copy
 };
 
-/// "Patterns…": the entry that ends every Listcraft menu.
+/// "Patterns…": the entry written last in every Listcraft menu.
 MenuEntry PatternsEntry();
 
 /// The file managers that get entries.

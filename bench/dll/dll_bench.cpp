@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/copy.h"
@@ -79,6 +80,36 @@ bool SetUnicodeText(const std::wstring& text) {
   return true;
 }
 
+// The threads of the threaded floor: those the copy itself would use at most.
+unsigned FloorThreads() {
+  unsigned n = std::thread::hardware_concurrency();
+  return n < 2 ? 2 : (n > 8 ? 8 : n);
+}
+
+// The wide floor's attribute calls shared out among `threads` threads (each takes every
+// threads-th name), then the one clipboard set: the floor of a copy that asks many at once.
+bool ThreadedWideFloor(const std::vector<std::wstring>& names, const std::wstring& text,
+                       unsigned threads) {
+  std::vector<DWORD> all(threads, 0);
+  std::vector<std::thread> askers;
+  for (unsigned t = 0; t < threads; ++t) {
+    askers.emplace_back([&, t] {
+      for (size_t i = t; i < names.size(); i += threads)
+        all[t] |= GetFileAttributesW(names[i].c_str());
+    });
+  }
+  for (std::thread& asker : askers) asker.join();
+  for (DWORD bits : all) {
+    if (bits == INVALID_FILE_ATTRIBUTES) return false;
+  }
+  return SetUnicodeText(text);
+}
+
+// The patterns that the engine copies the same drop handle with, beside the menu item's own.
+const char* const kPatterns[] = {"%f\\r\\n",           "%n%e\\r\\n", "%t %f\\r\\n",
+                                 "%Ss%n%e\\t%s\\r\\n", "%s%f\\r\\n", "%U\\r\\n"};
+constexpr size_t kPatternCount = sizeof kPatterns / sizeof kPatterns[0];
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +166,10 @@ int main(int argc, char** argv) {
   ComPtr<IShellItemArray> items = testing_support::MakeSyntheticItems(wideNames);
   if (!items) return 1;
   const int rounds = 3;
-  double floor = 1e30, wideFloor = 1e30, invoke = 1e30, engine = 1e30, command = 1e30;
+  double floor = 1e30, wideFloor = 1e30, threadedFloor = 1e30, invoke = 1e30, engine = 1e30,
+         command = 1e30;
+  std::vector<double> patterns(kPatternCount, 1e30);
+  const unsigned threads = FloorThreads();
   for (int round = 0; round < rounds; ++round) {
     wideFloor = std::min(wideFloor, Time([&] {
                            DWORD all = 0;
@@ -146,6 +180,12 @@ int main(int argc, char** argv) {
                              std::exit(1);
                            }
                          }));
+    threadedFloor = std::min(threadedFloor, Time([&] {
+                               if (!ThreadedWideFloor(wideNames, wideText, threads)) {
+                                 std::fprintf(stderr, "dll_bench: the threaded floor failed\n");
+                                 std::exit(1);
+                               }
+                             }));
     if (ansi) {
       floor = std::min(floor, Time([&] {
                          DWORD all = 0;
@@ -192,6 +232,12 @@ int main(int argc, char** argv) {
                           HdropList names(static_cast<HDROP>(medium.global()), ansi);
                           CopyFileNames(services, names, "%f\\r\\n");
                         }));
+      for (size_t p = 0; p < kPatternCount; ++p) {
+        patterns[p] = std::min(patterns[p], Time([&] {
+                                 HdropList names(static_cast<HDROP>(medium.global()), ansi);
+                                 CopyFileNames(services, names, kPatterns[p]);
+                               }));
+      }
     }
   }
   auto perName = [n](double seconds) { return seconds * 1e9 / n; };
@@ -205,6 +251,8 @@ int main(int argc, char** argv) {
   }
   std::printf("  wide floor (GetFileAttributesW + one CF_UNICODETEXT set) %.0f ns/name\n",
               perName(wideFloor));
+  std::printf("  threaded wide floor (%u threads)     %10.0f ns/name  %.2f x the wide floor\n",
+              threads, perName(threadedFloor), threadedFloor / wideFloor);
   std::printf("  shell: selection's data object, once %10.0f ns/name\n", perName(selection));
   std::printf("  InvokeCommand (whole immediate copy) %10.0f ns/name", perName(invoke));
   if (ansi) std::printf("  %.2f x floor", invoke / floor);
@@ -215,7 +263,14 @@ int main(int argc, char** argv) {
   std::printf("\n  InvokeCommand against the wide floor  %.2f x\n", invoke / wideFloor);
   std::printf("  engine copy against the wide floor    %.2f x\n", engine / wideFloor);
   std::printf("  command against the wide floor        %.2f x\n", command / wideFloor);
+  std::printf("  InvokeCommand against the threaded floor %.2f x\n", invoke / threadedFloor);
   std::printf("  InvokeCommand for all %zu names: %.3f s\n", n, invoke);
+  std::printf(
+      "  the engine's copy of the same HDROP by pattern (ns/name, x the wide floor, x %%f):\n");
+  for (size_t p = 0; p < kPatternCount; ++p) {
+    std::printf("    %-18s %10.0f %8.2f %8.2f\n", kPatterns[p], perName(patterns[p]),
+                patterns[p] / wideFloor, patterns[p] / patterns[0]);
+  }
   std::printf("  list memory: %zu bytes per entry (%zu of record, %.1f of name)\n",
               sizeof(FileEntry) + (nameBytes + n / 2) / n, sizeof(FileEntry),
               static_cast<double>(nameBytes) / n);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/queries_ahead.h"
 #include "platform/guarded.h"
 
 namespace listcraft {
@@ -98,49 +99,83 @@ bool RecordBefore(const SortRecord& a, const SortRecord& b, const SortSpec& orde
 // a sort of n names then makes n keys and compares bytes, where the rules' compare would weigh
 // every name's characters again in each of its n log n comparisons; it is called only for names
 // of equal keys. The order is the one CompareFileEntries gives. False, with the list untouched,
-// when the rules have no keys for every name.
+// when the rules have no keys for every name. A large list is shared out among a few threads
+// (QueryThreadsFor): each makes the keys of its part and sorts it, and the parts are merged;
+// the records' order is total (the index breaks every tie), so it is the order of one thread.
 bool SortByKeys(const Services& services, FileList& list, const SortSpec& order) {
   TextRules& text = services.text;
   const bool bytes = text.ComparesBytes();
   const size_t n = static_cast<size_t>(list.GetCount());
   FileEntry* entries = list.GetEntries();
-  std::vector<SortRecord> records;
-  std::string keys;
-  std::vector<size_t> starts;  // where each key begins in `keys`, two a name for the extension
   const bool extension = order.key == SortKey::kExtension;
   const size_t perName = extension ? 2 : 1;
-  if (!bytes) starts.reserve(n * perName);
-  records.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    FileEntry& entry = entries[i];
-    if (!bytes) {
-      starts.push_back(keys.size());
-      if (!text.AppendSortKey(entry.GetPath(), &keys)) return false;
-      if (extension) {
-        starts.push_back(keys.size());
-        if (!text.AppendSortKey(entry.GetExtension(), &keys)) return false;
+  const bool needsData = order.grouping != DirectoryGrouping::kNone ||
+                         order.key == SortKey::kTime || order.key == SortKey::kSize;
+  const unsigned threads = QueryThreadsFor(static_cast<uint32_t>(n));
+  auto bound = [&](unsigned t) { return n * t / threads; };  // share t is [bound(t), bound(t + 1))
+  // The keys of each share's names, one after the other, and where each begins (two a name
+  // for the extension).
+  struct Keys {
+    std::string text;
+    std::vector<size_t> starts;
+    bool ok = true;
+  };
+  std::vector<Keys> keys(threads);
+  std::vector<SortRecord> records(n);
+  RunShares(threads, [&](unsigned t) {
+    Keys& mine = keys[t];
+    if (!bytes) mine.starts.reserve((bound(t + 1) - bound(t)) * perName);
+    for (size_t i = bound(t); i < bound(t + 1); ++i) {
+      FileEntry& entry = entries[i];
+      if (!bytes) {
+        mine.starts.push_back(mine.text.size());
+        if (!text.AppendSortKey(entry.GetPath(), &mine.text)) {
+          mine.ok = false;
+          return;
+        }
+        if (extension) {
+          mine.starts.push_back(mine.text.size());
+          if (!text.AppendSortKey(entry.GetExtension(), &mine.text)) {
+            mine.ok = false;
+            return;
+          }
+        }
       }
+      SortRecord record{entry.GetPath(), entry.GetExtension(), 0, 0, static_cast<uint32_t>(i)};
+      if (needsData && entry.LoadFindData(services.files)) {
+        record.directory = entry.IsDirectory(services.files) ? 1 : 0;
+        record.value = order.key == SortKey::kTime ? Ticks(entry.GetLastWriteTime(services.files))
+                                                   : entry.GetSize(services.files);
+      }
+      records[i] = record;
     }
-    SortRecord record{entry.GetPath(), entry.GetExtension(), 0, 0, static_cast<uint32_t>(i)};
-    const bool needsData = order.grouping != DirectoryGrouping::kNone ||
-                           order.key == SortKey::kTime || order.key == SortKey::kSize;
-    if (needsData && entry.LoadFindData(services.files)) {
-      record.directory = entry.IsDirectory(services.files) ? 1 : 0;
-      record.value = order.key == SortKey::kTime ? Ticks(entry.GetLastWriteTime(services.files))
-                                                 : entry.GetSize(services.files);
-    }
-    records.push_back(record);
+  });
+  for (const Keys& share : keys) {
+    if (!share.ok) return false;
   }
   if (!bytes) {
-    for (size_t i = 0; i < n; ++i) {
-      records[i].pathKey = keys.data() + starts[i * perName];
-      if (extension) records[i].extensionKey = keys.data() + starts[i * perName + 1];
+    for (unsigned t = 0; t < threads; ++t) {
+      const Keys& share = keys[t];
+      for (size_t i = bound(t), k = 0; i < bound(t + 1); ++i, k += perName) {
+        records[i].pathKey = share.text.data() + share.starts[k];
+        if (extension) records[i].extensionKey = share.text.data() + share.starts[k + 1];
+      }
     }
   }
-  std::vector<size_t>().swap(starts);
-  std::sort(records.begin(), records.end(), [&](const SortRecord& a, const SortRecord& b) {
+  for (Keys& share : keys) std::vector<size_t>().swap(share.starts);
+  auto before = [&](const SortRecord& a, const SortRecord& b) {
     return RecordBefore(a, b, order, entries, text, !bytes);
+  };
+  RunShares(threads, [&](unsigned t) {
+    std::sort(records.begin() + bound(t), records.begin() + bound(t + 1), before);
   });
+  for (unsigned width = 1; width < threads; width *= 2) {
+    for (unsigned t = 0; t + width < threads; t += 2 * width) {
+      const unsigned end = t + 2 * width < threads ? t + 2 * width : threads;
+      std::inplace_merge(records.begin() + bound(t), records.begin() + bound(t + width),
+                         records.begin() + bound(end), before);
+    }
+  }
   // The entries into the records' order, in place: each cycle of the permutation in turn, with
   // one entry aside; a placed record points at itself.
   for (size_t i = 0; i < n; ++i) {

@@ -1,6 +1,7 @@
 #include "engine/queries_ahead.h"
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <new>
 #include <system_error>
@@ -54,20 +55,45 @@ unsigned QueryThreadsFor(uint32_t count) {
   return threads > 0 ? threads : 1;
 }
 
+void RunShares(unsigned threads, const std::function<void(unsigned)>& share) {
+  if (threads < 2) {
+    share(0);
+    return;
+  }
+  std::vector<std::exception_ptr> thrown(threads);
+  auto run = [&](unsigned t) {
+    try {
+      share(t);
+    } catch (...) {
+      thrown[t] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  unsigned started = 1;
+  try {
+    helpers.reserve(threads - 1);
+    for (; started < threads; ++started) helpers.emplace_back(run, started);
+  } catch (const std::system_error&) {
+    // No more threads: the caller takes the shares of those that did not start.
+  } catch (const std::bad_alloc&) {
+  }
+  run(0);
+  for (unsigned t = started; t < threads; ++t) run(t);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& e : thrown) {
+    if (e) std::rethrow_exception(e);
+  }
+}
+
 void QueryAhead(FileSystem& files, FileEntry* entries, uint32_t count, bool findData,
                 unsigned threads) {
   if (!entries || count == 0) return;
   Work work{files, entries, count, findData};
-  std::vector<std::thread> helpers;
   try {
-    helpers.reserve(threads > 1 ? threads - 1 : 0);
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(Ask, std::ref(work));
-  } catch (const std::system_error&) {
-    // No more threads: those started and this one share the list.
-  } catch (const std::bad_alloc&) {
+    RunShares(threads, [&](unsigned) { Ask(work); });
+  } catch (...) {
+    // The queries throw nothing; what they did not ask, the expansion asks.
   }
-  Ask(work);
-  for (std::thread& helper : helpers) helper.join();
 }
 
 void QueryListAhead(const Services& services, FileList& list, const char* pattern) {

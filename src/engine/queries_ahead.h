@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/file_entry.h"
 #include "platform/file_system.h"
@@ -19,6 +20,12 @@ constexpr unsigned kMostQueryThreads = 8;
 /// shorter than kQueriesAheadFrom or a process that may run on one processor only; else as many
 /// as the processors it may use, at most kMostQueryThreads, and one for every 1024 entries.
 unsigned QueryThreadsFor(uint32_t count);
+
+/// Runs `share`(0) to `share`(threads - 1), each on a thread of its own, share 0 on the caller's
+/// (threads 0 or 1: share 0 alone, on the caller's), and returns when all have ended. A thread
+/// that cannot be started leaves its share to the caller, after its own. The first exception
+/// that a share throws (by share number) is thrown again here once all have ended.
+void RunShares(unsigned threads, const std::function<void(unsigned)>& share);
 
 /// Asks `files` about every entry of `entries` that has nothing loaded or kept, from `threads`
 /// threads at once (the caller's among them; 1: on the caller's thread alone): for the find data

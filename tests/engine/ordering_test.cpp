@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <initializer_list>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -13,7 +14,9 @@
 
 #include "platform/fake/fake_services.h"
 #include "platform/fake/fake_drop_list.h"
+#include "engine/queries_ahead.h"
 #include "platform/host.h"
+#include "platform/processors.h"
 
 namespace listcraft {
 namespace {
@@ -267,15 +270,13 @@ class ScopedCollation {
   std::string saved_;
 };
 
-// The sort of the host's text rules, which makes a collation key per name (or compares the
-// bytes under C), gives the order of the comparison itself (CompareFileEntries under a stable
-// sort, as the C library's sort gave it) for every key, grouping and direction: names that differ
-// in case, accents, spaces, digits and script, that the locale weighs alike (two private-use
-// characters), bytes that are no UTF-8, equal sizes and times, directories and missing names.
-TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the Windows text rules have no keys: their sort is the comparison itself";
-#endif
+// Sorts `count` names, made of pieces that differ in case, accents, spaces, digits and script,
+// that the locale weighs alike (two private-use characters), bytes that are no UTF-8, with equal
+// sizes and times, directories and missing names, under each of `locales` with each of
+// `directives`, and expects the order of the comparison itself (CompareFileEntries under a
+// stable sort, as the C library's sort gave it).
+void ExpectTheOrderOfTheComparison(size_t count, std::initializer_list<const char*> locales,
+                                   std::initializer_list<const char*> directives) {
   const char* const pieces[] = {"a",
                                 "A",
                                 "b",
@@ -308,7 +309,7 @@ TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
                                 ".log"};
   std::mt19937 random(2126);
   std::vector<std::string> names;
-  for (int i = 0; i < 1500; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     std::string path = "/data/";
     if (random() % 3 == 0) path += random() % 2 ? "Sub dir/" : "sub/";
     const int length = 1 + static_cast<int>(random() % 5);
@@ -327,7 +328,7 @@ TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
   }
   const Services services{fake.files,   HostTextRules(), fake.clipboard,   fake.profile,
                           fake.folders, nullptr,         PathStyle::kPosix};
-  for (const char* locale : {"en_US.UTF-8", "sv_SE.UTF-8", "C"}) {
+  for (const char* locale : locales) {
     SCOPED_TRACE(locale);
     ScopedCollation collation(locale);
     if (!collation.ok) {
@@ -338,8 +339,7 @@ TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
     EXPECT_TRUE(HostTextRules().ComparesBytes() ||
                 HostTextRules().AppendSortKey(names[0].c_str(), &key))
         << "no keys: the test would compare the comparison with itself";
-    for (const char* directive : {"%s", "%S", "%se", "%Se", "%ss", "%Ss", "%st", "%St", "%sd",
-                                  "%Sd", "%SD", "%sDe", "%SDs"}) {
+    for (const char* directive : directives) {
       SCOPED_TRACE(directive);
       SortSpec order;
       ASSERT_GT(ParseOrderingDirective(directive, &order), 0);
@@ -361,6 +361,30 @@ TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
       EXPECT_EQ(differences, 0);
     }
   }
+}
+
+// The sort of the host's text rules, which makes a collation key per name (or compares the
+// bytes under C), gives the order of the comparison itself (CompareFileEntries under a stable
+// sort, as the C library's sort gave it) for every key, grouping and direction: names that differ
+// in case, accents, spaces, digits and script, that the locale weighs alike (two private-use
+// characters), bytes that are no UTF-8, equal sizes and times, directories and missing names.
+TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows text rules have no keys: their sort is the comparison itself";
+#endif
+  ExpectTheOrderOfTheComparison(
+      1500, {"en_US.UTF-8", "sv_SE.UTF-8", "C"},
+      {"%s", "%S", "%se", "%Se", "%ss", "%Ss", "%st", "%St", "%sd", "%Sd", "%SD", "%sDe", "%SDs"});
+}
+
+// A list long enough to be sorted by several threads (each making the keys of its part and
+// sorting it, the parts merged) gives the same order.
+TEST(SortFileList, ALargeListSortedByThreadsGivesTheOrderOfTheComparison) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows text rules have no keys: their sort is the comparison itself";
+#endif
+  ASSERT_GE(QueryThreadsFor(12000), UsableProcessors() > 1 ? 2u : 1u);
+  ExpectTheOrderOfTheComparison(12000, {"en_US.UTF-8", "C"}, {"%s", "%Se", "%Ss", "%sd"});
 }
 
 }  // namespace

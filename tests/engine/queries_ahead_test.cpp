@@ -26,13 +26,14 @@ namespace {
 
 // Files "/d/f<i>" for i below a count, each of size i % 97 and written at time i, that may be
 // asked from many threads at once: every query of each is counted, with the threads that asked.
-class CountingFiles : public FileSystem {
+// (The fake file system's own counters are for one thread; its other calls are not used here.)
+class CountingFiles : public FakeFileSystem {
  public:
   explicit CountingFiles(size_t count) : asked_(new std::atomic<int>[count]), count_(count) {
     Reset();
   }
   static std::string PathOf(size_t i) { return "/d/f" + std::to_string(i); }
-  void Remove(size_t i) { missing_.insert(i); }
+  void MakeMissing(size_t i) { missing_.insert(i); }
   void Reset() {
     for (size_t i = 0; i < count_; ++i) asked_[i] = 0;
     threads_.clear();
@@ -53,11 +54,6 @@ class CountingFiles : public FileSystem {
     *out = FindData{kFileAttributeNormal, {}, {}, {static_cast<uint32_t>(i), 0}, i % 97};
     return true;
   }
-  bool SetAttributes(const char*, uint32_t) override { return false; }
-  FsResult MakeDirectory(const char*) override { return FsResult::kFailed; }
-  FsResult CreateEmptyFile(const char*) override { return FsResult::kFailed; }
-  FsResult CopyNewFile(const char*, const char*) override { return FsResult::kFailed; }
-  bool RemoveFile(const char*) override { return false; }
 
  private:
   bool Ask(const char* path, size_t* i) {
@@ -108,7 +104,7 @@ std::string OneThreadText(const Services& services, const std::vector<std::strin
 TEST(QueryAhead, EveryNameAskedOnceWhateverTheThreads) {
   const size_t n = 20000;
   CountingFiles files(n);
-  files.Remove(12345);
+  files.MakeMissing(12345);
   FakeServices fake(PathStyle::kPosix);
   const Services services{files,        fake.text, fake.clipboard,   fake.profile,
                           fake.folders, nullptr,   PathStyle::kPosix};
@@ -178,7 +174,7 @@ TEST(QueryListAhead, ALargeCopyWritesAndFailsAsOneThread) {
       EXPECT_GT(files.Threads(), 1u);
     }
   }
-  files.Remove(n / 2);
+  files.MakeMissing(n / 2);
   for (const char* pattern : {"%f\\n", "%s %f\\n", "%s%f\\n"}) {
     SCOPED_TRACE(pattern);
     size_t failed = n;

@@ -2,6 +2,7 @@
 // counted, and any path can be made to fail.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -31,8 +32,9 @@ class FakeFileSystem : public FileSystem {
   /// Every call on `path` fails from now on (kFailed, false, kInvalidFileAttributes).
   void FailPath(const std::string& path) { failing_.insert(path); }
 
-  int attributeQueries = 0;
-  int findDataQueries = 0;
+  // Counted atomically: a large copy or sort asks from several threads at once.
+  std::atomic<int> attributeQueries{0};
+  std::atomic<int> findDataQueries{0};
   /// Paths passed to MakeDirectory, in call order.
   std::vector<std::string> madeDirectories;
 

@@ -153,7 +153,6 @@ Section "Uninstall"
   SetRegView 64
   Delete "$TEMP\Listcraft-uninstall.log"  ; the log of this run only
   StrCpy $R9 0
-  !insertmacro ListcraftRemovePackage
   ; Unregistering first, so that no program loads the module again; it also removes this
   ; user's Send To entry (the settings file stays). Nothing is removed when it fails.
   ${If} ${FileExists} "$INSTDIR\LSTCRAFT.dll"
@@ -165,6 +164,8 @@ Section "Uninstall"
     ${EndIf}
     !insertmacro Say "un." "Unregistered $INSTDIR\LSTCRAFT.dll"
   ${EndIf}
+  ; After the module, so that a failed unregistration leaves the package as well.
+  !insertmacro ListcraftRemovePackage
   StrCpy $ModuleDir "$INSTDIR"
   Call un.PutModulesAside
   ${If} $R9 != 0

@@ -5,7 +5,7 @@
 ; the details list); a failure leaves the classic menu as it is. On an earlier Windows nothing
 ; of the package is done.
 ;   !insertmacro ListcraftAddPackage      in the install section, after the module is registered
-;   !insertmacro ListcraftRemovePackage   in the uninstall section, before it is unregistered
+;   !insertmacro ListcraftRemovePackage   in the uninstall section, once it is unregistered
 ; Needs BIN (the folder of the built files) and SetRegView 64.
 !include LogicLib.nsh
 

@@ -4,8 +4,8 @@
 # of the package is done (the log says so, no tool is run). On Windows 11 (the registry's build
 # number set to 22631) it asks PowerShell (here a stand-in that records how it was called) to
 # trust the certificate and register the package with the program folder as its external
-# location, and the uninstaller to take both away; when PowerShell fails, the log says so and
-# the classic menu works.
+# location, and the uninstaller to take both away once the module is unregistered (and not when
+# that fails); when PowerShell fails, the log says so and the classic menu works.
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
@@ -110,6 +110,20 @@ script="-NoProfile -NonInteractive -ExecutionPolicy Bypass -File \"$folder\\pack
 [ "$(wc -l <"$calls")" = 1 ] || fail "PowerShell runs: $(cat "$calls")"
 grep -qF -- "$script -Action Add -Folder \"$folder\"" "$calls" || fail "the call: $(cat "$calls")"
 classic_menu_works
+
+echo "Windows 11, the module cannot be unregistered: the package stays as well"
+cp "$program/LSTCRAFT.dll" "$SCRATCH/LSTCRAFT.dll"
+printf 'not a module' >"$program/LSTCRAFT.dll"
+# A copy of the uninstaller run in place of it (_?=), so that its own exit code is seen.
+cp "$program/uninstall.exe" "$SCRATCH/uninstall.exe"
+host run "\"$(winpath "$SCRATCH/uninstall.exe")\" /S _?=$folder" || fail "cannot run the uninstaller"
+expect_line "exit code: 2"
+[ "$(wc -l <"$calls")" = 1 ] || fail "the package was removed: $(cat "$calls")"
+for f in Listcraft.msix Listcraft.cer package.ps1; do
+  [ -f "$program/$f" ] || fail "removed although the module stays: $f"
+done
+cp "$SCRATCH/LSTCRAFT.dll" "$program/LSTCRAFT.dll"
+
 uninstall
 [ "$(wc -l <"$calls")" = 2 ] || fail "PowerShell runs: $(cat "$calls")"
 sed -n 2p "$calls" | grep -qF -- "$script -Action Remove -Folder \"$folder\"" ||

@@ -9,6 +9,7 @@
 #                       prefix that no longer starts programs is said and booted again
 #   wine_exe PROGRAM ARGS...  runs a Windows program through the loader of its own bitness
 #   wine_regsvr32 [/u] [/s] MODULE  (un)registers MODULE with the regsvr32 of its bitness
+#   wine_rundll32 MODULE,EXPORT ARGS...  calls an export through the rundll32 of its bitness
 #   wine_reg VIEW ARGS...     the builtin `reg` on the registry view VIEW (64 or 32)
 #   wine_stop           stops what wine_start started; a joined session is left running
 #   wine_reset_user     unregisters the module and removes the user's settings file and Send To
@@ -50,12 +51,14 @@ wine_env() {
   fi
 }
 
-# wine_bits FILE: 64 or 32, the bitness of the PE file FILE (a Unix path or Z:\...); fails
-# for a file that is not there or not a PE file.
+# wine_bits FILE: 64 or 32, the bitness of the PE file FILE (a Unix path, Z:\... or C:\... of
+# the prefix); fails for a file that is not there or not a PE file.
 wine_bits() {
+  wine_env
   local file=$1 at machine
   case $file in
     [Zz]:\\*) file=${file:2}; file=${file//\\//} ;;
+    [Cc]:\\*) file=${file:2}; file=$WINEPREFIX/drive_c${file//\\//} ;;
   esac
   at=$(od -An -tu4 -j60 -N4 "$file" 2>/dev/null | tr -d ' ') || return 1
   [ -n "$at" ] || return 1
@@ -85,12 +88,25 @@ wine_regsvr32() {
   fi
 }
 
+wine_rundll32() {
+  wine_env
+  if [ "$(wine_bits "${1%,*}" || true)" = 32 ]; then
+    wine 'C:\windows\syswow64\rundll32.exe' "$@"
+  else
+    "$WINE64" 'C:\windows\system32\rundll32.exe' "$@"
+  fi
+}
+
+# Why the 32-bit view through the 32-bit `reg`: Wine 8 gives a 64-bit program that asks for the
+# 32-bit view (/reg:32) all of HKCR redirected, so the keys that both views share (HKCR\*\shellex,
+# a file type) look missing there; a 32-bit program sees them as Windows shows them.
 wine_reg() {
   wine_env
   local view=$1
   shift
   case $view in
-    32 | 64) "$WINE64" reg "$@" "/reg:$view" ;;
+    64) "$WINE64" reg "$@" /reg:64 ;;
+    32) wine 'C:\windows\syswow64\reg.exe' "$@" /reg:32 ;;
     *) echo "wine_reg: the view is 32 or 64, not '$view'" >&2; return 2 ;;
   esac
 }

@@ -10,7 +10,8 @@ namespace listcraft {
 namespace host {
 namespace {
 
-// The layout of one entry of the GDI handle table (x64), as Windows and Wine share it.
+// The layout of one entry of Wine's GDI handle table: the same in a 32-bit process, since both
+// halves of WoW64 share the table.
 struct GdiHandleEntry {
   uint64_t object;
   uint32_t owner;
@@ -22,20 +23,49 @@ struct GdiHandleEntry {
 static_assert(sizeof(GdiHandleEntry) == 24, "GDI handle entry layout");
 
 constexpr size_t kGdiHandles = 0x10000;
-constexpr size_t kPebGdiTableOffset = 0xF8;  // PEB.GdiSharedHandleTable on x64
+constexpr size_t kPeb64GdiTable = 0xF8;  // PEB.GdiSharedHandleTable, 64-bit
+#ifndef _WIN64
+constexpr size_t kPeb32GdiTable = 0x94;        // PEB.GdiSharedHandleTable, 32-bit
+constexpr size_t kTeb32GdiBatchCount = 0xF70;  // TEB.GdiBatchCount, 32-bit
+constexpr size_t kTeb64Peb = 0x60;             // TEB.ProcessEnvironmentBlock, 64-bit
+#endif
+
+template <class T>
+T Read(uintptr_t address) {
+  return *reinterpret_cast<const T*>(address);
+}
 
 // GCC sees the TEB read through the segment register as an access to an empty array.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
-const char* ProcessEnvironmentBlock() {
-  return reinterpret_cast<const char*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+#ifndef _WIN64
+uintptr_t ThreadEnvironmentBlock() { return reinterpret_cast<uintptr_t>(NtCurrentTeb()); }
+#endif
+uintptr_t ProcessEnvironmentBlock() {
+  return reinterpret_cast<uintptr_t>(NtCurrentTeb()->ProcessEnvironmentBlock);
 }
 #pragma GCC diagnostic pop
 
+const GdiHandleEntry* GdiTable() {
+#ifdef _WIN64
+  return Read<const GdiHandleEntry*>(ProcessEnvironmentBlock() + kPeb64GdiTable);
+#else
+  // Where the 64-bit half of WoW64 runs the thread (Windows, Wine's own WoW64), the 32-bit
+  // TEB.GdiBatchCount holds the address of the thread's 64-bit TEB, and the table is the 64-bit
+  // PEB's (below 4 GB, as WoW64 places them); a 32-bit Wine (Debian's wine32) leaves it 0 and
+  // keeps the table in the 32-bit PEB.
+  uint32_t teb64 = Read<uint32_t>(ThreadEnvironmentBlock() + kTeb32GdiBatchCount);
+  if (teb64 != 0) {
+    uint64_t peb64 = Read<uint64_t>(teb64 + kTeb64Peb);
+    return reinterpret_cast<const GdiHandleEntry*>(
+        static_cast<uintptr_t>(Read<uint64_t>(static_cast<uintptr_t>(peb64) + kPeb64GdiTable)));
+  }
+  return Read<const GdiHandleEntry*>(ProcessEnvironmentBlock() + kPeb32GdiTable);
+#endif
+}
+
 DWORD CountGdiTable() {
-  const char* peb = ProcessEnvironmentBlock();
-  const GdiHandleEntry* table =
-      *reinterpret_cast<const GdiHandleEntry* const*>(peb + kPebGdiTableOffset);
+  const GdiHandleEntry* table = GdiTable();
   if (!table) return 0;
   DWORD count = 0;
   for (size_t i = 0; i < kGdiHandles; ++i) {

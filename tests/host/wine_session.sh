@@ -3,7 +3,8 @@
 # cli_unicode.sh, installer.sh). They run in the checkout's one Wine prefix, inside the session
 # of the test runner when there is one (else in a session of their own), and each resets the
 # user's state it needs itself. Needs BUILD.
-#   session_start      joins or starts the session; sets BIN, SCRATCH, SETTINGS, SENDTO_ENTRY
+#   session_start      joins or starts the session; sets BIN, SCRATCH, SETTINGS, SENDTO_ENTRY,
+#                      and BITS, the build's bitness (64 or 32), which is also its registry view
 #   session_stop       removes the scratch folder and the user's files, stops a session of its
 #                      own (trap on EXIT); a script unregisters the module itself first
 #   host ARGS...       runs listcraft_host.exe; its standard output in $HOST_OUT
@@ -24,6 +25,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 session_start() {
   : "${BUILD:?BUILD is the mingw build folder}"
   BIN=$BUILD/bin
+  # shellcheck disable=SC2034  # for the scripts that source this file
+  BITS=$(wine_bits "$BIN/LSTCRAFT.dll") || { echo "FAIL: no module at $BIN/LSTCRAFT.dll"; exit 1; }
   wine_start
   trap session_stop EXIT
   wine_user_files

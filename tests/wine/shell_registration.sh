@@ -48,14 +48,14 @@ dump_entries() {
   host regdump "${keys[@]}" || fail "regdump"
   {
     cat "$HOST_OUT"
-    if wine_reg 64 query "$approved" /v "$clsid" >/dev/null 2>&1; then echo approved; fi
+    if wine_reg "$BITS" query "$approved" /v "$clsid" >/dev/null 2>&1; then echo approved; fi
   } |
     sed 's/\r$//' | grep -v ' (missing)$' | sort
 }
 
 # Another extension's handler and the approval of another class, which must survive.
-wine_reg 64 add 'HKCR\*\shellex\ContextMenuHandlers\Other' /ve /d '{00000000-1111-2222-3333-444444444444}' /f >/dev/null 2>&1
-wine_reg 64 add "$approved" /v '{00000000-1111-2222-3333-444444444444}' /d Other /f >/dev/null 2>&1
+wine_reg "$BITS" add 'HKCR\*\shellex\ContextMenuHandlers\Other' /ve /d '{00000000-1111-2222-3333-444444444444}' /f >/dev/null 2>&1
+wine_reg "$BITS" add "$approved" /v '{00000000-1111-2222-3333-444444444444}' /d Other /f >/dev/null 2>&1
 
 echo "registering twice"
 wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
@@ -63,7 +63,7 @@ rm -f "$SENDTO_ENTRY"
 host regdump 'HKCR\CLSID' || fail "regdump of the classes"
 cp "$HOST_OUT" "$SCRATCH/classes-before"
 wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
-wine_reg 64 add "HKCR\\CLSID\\$clsid\\Stale" /f >/dev/null 2>&1
+wine_reg "$BITS" add "HKCR\\CLSID\\$clsid\\Stale" /f >/dev/null 2>&1
 wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "second regsvr32 failed"
 module=$(winpath "$BIN/LSTCRAFT.dll")
 diff <(dump_entries) <({ expected_entries "$module"; echo approved; } | sort) || fail "registry entries differ"
@@ -128,16 +128,21 @@ LC_ALL=C.UTF-8 wine_regsvr32 /u /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2
 [ -z "$(dump_entries)" ] || fail "entries left after unregistering from $far: $(dump_entries)"
 
 echo "the set-up entry points through rundll32"
-"$WINE64" rundll32 "$BIN/LSTCRAFT.dll",CreateUserSettings >/dev/null 2>&1 || true
+wine_rundll32 "$BIN/LSTCRAFT.dll",CreateUserSettings >/dev/null 2>&1 || true
 [ -f "$SENDTO_ENTRY" ] || fail "CreateUserSettings made no SendTo entry"
 chmod a-w "$SENDTO_ENTRY"
-"$WINE64" rundll32 "$BIN/LSTCRAFT.dll",RemoveUserSettings >/dev/null 2>&1 || true
+wine_rundll32 "$BIN/LSTCRAFT.dll",RemoveUserSettings >/dev/null 2>&1 || true
 [ ! -e "$SENDTO_ENTRY" ] || fail "RemoveUserSettings left the SendTo entry"
 
-echo "exports at their ordinals"
-table=$(x86_64-w64-mingw32-objdump -p "$BIN/LSTCRAFT.dll")
-exports=$(sed -n 's/^\t\[ *\([0-9]*\)\] \([A-Za-z]*\)$/\1 \2/p' <<<"$table" | sort -n)
+echo "exports at their ordinals, under their plain names"
+objdump=x86_64-w64-mingw32-objdump
+[ "$BITS" = 64 ] || objdump=i686-w64-mingw32-objdump
+table=$($objdump -p "$BIN/LSTCRAFT.dll")
+# The name table: "[ordinal - base] name"; any name, so that a decorated one (Name@12) shows.
+exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\t\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' <<<"$table" |
+  sort -n)
 [ "$exports" = "$(printf '0 DllCanUnloadNow\n1 DllGetClassObject\n2 DllRegisterServer\n3 DllUnregisterServer\n39 CreateUserSettings\n40 RemoveUserSettings')" ] ||
   fail "export table: $exports"
+grep -qE '^Ordinal Base[[:space:]]+1$' <<<"$table" || fail "the ordinals do not start at 1"
 grep -q '^Name .* LSTCRAFT.dll$' <<<"$table" || fail "export name"
 echo "pass"

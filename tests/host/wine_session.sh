@@ -8,6 +8,12 @@
 #   session_stop       removes the scratch folder and the user's files, stops a session of its
 #                      own (trap on EXIT); a script unregisters the module itself first
 #   host ARGS...       runs listcraft_host.exe; its standard output in $HOST_OUT
+#   host_of BITS ARGS...  the same with the host of bitness BITS (64 or 32), which sees that
+#                      registry view: this build's, or for the other bitness the one of BUILD32
+#                      (the 32-bit build beside the 64-bit one)
+#   copies_through BITS ONE TWO  the host of BITS copies the files ONE and TWO (Windows paths)
+#                      through the menu item, then TWO through Send To; fails unless the
+#                      clipboard holds each time exactly their lines
 #   winpath PATH       the Windows form of a Unix path (Z:\...)
 #   wine_temp_folder   the Unix path of the prefix user's temporary folder (%TEMP%)
 #   installer_start    session_start for the installer's tests; sets SETUP (the built
@@ -41,7 +47,23 @@ session_stop() {
 }
 
 host() {
-  wine_exe "$BIN/listcraft_host.exe" "$@" >"$HOST_OUT" 2>/dev/null </dev/null
+  host_of "$BITS" "$@"
+}
+
+host_of() {
+  local exe=$BIN/listcraft_host.exe
+  if [ "$1" != "$BITS" ]; then
+    exe=${BUILD32:?BUILD32 is the 32-bit mingw build folder}/bin/listcraft_host.exe
+  fi
+  wine_exe "$exe" "${@:2}" >"$HOST_OUT" 2>/dev/null </dev/null
+}
+
+copies_through() {
+  local clip=$SCRATCH/copies-through.txt
+  host_of "$1" menu "$2" "$3" --out "$(winpath "$clip")" || fail "the $1-bit menu item"
+  [ "$(cat "$clip"; echo .)" = "$2"$'\r\n'"$3"$'\r\n.' ] || fail "$1-bit clipboard after the menu"
+  host_of "$1" sendto "$3" --out "$(winpath "$clip")" || fail "the $1-bit Send To"
+  [ "$(cat "$clip"; echo .)" = "$3"$'\r\n.' ] || fail "$1-bit clipboard after Send To"
 }
 
 winpath() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,71 @@ TEST(Registrar, UnregisteringKeepsSharedKeysAndOtherHandlers) {
   AddNeighbours(expected);
   expected.CreateKey(RegistryRoot::kClassesRoot, R"(Directory\shellex\ContextMenuHandlers)");
   EXPECT_EQ(registry.Dump(), expected.Dump());
+}
+
+// The other bitness's module still registers the class: only this view's class keys and
+// approval go; the menu handlers and the file type, which both views share, stay for it. The
+// last unregistration then takes what is left.
+TEST(Registrar, UnregisteringOneViewKeepsTheSharedKeys) {
+  FakeRegistry registry;
+  AddNeighbours(registry);
+  ASSERT_TRUE(Apply(kModuleScript, kModule, RegistrarMode::kRegister, registry));
+  PerViewDeletions perView(registry);
+  RegistrationScript parsed;
+  ASSERT_TRUE(ParseRegistrationScript(kModuleScript, {{"MODULE", kModule}}, &parsed));
+  ASSERT_TRUE(ApplyRegistrationScript(parsed, RegistrarMode::kUnregister, perView));
+
+  std::vector<std::string> expected;
+  for (const std::string& line : RegisteredEntries(kModule)) {
+    if (line.rfind("HKCR\\CLSID\\", 0) == 0) continue;  // every class key of the module
+    if (line.find("Approved [" + kClsid + "]") != std::string::npos) continue;
+    expected.push_back(line);
+  }
+  FakeRegistry neighbours;
+  AddNeighbours(neighbours);
+  for (const std::string& line : neighbours.Dump()) {
+    if (std::find(expected.begin(), expected.end(), line) == expected.end()) {
+      expected.push_back(line);
+    }
+  }
+  std::vector<std::string> got = registry.Dump();
+  std::sort(expected.begin(), expected.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, expected);
+
+  ASSERT_TRUE(Apply(kModuleScript, kModule, RegistrarMode::kUnregister, registry));
+  neighbours.CreateKey(RegistryRoot::kClassesRoot, R"(Directory\shellex\ContextMenuHandlers)");
+  EXPECT_EQ(registry.Dump(), neighbours.Dump());
+}
+
+TEST(Registrar, PerViewKeysAreTheClassKeysAndTheMachineSoftware) {
+  struct Case {
+    RegistryRoot root;
+    const char* path;
+    bool perView;
+  } cases[] = {
+      {RegistryRoot::kClassesRoot, "CLSID", true},
+      {RegistryRoot::kClassesRoot, R"(clsid\{172F472B-9D60-49B1-8F02-48DC64D42520}\InProcServer32)",
+       true},
+      {RegistryRoot::kClassesRoot, "CLSIDX", false},
+      {RegistryRoot::kClassesRoot, R"(*\shellex\ContextMenuHandlers\Listcraft)", false},
+      {RegistryRoot::kClassesRoot, R"(Directory\shellex\ContextMenuHandlers\Listcraft)", false},
+      {RegistryRoot::kClassesRoot, ".Listcraft", false},
+      {RegistryRoot::kLocalMachine,
+       R"(SOFTWARE\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved)", true},
+      {RegistryRoot::kLocalMachine, "software", true},
+      {RegistryRoot::kLocalMachine, R"(SOFTWARE\Classes\CLSID\{x})", true},
+      {RegistryRoot::kLocalMachine, R"(SOFTWARE\Classes\.Listcraft)", false},
+      {RegistryRoot::kLocalMachine, R"(SOFTWAREX\a)", false},
+      {RegistryRoot::kLocalMachine, R"(SYSTEM\CurrentControlSet)", false},
+      {RegistryRoot::kCurrentUser, R"(Software\Classes\CLSID\{x})", true},
+      {RegistryRoot::kCurrentUser, R"(Software\Morvalin)", false},
+      {RegistryRoot::kUsers, R"(S-1-5-18\Software)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(IsPerViewKey(c.root, c.path), c.perView);
+  }
 }
 
 TEST(Registrar, UnregisteringWhatIsGoneSucceedsAndCreatesNothing) {

@@ -1,7 +1,18 @@
 #include "shell/registrar/registrar.h"
 
+#include "platform/text.h"
+
 namespace listcraft {
 namespace {
+
+// Whether `path` is `prefix` or lies below it, in any letter case.
+bool IsAtOrBelow(const std::string& path, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i]; ++i) {
+    if (i >= path.size() || ToAsciiLower(path[i]) != ToAsciiLower(prefix[i])) return false;
+  }
+  return i == path.size() || path[i] == '\\';
+}
 
 std::string Join(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "\\" + name;
@@ -58,6 +69,36 @@ bool ApplyRegistrationScript(const RegistrationScript& script, RegistrarMode mod
     }
   }
   return ok;
+}
+
+bool IsPerViewKey(RegistryRoot root, const std::string& path) {
+  switch (root) {
+    case RegistryRoot::kClassesRoot:
+      return IsAtOrBelow(path, "CLSID");
+    case RegistryRoot::kLocalMachine:
+      if (IsAtOrBelow(path, "SOFTWARE\\Classes")) {
+        return IsAtOrBelow(path, "SOFTWARE\\Classes\\CLSID");
+      }
+      return IsAtOrBelow(path, "SOFTWARE");
+    case RegistryRoot::kCurrentUser:
+      return IsAtOrBelow(path, "Software\\Classes\\CLSID");
+    case RegistryRoot::kUsers:
+      return false;
+  }
+  return false;
+}
+
+bool PerViewDeletions::DeleteValue(RegistryRoot root, const std::string& path,
+                                   const std::string& name) {
+  return !IsPerViewKey(root, path) || inner_.DeleteValue(root, path, name);
+}
+
+bool PerViewDeletions::DeleteKey(RegistryRoot root, const std::string& path) {
+  return !IsPerViewKey(root, path) || inner_.DeleteKey(root, path);
+}
+
+bool PerViewDeletions::DeleteTree(RegistryRoot root, const std::string& path) {
+  return !IsPerViewKey(root, path) || inner_.DeleteTree(root, path);
 }
 
 }  // namespace listcraft

@@ -1,14 +1,17 @@
 #include "shell/win32/registration.h"
 
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "platform/os_types.h"
+#include "platform/win32/scoped_win32.h"
 #include "platform/win32/wide_text.h"
 #include "resources/resource.h"
 #include "settings/settings_file.h"
 #include "settings/user_setup.h"
+#include "shell/class_id.h"
 #include "shell/registrar/registration_script.h"
 #include "shell/win32/registry_win32.h"
 
@@ -23,6 +26,18 @@ bool LoadScript(HINSTANCE instance, std::string_view* text) {
   if (!data) return false;
   *text = std::string_view(static_cast<const char*>(data), SizeofResource(instance, found));
   return true;
+}
+
+// The registry view of the other bitness on this machine: the 32-bit one for a 64-bit module,
+// the 64-bit one for a 32-bit module on 64-bit Windows; 0 on 32-bit Windows, which has one view.
+REGSAM OtherView() {
+#ifdef _WIN64
+  return KEY_WOW64_32KEY;
+#else
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64) return 0;
+  return KEY_WOW64_64KEY;
+#endif
 }
 
 }  // namespace
@@ -46,6 +61,16 @@ HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarM
   return registry.LastError() ? HRESULT_FROM_WIN32(registry.LastError()) : E_FAIL;
 }
 
+bool OtherViewRegistersClass() {
+  REGSAM view = OtherView();
+  if (view == 0) return false;
+  char path[80] = "CLSID\\";
+  std::strcat(path, kListcraftClsidText);
+  std::strcat(path, "\\InProcServer32");
+  ScopedRegistryKey key;
+  return RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ | view, key.Receive()) == ERROR_SUCCESS;
+}
+
 HRESULT UpdateRegistration(const Services& services, bool registering) {
   HINSTANCE instance = static_cast<HINSTANCE>(services.module);
   // The wide path, so that a module folder outside the ANSI code page is registered as it is.
@@ -56,13 +81,17 @@ HRESULT UpdateRegistration(const Services& services, bool registering) {
   char modulePath[3 * MAX_PATH];
   WideToUtf8(wide, length, modulePath, sizeof modulePath);
   Win32Registry registry;
+  // The menu handlers, the file type and the Send To entry serve both bitnesses' modules: while
+  // the other one is still registered, unregistering this one takes only this view's entries.
+  const bool otherRemains = !registering && OtherViewRegistersClass();
+  PerViewDeletions perView(registry);
   HRESULT hr = ApplyModuleScript(
       instance, modulePath, registering ? RegistrarMode::kRegister : RegistrarMode::kUnregister,
-      registry);
+      otherRemains ? static_cast<Registry&>(perView) : registry);
   if (FAILED(hr)) return hr;
   if (registering) {
     RunUserSetup(services, GetSettingsPath(services));
-  } else {
+  } else if (!otherRemains) {
     RunUserRemoval(services);
   }
   return hr;

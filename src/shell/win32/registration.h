@@ -17,10 +17,16 @@ namespace listcraft {
 HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarMode mode,
                           Registry& registry);
 
+/// Whether the module's class is registered in the registry view of the other bitness (the
+/// other module of a side-by-side install); false on 32-bit Windows, which has one view.
+bool OtherViewRegistersClass();
+
 /// The class table's registration: the script of the services' module on the platform's
 /// registry, with the module's full path; after success, the per-user set-up on the process-wide
 /// settings file (registering) or the removal (unregistering), whose outcome is not reported. A
 /// module path of MAX_PATH UTF-16 units or more is refused rather than registered cut.
+/// Unregistering while OtherViewRegistersClass() removes only this view's entries
+/// (PerViewDeletions) and leaves the shared ones and the user's Send To entry to the other.
 HRESULT UpdateRegistration(const Services& services, bool registering);
 
 }  // namespace listcraft

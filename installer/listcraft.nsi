@@ -4,6 +4,14 @@
 ; menu (package/package.nsh). The uninstaller unregisters it first, then removes the files; the
 ; user's settings file stays, as the per-user removal leaves it.
 ;
+; On 64-bit Windows it installs both modules side by side: the 64-bit one (with listcraft.exe
+; and the package) in the program folder, for Explorer and the 64-bit programs, and the 32-bit
+; one in the 32-bit program folder, for the Open and Save dialogs of 32-bit programs; each is
+; registered by the regsvr32 of its own bitness, and the uninstaller unregisters the 32-bit one
+; first (the entries both share go with the last). On 32-bit Windows the 32-bit module (and the
+; 32-bit listcraft.exe) is installed alone. The installer itself is a 32-bit program, so that it
+; runs on both.
+;
 ; Explorer (and every program that has shown a context menu) keeps LSTCRAFT.dll loaded, and a
 ; loaded module can be renamed but neither overwritten nor deleted. The update and the
 ; uninstaller both rename a loaded module aside (LSTCRAFT-old-N.dll) and have it removed at the
@@ -13,32 +21,78 @@
 ; the first administrator's logon after the restart. Each says what it did in its log
 ; (InstallLog) and ends with 0 (done), 3010 (done once Windows restarts) or 2 (failed).
 ;
-; makensis -DBIN=<folder with the built files> -DOUTFILE=<installer.exe> listcraft.nsi
+; makensis -DBIN=<64-bit build's files> -DBIN32=<32-bit build's files> -DOUTFILE=<installer.exe>
+;          listcraft.nsi
 Unicode true
-Target amd64-unicode
+Target x86-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !ifndef BIN
-  !error "BIN must name the folder of the built files"
+  !error "BIN must name the folder of the 64-bit build's files"
+!endif
+!ifndef BIN32
+  !error "BIN32 must name the folder of the 32-bit build's files"
 !endif
 !ifndef OUTFILE
   !define OUTFILE "listcraft-setup.exe"
 !endif
 !include "${__FILEDIR__}/package/package.nsh"
+!include x64.nsh
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Listcraft"
 !define RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 !define ERROR_SUCCESS_REBOOT_REQUIRED 3010
 
 Name "Listcraft"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\Listcraft"
-InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 
 Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
+
+; The 32-bit module's folder beside the chosen one on 64-bit Windows.
+Var Dir32
+
+; The 64-bit view and the 64-bit folder on 64-bit Windows; $INSTDIR from /D= (or _?=) or, else,
+; where an earlier install put it.
+!macro ChooseViewAndFolders un
+Function ${un}ChooseViewAndFolders
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+  ${If} $INSTDIR == ""
+    ReadRegStr $INSTDIR HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${EndIf}
+  ${If} $INSTDIR == ""
+    ${If} ${RunningX64}
+      StrCpy $INSTDIR "$PROGRAMFILES64\Listcraft"
+    ${Else}
+      StrCpy $INSTDIR "$PROGRAMFILES32\Listcraft"
+    ${EndIf}
+  ${EndIf}
+  StrCpy $Dir32 "$PROGRAMFILES32\Listcraft"
+FunctionEnd
+!macroend
+!insertmacro ChooseViewAndFolders ""
+!insertmacro ChooseViewAndFolders "un."
+
+Function .onInit
+  Call ChooseViewAndFolders
+FunctionEnd
+
+Function un.onInit
+  Call un.ChooseViewAndFolders
+FunctionEnd
+
+; Both modules are named LSTCRAFT.dll: on 64-bit Windows the chosen folder cannot be the 32-bit
+; module's.
+Function .onVerifyInstDir
+  ${If} ${RunningX64}
+  ${AndIf} $INSTDIR == $Dir32
+    Abort
+  ${EndIf}
+FunctionEnd
 
 ; Say UN TEXT: a line of the log of the installer (UN "") or of the uninstaller (UN "un.").
 !macro Say un text
@@ -100,43 +154,86 @@ FunctionEnd
 !insertmacro PutModulesAside ""
 !insertmacro PutModulesAside "un."
 
-Section "Listcraft"
-  SetRegView 64
-  SetOutPath "$INSTDIR"
-  Delete "$INSTDIR\install.log"  ; the log of this run only
-  StrCpy $R9 0
-  StrCpy $ModuleDir "$INSTDIR"
+; PutAside DIR: PutModulesAside for the module's folder DIR; $R7 becomes 1 when it was held.
+; Nothing is installed when its LSTCRAFT.dll can be neither replaced nor renamed.
+!macro PutAside dir
+  StrCpy $ModuleDir "${dir}"
   Call PutModulesAside
+  ${If} $R8 != 0
+    StrCpy $R7 1
+  ${EndIf}
   ${If} $R9 != 0
-  ${AndIf} ${FileExists} "$INSTDIR\LSTCRAFT.dll"
-    !insertmacro Say "" "Nothing was installed: LSTCRAFT.dll could not be replaced"
+  ${AndIf} ${FileExists} "${dir}\LSTCRAFT.dll"
+    !insertmacro Say "" "Nothing was installed: ${dir}\LSTCRAFT.dll could not be replaced"
     SetErrorLevel 2
     Abort
   ${EndIf}
+!macroend
+
+; RegisterModule REGSVR32 MODULE: regsvr32 writes the registry entries and runs the per-user
+; set-up for this user; a failure is said and makes the exit code 2.
+!macro RegisterModule regsvr32 module
+  ExecWait '"${regsvr32}" /s "${module}"' $0
+  ${If} $0 == 0
+    !insertmacro Say "" "Registered ${module}"
+  ${Else}
+    !insertmacro Say "" "Registering ${module} failed ($0)"
+    SetErrorLevel 2
+  ${EndIf}
+!macroend
+
+Section "Listcraft"
+  SetOutPath "$INSTDIR"
+  Delete "$INSTDIR\install.log"  ; the log of this run only
+  StrCpy $R9 0
+  StrCpy $R7 0
+  !insertmacro PutAside "$INSTDIR"
+  ${If} ${RunningX64}
+    !insertmacro PutAside "$Dir32"
+  ${EndIf}
   ClearErrors
-  File "${BIN}/LSTCRAFT.dll"
-  File "${BIN}/LSTCRAFT.html"
-  File "${BIN}/sample.ini"
-  File "${BIN}/newpatterns.ini"
-  File "${BIN}/listcraft.exe"
+  SetOutPath "$INSTDIR"
+  ${If} ${RunningX64}
+    File "${BIN}/LSTCRAFT.dll"
+    File "${BIN}/LSTCRAFT.html"
+    File "${BIN}/sample.ini"
+    File "${BIN}/newpatterns.ini"
+    File "${BIN}/listcraft.exe"
+    SetOutPath "$Dir32"
+    File "${BIN32}/LSTCRAFT.dll"
+    File "${BIN32}/LSTCRAFT.html"
+    File "${BIN32}/sample.ini"
+    File "${BIN32}/newpatterns.ini"
+    SetOutPath "$INSTDIR"
+  ${Else}
+    File "${BIN32}/LSTCRAFT.dll"
+    File "${BIN32}/LSTCRAFT.html"
+    File "${BIN32}/sample.ini"
+    File "${BIN32}/newpatterns.ini"
+    File "${BIN32}/listcraft.exe"
+  ${EndIf}
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ${If} ${Errors}
     !insertmacro Say "" "Some files could not be written to $INSTDIR"
     SetErrorLevel 2
   ${EndIf}
 
-  ; regsvr32 writes the registry entries and runs the per-user set-up for this user.
-  ExecWait '"$SYSDIR\regsvr32.exe" /s "$INSTDIR\LSTCRAFT.dll"' $0
-  ${If} $0 == 0
-    !insertmacro Say "" "Registered $INSTDIR\LSTCRAFT.dll"
+  ; This installer is 32-bit: its $SYSDIR is the 32-bit system folder, unless the redirection
+  ; is off.
+  ${If} ${RunningX64}
+    ${DisableX64FSRedirection}
+    !insertmacro RegisterModule "$SYSDIR\regsvr32.exe" "$INSTDIR\LSTCRAFT.dll"
+    ; The package is the 64-bit module's (Windows 11 has no 32-bit edition), added by the
+    ; 64-bit PowerShell.
+    !insertmacro ListcraftAddPackage
+    ${EnableX64FSRedirection}
+    !insertmacro RegisterModule "$SYSDIR\regsvr32.exe" "$Dir32\LSTCRAFT.dll"
   ${Else}
-    !insertmacro Say "" "Registering LSTCRAFT.dll failed ($0)"
-    SetErrorLevel 2
+    !insertmacro RegisterModule "$SYSDIR\regsvr32.exe" "$INSTDIR\LSTCRAFT.dll"
   ${EndIf}
-  ${If} $R8 != 0
+  ${If} $R7 != 0
     !insertmacro Say "" "The programs that have the old LSTCRAFT.dll loaded use it until they restart"
   ${EndIf}
-  !insertmacro ListcraftAddPackage
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Listcraft"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Morvalin"
@@ -149,33 +246,53 @@ Section "Listcraft"
   DeleteRegValue HKLM "${RUNONCE_KEY}" "Listcraft"
 SectionEnd
 
-Section "Uninstall"
-  SetRegView 64
-  Delete "$TEMP\Listcraft-uninstall.log"  ; the log of this run only
-  StrCpy $R9 0
-  ; Unregistering first, so that no program loads the module again; it also removes this
-  ; user's Send To entry (the settings file stays). Nothing is removed when it fails.
-  ${If} ${FileExists} "$INSTDIR\LSTCRAFT.dll"
-    ExecWait '"$SYSDIR\regsvr32.exe" /u /s "$INSTDIR\LSTCRAFT.dll"' $0
+; Unregister REGSVR32 MODULE: unregisters MODULE when it is there; when that fails, nothing
+; is removed.
+!macro Unregister regsvr32 module
+  ${If} ${FileExists} "${module}"
+    ExecWait '"${regsvr32}" /u /s "${module}"' $0
     ${If} $0 != 0
-      !insertmacro Say "un." "Unregistering LSTCRAFT.dll failed ($0): nothing was removed"
+      !insertmacro Say "un." "Unregistering ${module} failed ($0): nothing was removed"
       SetErrorLevel 2
       Abort
     ${EndIf}
-    !insertmacro Say "un." "Unregistered $INSTDIR\LSTCRAFT.dll"
+    !insertmacro Say "un." "Unregistered ${module}"
   ${EndIf}
-  ; After the module, so that a failed unregistration leaves the package as well.
-  !insertmacro ListcraftRemovePackage
-  StrCpy $ModuleDir "$INSTDIR"
+!macroend
+
+; RemoveModuleFolder DIR: the module and the files beside it, or what a program holds at the
+; next restart.
+!macro RemoveModuleFolder dir
+  StrCpy $ModuleDir "${dir}"
   Call un.PutModulesAside
   ${If} $R9 != 0
-  ${AndIf} ${FileExists} "$INSTDIR\LSTCRAFT.dll"
-    !insertmacro Remove "un." "$INSTDIR\LSTCRAFT.dll"
+  ${AndIf} ${FileExists} "${dir}\LSTCRAFT.dll"
+    !insertmacro Remove "un." "${dir}\LSTCRAFT.dll"
   ${EndIf}
-  !insertmacro Remove "un." "$INSTDIR\LSTCRAFT.html"
-  !insertmacro Remove "un." "$INSTDIR\sample.ini"
-  !insertmacro Remove "un." "$INSTDIR\newpatterns.ini"
+  !insertmacro Remove "un." "${dir}\LSTCRAFT.html"
+  !insertmacro Remove "un." "${dir}\sample.ini"
+  !insertmacro Remove "un." "${dir}\newpatterns.ini"
+!macroend
+
+Section "Uninstall"
+  Delete "$TEMP\Listcraft-uninstall.log"  ; the log of this run only
+  StrCpy $R9 0
+  ; Unregistering first, so that no program loads a module again; the last one also removes
+  ; this user's Send To entry (the settings file stays). Nothing is removed when it fails.
+  ${If} ${RunningX64}
+    !insertmacro Unregister "$SYSDIR\regsvr32.exe" "$Dir32\LSTCRAFT.dll"
+    ${DisableX64FSRedirection}
+    !insertmacro Unregister "$SYSDIR\regsvr32.exe" "$INSTDIR\LSTCRAFT.dll"
+    ; After the module, so that a failed unregistration leaves the package as well.
+    !insertmacro ListcraftRemovePackage
+    ${EnableX64FSRedirection}
+    !insertmacro RemoveModuleFolder "$Dir32"
+  ${Else}
+    !insertmacro Unregister "$SYSDIR\regsvr32.exe" "$INSTDIR\LSTCRAFT.dll"
+  ${EndIf}
+  !insertmacro RemoveModuleFolder "$INSTDIR"
   !insertmacro Remove "un." "$INSTDIR\listcraft.exe"
+  Delete "$INSTDIR\install.log"  ; the package's part removes it where there is a package
 
   ${If} $R9 != 0
     ; A file that can be neither removed nor scheduled: the uninstaller and its entry stay, so
@@ -193,6 +310,9 @@ Section "Uninstall"
   ${Else}
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ${If} ${RunningX64}
+      RMDir "$Dir32"
+    ${EndIf}
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     DeleteRegValue HKLM "${RUNONCE_KEY}" "Listcraft"
     !insertmacro Say "un." "Removed $INSTDIR"

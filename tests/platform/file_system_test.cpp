@@ -61,6 +61,35 @@ TEST_P(HostFileSystemTest, MissingPathAndTrailingSeparator) {
   EXPECT_FALSE(files_.GetFindData(slashed.c_str(), &data));
 }
 
+// The UTF-8 file system asks for the one name: a wildcard is no pattern that finds another
+// file, and a drive or a share alone has attributes but no find data, as the search had none.
+TEST(HostUtf8FileSystem, FindDataOfTheNameAloneAndNoneForRoots) {
+  testing_support::TempFolder folder{"fs"};
+  std::ofstream(folder.root() / "a.txt", std::ios::binary) << "12";
+  FileSystem& files = HostUtf8Services(nullptr).files;
+  FindData data{};
+  ASSERT_TRUE(files.GetFindData(folder.Path("a.txt").c_str(), &data));
+  EXPECT_EQ(data.size, 2u);
+  for (const char* pattern : {"a*.txt", "a.tx?", "*"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_FALSE(files.GetFindData(folder.Path(pattern).c_str(), &data));
+  }
+#ifdef _WIN32
+  char drive[] = "X:";
+  drive[0] = folder.root().string()[0];
+  EXPECT_NE(files.GetAttributes((std::string(drive) + "\\").c_str()), kInvalidFileAttributes);
+  for (std::string root :
+       {std::string(drive), std::string(drive) + "\\", "\\\\?\\" + std::string(drive) + "\\",
+        std::string("\\\\server\\share")}) {
+    SCOPED_TRACE(root);
+    EXPECT_FALSE(files.GetFindData(root.c_str(), &data));
+  }
+  const std::string extended = "\\\\?\\" + folder.Path("a.txt");
+  ASSERT_TRUE(files.GetFindData(extended.c_str(), &data)) << "the \\\\?\\ form of a file";
+  EXPECT_EQ(data.size, 2u);
+#endif
+}
+
 TEST_P(HostFileSystemTest, ReadOnlyBitRoundTrips) {
   Write("ro.txt", "x");
   std::string path = Path("ro.txt");

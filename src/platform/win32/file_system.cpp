@@ -1,6 +1,8 @@
 // The Windows file system: through the ANSI calls for ANSI paths, the wide calls for UTF-8 ones.
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/host.h"
 #include "platform/file_system.h"
 #include "platform/win32/scoped_win32.h"
@@ -18,6 +20,32 @@ void FillFindData(const FindDataT& data, FindData* out) {
   out->lastAccessTime = FromNative(data.ftLastAccessTime);
   out->lastWriteTime = FromNative(data.ftLastWriteTime);
   out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Whether `path` may have find data as FindFirstFile gives them: not a drive ("C:") or a share
+// ("\\server\share") alone, also behind "\\?\" or "\\?\UNC\", not ending in a separator, and
+// without a wildcard.
+bool HasFindData(const char* path) {
+  size_t length = std::strlen(path);
+  if (length == 0 || IsSeparator(path[length - 1])) return false;
+  const char* rest = path;
+  bool share = false;
+  if (std::strncmp(rest, "\\\\?\\UNC\\", 8) == 0) {
+    rest += 8;
+    share = true;
+  } else if (std::strncmp(rest, "\\\\?\\", 4) == 0) {
+    rest += 4;
+  } else if (IsSeparator(rest[0]) && IsSeparator(rest[1])) {
+    rest += 2;
+    share = true;
+  }
+  if (std::strpbrk(rest, "*?")) return false;
+  if (!share) return !(rest[0] != '\0' && rest[1] == ':' && rest[2] == '\0');
+  // A share is "server\share": find data only for what lies below it.
+  const char* slash = std::strpbrk(rest, "\\/");
+  return slash && std::strpbrk(slash + 1, "\\/") != nullptr;
 }
 
 // The error of the calling thread's last failed creation (FileSystem::LastFailure): kept apart,
@@ -85,11 +113,17 @@ class Win32Utf8FileSystem : public FileSystem {
     return wide.ok() ? GetFileAttributesW(wide.get()) : kInvalidFileAttributes;
   }
 
+  // One question about the one name: FindFirstFileW reads the name's folder (Wine reads all of
+  // it, a cost per name that grows with the folder, some fifty times the attribute call's in a
+  // folder of 100 000 files), where GetFileAttributesExW asks for the name alone. What the
+  // search has no find data for is refused alike: a root, a path ending in a separator, and a
+  // name with a wildcard, which the search would have taken for a pattern.
   bool GetFindData(const char* path, FindData* out) override {
+    if (!HasFindData(path)) return false;
     WideText wide(path);
     if (!wide.ok()) return false;
-    WIN32_FIND_DATAW data;
-    if (!ScopedFindHandle(FindFirstFileW(wide.get(), &data))) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide.get(), GetFileExInfoStandard, &data)) return false;
     FillFindData(data, out);
     return true;
   }

@@ -88,9 +88,52 @@ bool ReadWhole(const std::string& path, std::string* text) {
   return !in.bad();
 }
 
+// The folders of files written without their own flush, flushed together at the end: the
+// entries that a set-up can make again need the rename's atomicity, not a flush of each (which
+// on a journalling file system costs a journal commit a file); one syncfs per file system then
+// makes them all durable at once.
+class LaterFlush {
+ public:
+  void Add(const std::string& folder) { folders_.insert(folder); }
+  /// Flushes the file system of every folder added, once each. False when one could not be.
+  bool Run() {
+    bool ok = true;
+    std::set<dev_t> done;
+    for (const std::string& folder : folders_) {
+      int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) {
+        ok = ok && errno == ENOENT;  // a folder taken away since holds nothing to flush
+        continue;
+      }
+      struct stat st;
+      if (fstat(fd, &st) != 0) {
+        close(fd);
+        ok = false;
+        continue;
+      }
+      if (done.insert(st.st_dev).second) {
+#if defined(__linux__)
+        ok = syncfs(fd) == 0 && ok;
+#else
+        sync();
+#endif
+      }
+      close(fd);
+    }
+    folders_.clear();
+    return ok;
+  }
+
+ private:
+  std::set<std::string> folders_;
+};
+
 // Writes `text` to a new file beside `path` and renames it over `path`, so that a reader sees
-// the old file or the new one, never half of one.
-bool WriteAtomically(const std::string& path, const std::string& text, mode_t mode) {
+// the old file or the new one, never half of one. The new file is flushed before the rename,
+// unless `later` takes its folder to flush with the others at the end (for a file that the
+// set-up can make again).
+bool WriteAtomically(const std::string& path, const std::string& text, mode_t mode,
+                     LaterFlush* later = nullptr) {
   std::string temporary = path + ".listcraft-" + std::to_string(getpid());
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
@@ -101,10 +144,11 @@ bool WriteAtomically(const std::string& path, const std::string& text, mode_t mo
     ok = put > 0;
     if (ok) done += static_cast<size_t>(put);
   }
-  ok = fchmod(fd, mode) == 0 && fsync(fd) == 0 && ok;
+  ok = fchmod(fd, mode) == 0 && (later || fsync(fd) == 0) && ok;
   ok = close(fd) == 0 && ok;
   if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) unlink(temporary.c_str());
+  if (ok && later) later->Add(Parent(path));
   return ok;
 }
 
@@ -238,9 +282,10 @@ bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
     err << "listcraft: could not create the folder " << ListcraftDataFolder(places) << "\n";
     return false;
   }
+  LaterFlush later;  // the files made from the patterns, which a set-up makes again
   for (const DesktopFile& file : DesktopFiles(places, run, entries, managers)) {
     if (!MakeFolders(Parent(file.path), &now.folders) ||
-        !WriteAtomically(file.path, file.content, file.executable ? 0755 : 0644)) {
+        !WriteAtomically(file.path, file.content, file.executable ? 0755 : 0644, &later)) {
       err << "listcraft: could not write " << file.path << ": " << std::strerror(errno) << "\n";
       ok = false;
       continue;
@@ -289,7 +334,7 @@ bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
   } else if (!thunar) {
     // No Thunar and none of Listcraft's actions: its file is not touched.
   } else if (MakeFolders(Parent(uca), &now.folders) &&
-             WriteAtomically(uca, NewUcaFile(actions), 0644)) {
+             WriteAtomically(uca, NewUcaFile(actions), 0644, &later)) {
     now.thunarIds = newIds;
     now.madeThunarFile = true;
   } else {
@@ -310,8 +355,12 @@ bool InstallDesktopEntries(const DesktopPlaces& places, const MenuCommand& run,
   now.folders = made;
 
   RemoveOldSendTo(places, out);
-  if (!WriteAtomically(ManifestPath(places), ManifestText(now, uca), 0644)) {
+  if (!WriteAtomically(ManifestPath(places), ManifestText(now, uca), 0644, &later)) {
     err << "listcraft: could not write " << ManifestPath(places) << "\n";
+    ok = false;
+  }
+  if (!later.Run()) {
+    err << "listcraft: could not flush the right-click entries to disk\n";
     ok = false;
   }
   std::vector<std::string> written, passed;

@@ -67,3 +67,37 @@ for pattern in '%f\n' '%t %f\n' '%Ss%n%e\t%s\n' '%sd%p%n\n'; do
     awk '{print $1}' | sort -u | wc -l)
   echo "system_calls: $n names, $pattern: $queries attribute queries from $askers threads"
 done
+
+# The set-up of the right-click entries for 50 patterns, with every file manager on PATH (as
+# programs that do nothing): the entries, which a set-up makes again, are renamed into place
+# without a flush each, and one syncfs flushes them all; only the user's own files (the
+# settings file, a Thunar actions file holding the user's actions) are flushed one by one.
+mkdir -p "$tmp/managers" "$tmp/home/config/Thunar"
+for m in nautilus caja nemo dolphin thunar pcmanfm-qt; do
+  printf '#!/bin/sh\nexit 0\n' >"$tmp/managers/$m"
+  chmod +x "$tmp/managers/$m"
+done
+{
+  printf '[General]\nVersion=99\nDefaultPattern=%%f\\n\nAlwaysShowDialog=0\n[Patterns]\n'
+  for i in $(seq 1 50); do printf 'Pattern %d=%%n%%e %d\\n\n' "$i" "$i"; done
+} >"$tmp/fifty.ini"
+cat >"$tmp/home/config/Thunar/uca.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<actions>
+<action><icon></icon><name>Mine</name><unique-id>1-1</unique-id><command>true %f</command><description></description><patterns>*</patterns><directories/><other-files/></action>
+</actions>
+XML
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  PATH="$tmp/managers:$PATH" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/config" \
+  XDG_DATA_HOME="$tmp/home/data" strace -f -qq -o "$tmp/trace" \
+  -e trace=fsync,fdatasync,syncfs,sync,rename,renameat,renameat2 \
+  "$program" --setup --settings "$tmp/fifty.ini" >"$tmp/out" 2>"$tmp/err" ||
+  fail "the set-up failed: $(cat "$tmp/err")"
+renames=$(grep -cE '(^|[0-9] +)rename(at2?)?\(' "$tmp/trace" || true)
+flushes=$(grep -cE '(^|[0-9] +)f(data)?sync\(' "$tmp/trace" || true)
+syncs=$(grep -cE '(^|[0-9] +)syncfs\(' "$tmp/trace" || true)
+[ "$renames" -gt 100 ] || fail "the set-up renamed $renames files into place: no entries made?"
+[ "$syncs" -eq 1 ] || fail "$syncs syncfs calls, not one"
+[ "$flushes" -le 3 ] || fail "$flushes files flushed one by one for $renames written"
+grep -q 'Mine' "$tmp/home/config/Thunar/uca.xml" || fail "the user's Thunar action went"
+echo "system_calls: --setup, 50 patterns: $renames files renamed into place, $flushes flushed one by one, $syncs syncfs"

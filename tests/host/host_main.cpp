@@ -6,6 +6,7 @@
 //                                             class on the selection's item array
 //   listcraft_host clipboard [--unicode] [FILE]  the clipboard's text (CF_TEXT, or CF_UNICODETEXT
 //                                             in UTF-8) to FILE or standard output
+//   listcraft_host clipboard --formats [FILE]  the formats it offers and its CF_LOCALE
 //   listcraft_host soak N PATH...             N menu builds and invocations in this process
 //   listcraft_host regdump KEY...             every key and value below KEY (HKCR\..., HKLM\...)
 //   listcraft_host order TEXT...              the texts in lstrcmpW's order, one a line (LF)
@@ -72,6 +73,7 @@ struct Options {
   std::string out;
   std::string outUnicode;
   bool unicode = false;  ///< clipboard: CF_UNICODETEXT
+  bool formats = false;  ///< clipboard: the formats offered, not a text
   bool print = false;
   long soakCount = 0;
   std::string invoke;                            ///< command: the sub-command's title
@@ -99,7 +101,7 @@ bool AddFolderItems(const std::string& folder, std::vector<std::string>* paths) 
 int Usage() {
   std::fprintf(stderr,
                "usage: listcraft_host menu|sendto|command [options] PATH...\n"
-               "       listcraft_host clipboard [FILE]\n"
+               "       listcraft_host clipboard [--unicode|--formats] [FILE]\n"
                "       listcraft_host soak N PATH...\n");
   return 2;
 }
@@ -144,6 +146,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->outUnicode = argv[++i];
     } else if (arg == "--unicode") {
       options->unicode = true;
+    } else if (arg == "--formats") {
+      options->formats = true;
     } else if (arg == "--print") {
       options->print = true;
     } else if (arg == "--invoke" && hasValue) {
@@ -251,7 +255,9 @@ int OrderCommand(const Options& options) {
 
 int ClipboardCommand(const Options& options) {
   std::string text;
-  if (!ReadClipboardText(&text, options.unicode)) return 1;
+  if (options.formats ? !ReadClipboardFormats(&text) : !ReadClipboardText(&text, options.unicode)) {
+    return 1;
+  }
   if (options.paths.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

@@ -383,6 +383,26 @@ bool ReadClipboardText(std::string* text, bool unicode) {
   return true;
 }
 
+bool ReadClipboardFormats(std::string* text) {
+  ScopedClipboard clipboard;
+  for (int attempt = 0; !clipboard.Open(); ++attempt) {
+    if (attempt == 49) return false;
+    Sleep(20);
+  }
+  text->clear();
+  char line[64];
+  for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
+    std::snprintf(line, sizeof(line), "format %u\n", format);
+    *text += line;
+  }
+  ScopedGlobalLock locale(static_cast<HGLOBAL>(GetClipboardData(CF_LOCALE)));
+  if (locale.data() && locale.size() >= sizeof(LCID)) {
+    std::snprintf(line, sizeof(line), "locale 0x%04lX\n", *locale.as<const LCID>());
+    *text += line;
+  }
+  return true;
+}
+
 bool ReadClipboardInSecondProcess(const std::string& file, std::string* text, bool unicode) {
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);

@@ -120,6 +120,10 @@ bool WaitForModuleIdle(const char* module, DWORD timeoutMs);
 /// unpaired surrogate as U+FFFD; false when it holds none.
 bool ReadClipboardText(std::string* text, bool unicode = false);
 
+/// The formats the clipboard offers, one a line in EnumClipboardFormats's order ("format N"),
+/// and the locale CF_LOCALE holds ("locale 0xNNNN"); false when it cannot be opened.
+bool ReadClipboardFormats(std::string* text);
+
 /// Runs this program again as "<self> clipboard [--unicode] FILE" and waits for it: the
 /// clipboard read from a second process, as a user's paste would.
 bool ReadClipboardInSecondProcess(const std::string& file, std::string* text, bool unicode = false);

@@ -2,7 +2,8 @@
 # Windows 11's command end to end, as Explorer drives it: the class created by its class id, the
 # item array made from the folder's own data object (GetUIObjectOf, then
 # SHCreateShellItemArrayFromDataObject), its title, icon, flags and state, the sub-commands in
-# the settings file's order, each kind invoked, and the clipboard read by a second process.
+# the settings file's order, each kind invoked, and the clipboard read by a second process:
+# for "Copy names" the same texts, formats and locale as the classic menu item gives.
 # (Wine has no proxy for IExplorerCommand: the command runs in the host's process.)
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
@@ -90,6 +91,33 @@ expect_line "items: 2000"
 [ "$(tr -d '\r' <"$unicode" | wc -l)" = 2000 ] || fail "2000 items: $(wc -l <"$unicode") lines"
 [ "$(tr -d '\r' <"$unicode" | sed -n '1p;2000p')" = "$(winpath "$many/item 0001.txt")
 $(winpath "$many/item 2000.txt")" ] || fail "2000 items: first and last"
+
+echo "the same clipboard as the classic item: both texts, the formats offered and the locale"
+same_as_classic() {  # LABEL HOST-ARGS...: the classic item and "Copy names" on one selection
+  local label=$1 way
+  shift
+  for way in menu command; do
+    local invoking=()
+    [ "$way" = menu ] || invoking=(--invoke "Copy names")
+    rm -f "$SCRATCH/$way".*
+    host "$way" "${invoking[@]}" "$@" --out "$(winpath "$SCRATCH/$way.ansi")" \
+      --out-unicode "$(winpath "$SCRATCH/$way.unicode")" || fail "$label: the copy by $way"
+    host clipboard --formats "$(winpath "$SCRATCH/$way.formats")" || fail "$label: the formats"
+    grep -qx 'format 13' "$SCRATCH/$way.formats" ||
+      fail "$label: no CF_UNICODETEXT after $way: $(cat "$SCRATCH/$way.formats")"
+  done
+  for part in ansi unicode formats; do
+    cmp -s "$SCRATCH/menu.$part" "$SCRATCH/command.$part" ||
+      fail "$label: $part differs: $(od -c "$SCRATCH/menu.$part" | head -4) against" \
+        "$(od -c "$SCRATCH/command.$part" | head -4)"
+  done
+}
+for pattern in '%f\r\n' '%sd%f\r\n' '%n%e\t%s\r\n' '%?%D%P%n%e|' '\ "%f"'; do
+  settings '[General]' "DefaultPattern=$pattern"
+  same_as_classic "$pattern" "${ARGS[@]}" "$sub"
+done
+same_as_classic "2 000 items" --folder-items "$(winpath "$many")"
+rm -f "$SETTINGS"
 
 echo "a name over the limit fails the copy whole; the clipboard keeps what it had"
 # Wine's shell cuts every path to 259 characters, so these items are made in memory, naming

@@ -5,7 +5,8 @@
 # number set to 22631) it asks PowerShell (here a stand-in that records how it was called) to
 # trust the certificate and register the package with the program folder as its external
 # location, and the uninstaller to take both away once the module is unregistered (and not when
-# that fails); when PowerShell fails, the log says so and the classic menu works.
+# that fails, which its log says); when PowerShell fails, the installer's log says so and the
+# classic menu works, and the uninstaller's log says so and the rest is removed.
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
@@ -17,6 +18,7 @@ clsid='{172F472B-9D60-49B1-8F02-48DC64D42520}'
 command='{24FEF444-983F-449A-AFBE-9175F951C22D}'
 program=$WINEPREFIX/drive_c/Program\ Files/Listcraft
 folder='C:\Program Files\Listcraft'
+PROGRAM=$program  # the folder of the installer's log (installer_log)
 version_key='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion'
 powershell=$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0/powershell.exe
 calls=$powershell.log
@@ -118,6 +120,11 @@ printf 'not a module' >"$program/LSTCRAFT.dll"
 cp "$program/uninstall.exe" "$SCRATCH/uninstall.exe"
 host run "\"$(winpath "$SCRATCH/uninstall.exe")\" /S _?=$folder" || fail "cannot run the uninstaller"
 expect_line "exit code: 2"
+installer_log uninstall >"$SCRATCH/uninstall.log" || fail "no uninstaller's log"
+grep -qF "Unregistering $folder\LSTCRAFT.dll failed (" "$SCRATCH/uninstall.log" ||
+  fail "the uninstaller's log lacks the failure: $(cat "$SCRATCH/uninstall.log")"
+! grep -qF "Windows 11 menu" "$SCRATCH/uninstall.log" ||
+  fail "the package was tried: $(cat "$SCRATCH/uninstall.log")"
 [ "$(wc -l <"$calls")" = 1 ] || fail "the package was removed: $(cat "$calls")"
 for f in Listcraft.msix Listcraft.cer package.ps1; do
   [ -f "$program/$f" ] || fail "removed although the module stays: $f"
@@ -135,5 +142,19 @@ install
 logged "Windows 11 menu: registering the package failed (1): stand-in refused"
 logged "The classic menu (Show more options) works as before."
 classic_menu_works
+
+echo "Windows 11, removing the package fails: said in the uninstaller's log, the rest goes"
 uninstall
+[ "$(wc -l <"$calls")" = 2 ] || fail "PowerShell runs: $(cat "$calls")"
+sed -n 2p "$calls" | grep -qF -- "$script -Action Remove -Folder \"$folder\"" ||
+  fail "the uninstaller's call: $(sed -n 2p "$calls")"
+installer_log uninstall >"$SCRATCH/uninstall.log" || fail "no uninstaller's log"
+grep -qxF "Windows 11 menu: removing the package failed (1): stand-in refused" \
+  "$SCRATCH/uninstall.log" || fail "the uninstaller's log: $(cat "$SCRATCH/uninstall.log")"
+grep -qxF "Unregistered $folder\LSTCRAFT.dll" "$SCRATCH/uninstall.log" ||
+  fail "the module was not unregistered: $(cat "$SCRATCH/uninstall.log")"
+for key in "HKCR\\CLSID\\$clsid" "HKCR\\CLSID\\$command"; do
+  host regdump "$key"
+  expect_line "$key (missing)"
+done
 echo "pass"

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialog_thread_win32.h"
+#include "support/held_file_win32.h"
 
 namespace listcraft {
 namespace {
 
 using testing_support::DialogThread;
+using testing_support::HeldByAnotherProgram;
 using testing_support::MessageBoxText;
 using testing_support::TempSettings;
 using testing_support::WaitUntil;
@@ -299,22 +302,38 @@ TEST(PatternDialog, AQuitMessageEndsTheRunWithoutAResult) {
 }
 
 // Another program holding the settings file with share mode 0 makes the platform's profile
-// reads answer as for an empty file. (The hold is taken here by a handle of the test itself: the
-// share check is the same for every handle of every process.)
+// reads answer as for an empty file. Each case is played with the hold taken by a handle of the
+// test itself and by another program (the share check is the same for every handle of every
+// process; the second is the case as users meet it).
+enum class Holder { kThisProgram, kAnotherProgram };
+constexpr Holder kHolders[] = {Holder::kThisProgram, Holder::kAnotherProgram};
+
+const char* Describe(Holder holder) {
+  return holder == Holder::kThisProgram ? "held by the test" : "held by another program";
+}
+
 class HeldFile {
  public:
-  explicit HeldFile(const char* path)
-      : handle_(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~HeldFile() { Release(); }
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HeldFile(const char* path, Holder holder) {
+    if (holder == Holder::kAnotherProgram) {
+      other_.emplace(path);
+    } else {
+      handle_.Reset(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+  }
+  bool held() const { return other_ ? other_->held() : handle_.valid(); }
   void Release() {
-    if (held()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    if (other_) {
+      EXPECT_TRUE(other_->Release());
+    }
+    other_.reset();
+    handle_.Reset();
   }
 
  private:
-  HANDLE handle_;
+  ScopedHandle handle_;
+  std::optional<HeldByAnotherProgram> other_;
 };
 
 // Waits for the dialog's message box, returns its text and closes it with OK.
@@ -328,49 +347,54 @@ std::string DismissMessageBox(const DialogThread& dialog) {
 }
 
 TEST(PatternDialog, AFileHeldExclusivelyAsItOpensIsAFailedLoadThatCopyNeverSavesOver) {
-  TempSettings settings(kSettings);
-  const std::string before = settings.Text();
-  HeldFile held(settings.path());
-  ASSERT_TRUE(held.held());
-  DialogThread dialog(settings.path());
-  ASSERT_TRUE(dialog.opened());
-  const std::string message = DismissMessageBox(dialog);
-  EXPECT_EQ(message.rfind("Listcraft: The patterns could not be read from the settings file " +
-                              std::string(settings.path()) + ": ",
-                          0),
-            0u)
-      << message;
-  EXPECT_NE(message.find("Copy will not save it over them."), std::string::npos) << message;
-  EXPECT_EQ(dialog.RowCount(), 0);
-  held.Release();  // the other program lets go before Copy
-  dialog.Command(kCopy);
-  ASSERT_TRUE(dialog.WaitForEnd());
-  EXPECT_EQ(dialog.result(), 1);
-  EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
-  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%n%e\\r\\n");
-  EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");
+  for (const Holder holder : kHolders) {
+    SCOPED_TRACE(Describe(holder));
+    TempSettings settings(kSettings);
+    HeldFile held(settings.path(), holder);
+    ASSERT_TRUE(held.held());
+    DialogThread dialog(settings.path());
+    ASSERT_TRUE(dialog.opened());
+    const std::string message = DismissMessageBox(dialog);
+    EXPECT_EQ(message.rfind("Listcraft: The patterns could not be read from the settings file " +
+                                std::string(settings.path()) + ": ",
+                            0),
+              0u)
+        << message;
+    EXPECT_NE(message.find("Copy will not save it over them."), std::string::npos) << message;
+    EXPECT_EQ(dialog.RowCount(), 0);
+    held.Release();  // the other program lets go before Copy
+    dialog.Command(kCopy);
+    ASSERT_TRUE(dialog.WaitForEnd());
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
+    EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%n%e\\r\\n");
+    EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");
+  }
 }
 
 TEST(PatternDialog, AFileHeldExclusivelyAtCopyIsLeftAsItWasAndTheDialogSaysSo) {
-  TempSettings settings(kSettings);
-  DialogThread dialog(settings.path());
-  ASSERT_TRUE(dialog.opened());
-  EXPECT_EQ(dialog.RowCount(), 4);
-  dialog.PressKey(dialog.list(), VK_DELETE);  // the selected row, beta
-  ASSERT_TRUE(WaitUntil([&]() { return dialog.RowCount() == 3; }));
-  HeldFile held(settings.path());
-  ASSERT_TRUE(held.held());
-  dialog.Command(kCopy);
-  const std::string message = DismissMessageBox(dialog);
-  EXPECT_EQ(message.rfind("Listcraft: The patterns could not be saved to the settings file " +
-                              std::string(settings.path()) + ": ",
-                          0),
-            0u)
-      << message;
-  ASSERT_TRUE(dialog.WaitForEnd());
-  held.Release();
-  EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
-  EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");
+  for (const Holder holder : kHolders) {
+    SCOPED_TRACE(Describe(holder));
+    TempSettings settings(kSettings);
+    DialogThread dialog(settings.path());
+    ASSERT_TRUE(dialog.opened());
+    EXPECT_EQ(dialog.RowCount(), 4);
+    dialog.PressKey(dialog.list(), VK_DELETE);  // the selected row, beta
+    ASSERT_TRUE(WaitUntil([&]() { return dialog.RowCount() == 3; }));
+    HeldFile held(settings.path(), holder);
+    ASSERT_TRUE(held.held());
+    dialog.Command(kCopy);
+    const std::string message = DismissMessageBox(dialog);
+    EXPECT_EQ(message.rfind("Listcraft: The patterns could not be saved to the settings file " +
+                                std::string(settings.path()) + ": ",
+                            0),
+              0u)
+        << message;
+    ASSERT_TRUE(dialog.WaitForEnd());
+    held.Release();
+    EXPECT_EQ(settings.Section("Patterns"), kStoredLines);
+    EXPECT_EQ(settings.Read("General", "LastUsed"), "BETA");
+  }
 }
 
 // A row the fill gave a stored text keeps it whole; what the user types, in either editor, is

@@ -16,6 +16,10 @@
 //   listcraft_host hold FILE                  keeps the registered module loaded, as the shell
 //                                             does: writes its path to FILE, exits once FILE
 //                                             is deleted (or after ten minutes)
+//   listcraft_host lock FILE READY            another program holding FILE for itself: opens
+//                                             it with share mode 0, writes READY, closes FILE
+//                                             and exits once READY is deleted (or after ten
+//                                             minutes)
 //
 // Options: --control (hold Control), --flags N (QueryContextMenu flags), --repeat N (requests
 // per selection), --next (what follows is another selection, served in the same process),
@@ -559,6 +563,32 @@ int HoldCommand(const Options& options) {
   return 0;
 }
 
+// FILE opened for reading and writing with share mode 0, as a program that keeps a file for
+// itself holds it, until `ready` is gone: every other open of FILE fails with a sharing
+// violation meanwhile.
+int LockCommand(const Options& options) {
+  if (options.paths.size() != 2) return Usage();
+  const std::wstring file = Widen(options.paths[0]);
+  const std::wstring ready = Widen(options.paths[1]);
+  ScopedHandle held(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!held) {
+    std::printf("error: cannot open %s (%lu)\n", options.paths[0].c_str(), GetLastError());
+    return 1;
+  }
+  {
+    std::ofstream out(ready.c_str(), std::ios::binary);
+    out << "locked\n";
+    if (!out.flush()) {
+      std::printf("error: cannot write %s\n", options.paths[1].c_str());
+      return 1;
+    }
+  }
+  for (int i = 0; i < 12000 && GetFileAttributesW(ready.c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
+    Sleep(50);
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -580,6 +610,7 @@ int main() {
   if (options.command == "regdump") return RegdumpCommand(options);
   if (options.command == "order") return OrderCommand(options);
   if (options.command == "run") return RunCommand(options);
+  if (options.command == "lock") return LockCommand(options);
   if (options.command != "menu" && options.command != "sendto" && options.command != "command" &&
       options.command != "soak" && options.command != "hold") {
     return Usage();

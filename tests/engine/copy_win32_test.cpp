@@ -281,6 +281,31 @@ TEST_F(ClipboardCopyTest, NamesUpTo259UnitsAreCopiedLongerOnesFailTheCopy) {
   EXPECT_EQ(ReadClipboard(), "previous");
 }
 
+// An extended-length name in a drop reaches the file system as given and copies as its drive
+// path for every code but %f and %q, which keep it as given: the fields after those two are
+// the plain name's, in an ANSI block and a wide one alike.
+TEST_F(ClipboardCopyTest, AnExtendedLengthNameIsItsDrivePathForEveryCodeButTheFullPath) {
+  const std::string plain = MakeFile("a b.txt", 5);
+  const std::string extended = "\\\\?\\" + plain;
+  const char kCodes[] = "%f|%q|%d|%D|%u|%p|%P|%n%e|%U|%w|%m|%r|%s";
+  DropBlock plainBlock(std::vector<std::string>{plain});
+  ASSERT_TRUE(CopyDrop(plainBlock.get(), kCodes));
+  const std::string plainText = ReadClipboard();
+  const std::string plainFields = plainText.substr(plainText.find('|', plainText.find('|') + 1));
+  EXPECT_EQ(plainText.substr(0, plainText.size() - plainFields.size()),
+            plain + "|\"" + plain + "\"");
+  EXPECT_EQ(plainFields.substr(0, 3), "|" + plain.substr(0, 1) + "|");
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide block" : "ANSI block");
+    ASSERT_TRUE(SetClipboardText("previous"));
+    DropBlock block =
+        wide ? DropBlock(std::vector<std::wstring>{std::wstring(extended.begin(), extended.end())})
+             : DropBlock(std::vector<std::string>{extended});
+    ASSERT_TRUE(CopyDrop(block.get(), kCodes));
+    EXPECT_EQ(ReadClipboard(), extended + "|\"" + extended + "\"" + plainFields);
+  }
+}
+
 // The pattern's own text is copied whole too, and its ANSI form is on CF_TEXT.
 TEST_F(ClipboardCopyTest, APatternsOwnTextIsOnTheClipboardInEveryFormat) {
   std::string a = MakeFile("a.txt", 1);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Registering LSTCRAFT.dll with the platform's tool writes exactly its entries (also the second
-# time): the shell extension's and, beside them, the Windows 11 command's class; it runs the
+# time): the shell extension's and, beside them, the Windows 11 command's class, and nothing
+# else changes anywhere below HKLM\Software or HKCU\Software (both views); it runs the
 # per-user set-up, and unregistering removes its entries but keeps the shared keys and other
-# handlers (a read-only Send To entry goes too); registrations run four at once each succeed; a
-# module path with an apostrophe, or in a folder named outside the ANSI code page, is
-# registered as it is.
+# handlers (a read-only Send To entry goes too), leaving the registry's Software as it was before;
+# registrations run four at once each succeed; a module path with an apostrophe, or in a folder
+# named outside the ANSI code page, is registered as it is.
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
@@ -53,6 +54,72 @@ dump_entries() {
     sed 's/\r$//' | grep -v ' (missing)$' | sort
 }
 
+# export_software NAME: the whole of HKLM\Software (both views) and HKCU\Software, as regedit
+# exports them, into $SCRATCH/NAME-machine.reg and NAME-user.reg (UTF-16).
+export_software() {
+  "$WINE64" regedit /E "$(winpath "$SCRATCH/$1-machine.reg")" 'HKEY_LOCAL_MACHINE\Software' \
+    </dev/null >/dev/null 2>&1 || fail "exporting HKLM\Software"
+  "$WINE64" regedit /E "$(winpath "$SCRATCH/$1-user.reg")" 'HKEY_CURRENT_USER\Software' \
+    </dev/null >/dev/null 2>&1 || fail "exporting HKCU\Software"
+}
+
+# changed_only_by_us BEFORE AFTER MODULE: between the two exports no key or value went or
+# changed, and what came is exactly the module's entries (below the machine's Classes, in this
+# build's view) and its approval; nothing else anywhere below Software.
+changed_only_by_us() {
+  expected_entries "$3" >"$SCRATCH/expected-entries"
+  if ! python3 - "$SCRATCH/$1" "$SCRATCH/$2" "$clsid" "$SCRATCH/expected-entries" <<'PY2'; then
+import re, sys
+
+def parse(stem):
+    keys = {}
+    for part in ("machine", "user"):
+        text = open(f"{stem}-{part}.reg", encoding="utf-16").read().replace("\\\n  ", "")
+        key = None
+        for line in text.splitlines():
+            if line.startswith("[") and line.endswith("]"):
+                key = line[1:-1]
+                keys[key] = set()
+            elif key is not None and line:
+                keys[key].add(line)
+    return keys
+
+before, after, clsid = parse(sys.argv[1]), parse(sys.argv[2]), sys.argv[3]
+faults = []
+for key, values in before.items():
+    if key not in after:
+        faults.append(f"gone: [{key}]")
+    elif values - after[key]:
+        faults.append(f"gone or changed in [{key}]: {sorted(values - after[key])}")
+came = set()
+approvals = []  # (view's key, value) of every approval that came
+approved = (r"HKEY_LOCAL_MACHINE\\Software\\(?:Wow6432Node\\)?"
+            r"Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved$")
+for key, values in after.items():
+    new = values - before.get(key, set())
+    if re.match(approved, key):
+        approvals += [(key, value) for value in sorted(new)]
+        continue
+    if key not in before or new:
+        m = re.match(r"HKEY_LOCAL_MACHINE\\Software\\(?:Wow6432Node\\)?Classes\\"
+                     r"(?:Wow6432Node\\)?(.*)$", key)
+        if not m:
+            faults.append(f"came outside the classes: [{key}] {sorted(new)}")
+            continue
+        came.add("HKCR\\" + m.group(1))
+if [value for _, value in approvals] != [f'"{clsid}"="Copy file names to clipboard"']:
+    faults.append(f"approvals that came: {approvals}")
+wanted = {line for line in open(sys.argv[4]).read().splitlines() if line and " [" not in line}
+if came != wanted:
+    faults.append(f"keys that came: {sorted(came - wanted)}; missing: {sorted(wanted - came)}")
+for fault in faults:
+    print(fault)
+sys.exit(1 if faults else 0)
+PY2
+    fail "registering changed more than its entries"
+  fi
+}
+
 # Another extension's handler and the approval of another class, which must survive.
 wine_reg "$BITS" add 'HKCR\*\shellex\ContextMenuHandlers\Other' /ve /d '{00000000-1111-2222-3333-444444444444}' /f >/dev/null 2>&1
 wine_reg "$BITS" add "$approved" /v '{00000000-1111-2222-3333-444444444444}' /d Other /f >/dev/null 2>&1
@@ -62,10 +129,13 @@ wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || true
 rm -f "$SENDTO_ENTRY"
 host regdump 'HKCR\CLSID' || fail "regdump of the classes"
 cp "$HOST_OUT" "$SCRATCH/classes-before"
+export_software unregistered
 wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "regsvr32 failed"
+module=$(winpath "$BIN/LSTCRAFT.dll")
+export_software registered
+changed_only_by_us unregistered registered "$module"
 wine_reg "$BITS" add "HKCR\\CLSID\\$clsid\\Stale" /f >/dev/null 2>&1
 wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "second regsvr32 failed"
-module=$(winpath "$BIN/LSTCRAFT.dll")
 diff <(dump_entries) <({ expected_entries "$module"; echo approved; } | sort) || fail "registry entries differ"
 [ -f "$SENDTO_ENTRY" ] || fail "no SendTo entry after registration"
 [ -f "$SETTINGS" ] || fail "no settings file after registration"
@@ -99,6 +169,13 @@ expect_line "$approved [{00000000-1111-2222-3333-444444444444}] = Other"
 wine_regsvr32 /u /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || fail "unregistering what is gone failed"
 host regdump 'HKCR\CLSID' || fail "regdump of the classes"
 diff "$SCRATCH/classes-before" "$HOST_OUT" || fail "the classes changed by registering and unregistering"
+export_software unregistered-again
+for part in machine user; do
+  cmp -s "$SCRATCH/unregistered-$part.reg" "$SCRATCH/unregistered-again-$part.reg" ||
+    fail "the $part's Software differs after registering and unregistering: $(diff \
+      <(iconv -f UTF-16 -t UTF-8 "$SCRATCH/unregistered-$part.reg") \
+      <(iconv -f UTF-16 -t UTF-8 "$SCRATCH/unregistered-again-$part.reg") | head -20)"
+done
 
 echo "a module path with an apostrophe"
 odd="$SCRATCH/Bob's Tools"

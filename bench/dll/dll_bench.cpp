@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/copy.h"
@@ -216,9 +217,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     command = std::min(command, commandRun.invokeSeconds);
-    if (!ReadClipboardText(&text, true) || text.size() != textBytes) {
-      std::fprintf(stderr, "dll_bench: after the command the clipboard holds %zu bytes, not %zu\n",
-                   text.size(), textBytes);
+    std::string classic = std::move(text);
+    if (!ReadClipboardText(&text, true) || text != classic) {
+      std::fprintf(stderr,
+                   "dll_bench: after the command the clipboard holds %zu bytes, not the %zu of "
+                   "the menu item's text\n",
+                   text.size(), classic.size());
       return 1;
     }
     FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
@@ -264,6 +268,8 @@ int main(int argc, char** argv) {
   std::printf("  engine copy against the wide floor    %.2f x\n", engine / wideFloor);
   std::printf("  command against the wide floor        %.2f x\n", command / wideFloor);
   std::printf("  InvokeCommand against the threaded floor %.2f x\n", invoke / threadedFloor);
+  std::printf("  command against the threaded floor     %.2f x, against InvokeCommand %.2f x\n",
+              command / threadedFloor, command / invoke);
   std::printf("  InvokeCommand for all %zu names: %.3f s\n", n, invoke);
   std::printf(
       "  the engine's copy of the same HDROP by pattern (ns/name, x the wide floor, x %%f):\n");

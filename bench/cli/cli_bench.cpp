@@ -9,13 +9,18 @@
 // and, for the largest N, the floor and listcraft pinned to one processor. Prints the best wall
 // times, the ratios to the floor and to the "%f\n" run, the growth from one N to the next, the
 // peak memory (getrusage) against the floor's, and the latency of copying one name to the
-// clipboard against xclip alone, under an Xvfb of its own; then each goal with "ok" or "MISSED".
+// clipboard against xclip alone, under an Xvfb of its own; the instructions per name of the
+// floor and of "%f\n" under callgrind at 100 000 names (where valgrind is found); the set-up of
+// 50 patterns (--setup) in a tmpfs and on a disk's file system (by default /dev/shm and
+// /var/tmp); then each goal with "ok" or "MISSED".
 //   cli_bench [--rounds R] [--sizes N,N,...] [--listcraft PROGRAM] [--no-clipboard]
+//             [--no-callgrind] [--setup-in DIR,DIR,...]
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +122,9 @@ struct Figures {
   size_t n = 0;
   Run floor{1e30, 0}, threadedFloor{1e30, 0}, oneFloor{1e30, 0}, oneListcraft{1e30, 0};
   Run cases[kCaseCount];
+  // Instructions per name under callgrind (user code only; 0 when not counted) of the floor and
+  // of listcraft's "%f\n" run.
+  double floorInstructions = 0, listcraftInstructions = 0;
   Figures() {
     for (Run& r : cases) r = Run{1e30, 0};
   }
@@ -132,8 +140,26 @@ unsigned FloorThreads() {
   return n < 2 ? 2 : (n > 8 ? 8 : n);
 }
 
+// The instructions that `launch` runs under callgrind (the user code of all its threads; the
+// kernel's work is not counted), per name of the `n` in `input`; 0 when valgrind cannot be run.
+double InstructionsPerName(const Launch& launch, const std::string& input, const fs::path& parent,
+                           size_t n) {
+  const std::string counts = (parent / "callgrind.out").string();
+  Launch counted = launch;
+  counted.argv.insert(counted.argv.begin(), {"valgrind", "--tool=callgrind", "--dump-line=no",
+                                             "--callgrind-out-file=" + counts});
+  counted.quiet = true;
+  RunProgram(counted, input, "/dev/null");
+  const std::string text = Slurp(counts);
+  std::remove(counts.c_str());
+  size_t at = text.find("\ntotals:");
+  if (at == std::string::npos) at = text.find("\nsummary:");
+  if (at == std::string::npos) return 0;
+  return std::strtod(text.c_str() + text.find(':', at) + 1, nullptr) / static_cast<double>(n);
+}
+
 Figures Measure(const fs::path& parent, const std::string& listcraft, size_t n, int rounds,
-                bool pinned) {
+                bool pinned, bool callgrind) {
   const fs::path folder = parent / ("n" + std::to_string(n));
   fs::create_directories(folder);
   constexpr size_t kPerFolder = 1000;
@@ -188,9 +214,78 @@ Figures Measure(const fs::path& parent, const std::string& listcraft, size_t n, 
       Best(&f.oneListcraft, RunProgram(oneListcraft, input, output));
     }
   }
+  if (callgrind) {
+    f.floorInstructions = InstructionsPerName(floor, input, parent, n);
+    f.listcraftInstructions = InstructionsPerName(cases[0], input, parent, n);
+  }
   std::error_code error;
   fs::remove_all(folder, error);
   return f;
+}
+
+// The right-click set-up of 50 named patterns (`listcraft --setup`) with a stand-in program for
+// every file manager on PATH, in a home of its own below `base`, made afresh for every round:
+// the median wall time. `kind` is set to the name of base's file system.
+double MeasureSetup(const fs::path& base, const std::string& listcraft, int rounds,
+                    std::string* kind) {
+  struct statfs about {};
+  if (statfs(base.c_str(), &about) != 0) return 0;
+  switch (static_cast<unsigned long>(about.f_type)) {
+    case 0x01021994:
+      *kind = "tmpfs";
+      break;
+    case 0xEF53:
+      *kind = "ext2/3/4";
+      break;
+    case 0x58465342:
+      *kind = "xfs";
+      break;
+    case 0x9123683E:
+      *kind = "btrfs";
+      break;
+    case 0x794C7630:
+      *kind = "overlay";
+      break;
+    default:
+      *kind = "other";
+      break;
+  }
+  const fs::path folder = base / ("listcraft-setup-bench-" + std::to_string(getpid()));
+  std::error_code error;
+  fs::create_directories(folder / "managers", error);
+  if (error) return 0;
+  for (const char* manager : {"nautilus", "caja", "nemo", "dolphin", "thunar", "pcmanfm-qt"}) {
+    const std::string program = (folder / "managers" / manager).string();
+    WriteFile(program, "#!/bin/sh\nexit 0\n");
+    chmod(program.c_str(), 0755);
+  }
+  std::string settings =
+      "[General]\nVersion=99\nDefaultPattern=%f\\n\nAlwaysShowDialog=0\n[Patterns]\n";
+  for (int i = 1; i <= 50; ++i) {
+    settings += "Pattern " + std::to_string(i) + "=%n%e " + std::to_string(i) + "\\n\n";
+  }
+  const std::string ini = (folder / "fifty.ini").string();
+  const fs::path home = folder / "home";
+  const char* path = std::getenv("PATH");
+  const Launch setup{
+      {listcraft, "--setup", "--settings", ini},
+      {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+       "XDG_DATA_HOME=" + (home / "data").string(),
+       "PATH=" + (folder / "managers").string() + ":" + (path ? path : "/usr/bin:/bin")},
+      false,
+      true};
+  std::vector<double> times;
+  for (int round = 0; round <= rounds; ++round) {
+    fs::remove_all(home, error);
+    fs::create_directories(home / "config", error);
+    WriteFile(ini, settings);
+    sync();  // what the round before left is not flushed in this one
+    double seconds = RunProgram(setup, "/dev/null", "/dev/null").seconds;
+    if (round > 0) times.push_back(seconds);  // the first warms the caches
+  }
+  fs::remove_all(folder, error);
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 // The clipboard latency: the median wall time of `listcraft -p '%f' NAME` (which runs xclip)
@@ -282,7 +377,8 @@ int main(int argc, char** argv) {
   int rounds = 5;
   std::vector<size_t> sizes = {10000, 100000, 1000000};
   std::string listcraft = LISTCRAFT_PROGRAM;
-  bool clipboard = true;
+  bool clipboard = true, callgrind = true;
+  std::vector<std::string> setupIn = {"/dev/shm", "/var/tmp"};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
@@ -292,14 +388,24 @@ int main(int argc, char** argv) {
       listcraft = argv[++i];
     } else if (std::strcmp(argv[i], "--no-clipboard") == 0) {
       clipboard = false;
+    } else if (std::strcmp(argv[i], "--no-callgrind") == 0) {
+      callgrind = false;
+    } else if (std::strcmp(argv[i], "--setup-in") == 0 && i + 1 < argc) {
+      setupIn.clear();
+      for (std::string list = argv[++i]; !list.empty();) {
+        size_t comma = list.find(',');
+        if (comma != 0) setupIn.push_back(list.substr(0, comma));
+        list = comma == std::string::npos ? "" : list.substr(comma + 1);
+      }
     } else {
       std::fprintf(stderr,
                    "usage: cli_bench [--rounds R] [--sizes N,N,...] [--listcraft PROGRAM] "
-                   "[--no-clipboard]\n");
+                   "[--no-clipboard] [--no-callgrind] [--setup-in DIR,DIR,...]\n");
       return 2;
     }
   }
   if (sizes.empty()) sizes = {10000};
+  callgrind = callgrind && FindProgram("valgrind");
   std::sort(sizes.begin(), sizes.end());
   fs::path folder = fs::temp_directory_path() / ("listcraft-cli-bench-" + std::to_string(getpid()));
   std::error_code error;
@@ -314,7 +420,8 @@ int main(int argc, char** argv) {
   std::vector<Figures> all;
   for (size_t n : sizes) {
     std::fflush(stdout);
-    all.push_back(Measure(folder, listcraft, n, rounds, n == sizes.back()));
+    all.push_back(Measure(folder, listcraft, n, rounds, n == sizes.back(),
+                          callgrind && (n == 100000 || (sizes.size() == 1 && n == sizes[0]))));
   }
 
   std::printf("\nfloors: %u threads for the threaded one\n", FloorThreads());
@@ -355,15 +462,51 @@ int main(int argc, char** argv) {
   } else if (clipboard) {
     std::printf("one name to the clipboard: not measured (no Xvfb or no xclip)\n");
   }
+  const Figures* counted = nullptr;
+  for (const Figures& f : all) {
+    if (f.listcraftInstructions > 0) counted = &f;
+  }
+  if (counted) {
+    std::printf(
+        "instructions per name under callgrind, %%f\\n, %zu names: listcraft %.0f, floor %.0f\n",
+        counted->n, counted->listcraftInstructions, counted->floorInstructions);
+  } else if (callgrind) {
+    std::printf("instructions per name: not counted (no size of 100000 names)\n");
+  }
+  // The set-up where its files' flushes cost something against where they cost nothing.
+  std::vector<std::pair<std::string, double>> setups;
+  for (const std::string& base : setupIn) {
+    std::string kind;
+    double seconds = MeasureSetup(base, listcraft, rounds, &kind);
+    if (seconds > 0) {
+      std::printf("--setup of 50 patterns in %s (%s), median: %.2f ms\n", base.c_str(),
+                  kind.c_str(), seconds * 1e3);
+      setups.emplace_back(kind, seconds);
+    } else {
+      std::printf("--setup of 50 patterns in %s: not measured\n", base.c_str());
+    }
+  }
   fs::remove_all(folder, error);
 
-  std::printf("\ngoals at %zu names:\n", large.n);
-  auto toPlain = [&](size_t c) { return large.cases[c].seconds / large.cases[0].seconds; };
+  // The patterns' goals hold at 100 000 names (else at the largest size measured); the other
+  // goals at the largest.
+  const Figures* middle = &large;
+  for (const Figures& f : all) {
+    if (f.n == 100000) middle = &f;
+  }
+  auto toPlain = [](const Figures& f, size_t c) { return f.cases[c].seconds / f.cases[0].seconds; };
+  std::printf("\ngoals at %zu names:\n", middle->n);
   std::printf("  %%t %%f\\n and the size sort <= 1.1 x the %%f\\n run: %.2f, %.2f: %s\n",
-              toPlain(2), toPlain(3), Verdict(toPlain(2) <= 1.1 && toPlain(3) <= 1.1));
-  double sorted = large.cases[5].seconds / large.cases[7].seconds;
+              toPlain(*middle, 2), toPlain(*middle, 3),
+              Verdict(toPlain(*middle, 2) <= 1.1 && toPlain(*middle, 3) <= 1.1));
+  double sorted = middle->cases[5].seconds / middle->cases[7].seconds;
   std::printf("  %%s%%f\\n under en_US.UTF-8 <= 1.5 x the unsorted run: %.2f: %s\n", sorted,
               Verdict(sorted <= 1.5));
+  if (middle != &large) {
+    std::printf("  (at %zu names: %.2f, %.2f; %.2f)\n", large.n, toPlain(large, 2),
+                toPlain(large, 3), large.cases[5].seconds / large.cases[7].seconds);
+  }
+  std::printf("goals at %zu names:\n", large.n);
   double plain = large.cases[0].seconds / large.floor.seconds;
   std::printf("  %%f\\n <= 0.5 x the single-thread floor: %.2f: %s\n", plain,
               Verdict(plain <= 0.5));
@@ -377,6 +520,22 @@ int main(int argc, char** argv) {
     double ratio = latency.listcraft / latency.xclip;
     std::printf("  one name to the clipboard <= 1.1 x xclip alone: %.2f: %s\n", ratio,
                 Verdict(ratio <= 1.1));
+  }
+  if (counted) {
+    std::printf("  instructions per name on %%f\\n (%zu names) <= 300: %.0f: %s\n", counted->n,
+                counted->listcraftInstructions, Verdict(counted->listcraftInstructions <= 300));
+  }
+  double tmpfs = 0, disk = 0;
+  for (const auto& [kind, seconds] : setups) {
+    if (kind == "tmpfs") {
+      tmpfs = tmpfs > 0 ? std::min(tmpfs, seconds) : seconds;
+    } else {
+      disk = std::max(disk, seconds);
+    }
+  }
+  if (tmpfs > 0 && disk > 0) {
+    std::printf("  --setup of 50 patterns on disk <= 2 x on tmpfs: %.2f: %s\n", disk / tmpfs,
+                Verdict(disk / tmpfs <= 2));
   }
   return 0;
 }

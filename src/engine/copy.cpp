@@ -106,6 +106,19 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
   size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
   FileEntry* entries = list.GetEntries();
   const uint32_t count = static_cast<uint32_t>(list.GetCount());
+  const PathsPattern paths(pattern);
+  if (paths.ok()) {
+    // Full paths and fixed text alone: each entry's length is known ahead.
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t length = paths.Length(entries[i].GetPathLength());
+      if (!text->Reserve(length) || !paths.Expand(services, entries[i], text->End())) {
+        text->Truncate(start);
+        return false;
+      }
+      text->Commit(length);
+    }
+    return true;
+  }
   const size_t common = CommonFolderFor(services, pattern, entries, count);
   for (uint32_t i = 0; i < count; ++i) {
     const ListPlace place{i + 1, count, common};

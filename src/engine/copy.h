@@ -46,7 +46,8 @@ class GrowingText {
 
 /// Expands `pattern` for every name of `drop` as CopyFileNames does and appends the result to
 /// `text`, which is made to grow ahead of need: each entry is expanded once (its attributes
-/// queried once) unless its own text is longer than any before it and than two paths. True
+/// queried once) unless its own text is longer than any before it and than two paths (never for
+/// a pattern of full paths and fixed text alone, PathsPattern, whose lengths are known). True
 /// when every name was expanded; false, with `text` as it was, for a null or empty pattern, an
 /// empty selection, no memory, a name beyond the platform's limit, or an entry whose attributes
 /// cannot be read.

@@ -241,4 +241,51 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
   return true;
 }
 
+PathsPattern::PathsPattern(const char* pattern) {
+  if (!pattern) return;
+  for (const char* p = pattern; *p; ++p) {
+    char c = *p;
+    if (c == '\\' || c == '%') {
+      if (!*++p) break;  // a lone '\' or '%' at the end writes nothing, as in ExpandPattern
+      if (c == '\\') {
+        c = Unescape(*p);
+      } else if (*p == '%') {
+        c = '%';
+      } else if (*p == 'f' && paths_ < kMostPaths) {
+        pieceEnd_[paths_++] = static_cast<uint16_t>(fixed_);
+        continue;
+      } else {
+        return;  // another code
+      }
+    }
+    if (fixed_ == kMostText) return;
+    text_[fixed_++] = c;
+  }
+  pieceEnd_[paths_] = static_cast<uint16_t>(fixed_);
+  ok_ = true;
+}
+
+bool PathsPattern::Expand(const Services& services, FileEntry& entry, char* out) const {
+  // The one query of ExpandPattern for a pattern without a size or a time.
+  uint32_t attributes;
+  if (entry.TakeUnusedFindData()) {
+    attributes = entry.GetAttributes(services.files);
+  } else if (!entry.TakeUnusedAttributes(&attributes)) {
+    attributes = services.files.GetAttributes(entry.GetPath());
+  }
+  if (attributes == kInvalidFileAttributes) return false;
+  const char* path = entry.GetPath();
+  const size_t length = entry.GetPathLength();
+  size_t from = 0;
+  for (size_t k = 0; k < paths_; ++k) {
+    const size_t piece = pieceEnd_[k] - from;
+    std::memcpy(out, text_ + from, piece);
+    std::memcpy(out + piece, path, length);
+    out += piece + length;
+    from = pieceEnd_[k];
+  }
+  std::memcpy(out, text_ + from, fixed_ - from);
+  return true;
+}
+
 }  // namespace listcraft

@@ -41,4 +41,31 @@ bool PatternUsesCode(const char* pattern, const char* codes);
 bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
                    size_t* length, const ListPlace* place = nullptr);
 
+/// A pattern of full paths and fixed text alone ("%f\n", "'%f', "): no code but %f and "%%", no
+/// doubling, taken apart once for a whole copy, so that an entry costs its one query and a few
+/// copies, its length known ahead.
+class PathsPattern {
+ public:
+  /// Takes `pattern` (without an ordering directive) apart; ok() is false for a null one, one
+  /// with any other code, more than kMostPaths paths or more than kMostText bytes of fixed text.
+  explicit PathsPattern(const char* pattern);
+  bool ok() const { return ok_; }
+  /// The length of the expansion for a path of `pathLength` bytes.
+  size_t Length(size_t pathLength) const { return fixed_ + paths_ * pathLength; }
+  /// Writes the expansion of `entry` at `out` (room for Length of its path, no NUL written), the
+  /// text that ExpandPattern writes, asking the file system as it asks. False, with nothing
+  /// written, when the attributes cannot be read.
+  bool Expand(const Services& services, FileEntry& entry, char* out) const;
+
+  static constexpr size_t kMostPaths = 16;
+  static constexpr size_t kMostText = 256;
+
+ private:
+  char text_[kMostText];                 // the fixed pieces, one after the other
+  uint16_t pieceEnd_[kMostPaths + 1]{};  // piece k ends at pieceEnd_[k]; a path follows it
+  size_t paths_ = 0;
+  size_t fixed_ = 0;
+  bool ok_ = false;
+};
+
 }  // namespace listcraft

@@ -495,5 +495,70 @@ TEST_F(ExpandPatternPosixTest, PathFormAndListCodes) {
   }
 }
 
+TEST(PathsPattern, TakesOnlyFullPathsAndFixedText) {
+  struct Case {
+    const char* pattern;
+    bool taken;
+  } const cases[] = {
+      {"%f\\n", true},       {"%f\\r\\n", true}, {"'%f', ", true}, {"%f%f", true},
+      {"100%% %f\\t", true}, {"no path", true},  {"%f\\", true},   {"%f%", true},
+      {"%?%f", false},       {"%f %n", false},   {"%t %f", false}, {"%f%|", false},
+      {"%f%x", false},       {"%i %f", false},   {"%q", false},    {"%U", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(PathsPattern(c.pattern).ok(), c.taken);
+  }
+  EXPECT_FALSE(PathsPattern(nullptr).ok());
+  std::string many;
+  for (size_t i = 0; i < PathsPattern::kMostPaths; ++i) many += "%f";
+  EXPECT_TRUE(PathsPattern(many.c_str()).ok());
+  EXPECT_FALSE(PathsPattern((many + "%f").c_str()).ok());
+  std::string text(PathsPattern::kMostText, 'x');
+  EXPECT_TRUE(PathsPattern((text + "%f").c_str()).ok());
+  EXPECT_FALSE(PathsPattern((text + "x%f").c_str()).ok());
+}
+
+TEST(PathsPattern, WritesWhatTheExpansionWritesWithOneQuery) {
+  const char* const patterns[] = {"%f\\n",      "%f\\r\\n",   "'%f', ", "<%f|%f>\\t",
+                                  "100%% %f\\", "no path\\n", "%f%"};
+  const char* const paths[] = {R"(C:\Docs\report.txt)", R"(\\server\share\dir\file.txt)",
+                               R"(\\?\UNC\server\share\a b.txt)", "C:\\ファイル Ωmega café.dat"};
+  for (const char* pattern : patterns) {
+    const PathsPattern taken(pattern);
+    ASSERT_TRUE(taken.ok()) << pattern;
+    for (const char* path : paths) {
+      SCOPED_TRACE(std::string(pattern) + " on " + path);
+      FakeServices fake;
+      fake.files.AddFile(path, 7);
+      FileEntry entry;
+      entry.SetPath(path);
+      char expected[1024];
+      size_t length = sizeof expected;
+      ASSERT_TRUE(ExpandPattern(fake.services, pattern, entry, expected, &length));
+      ASSERT_EQ(taken.Length(entry.GetPathLength()), length);
+      std::string out(length + 1, '#');
+      ASSERT_TRUE(taken.Expand(fake.services, entry, &out[0]));
+      EXPECT_EQ(out, std::string(expected, length) + "#");  // nothing written beyond its length
+      EXPECT_EQ(fake.files.attributeQueries, 2);            // one each
+      EXPECT_EQ(fake.files.findDataQueries, 0);
+      // The attributes that the queries ahead kept, and find data a sort loaded, are taken
+      // without asking again.
+      entry.KeepAttributes(fake.files.GetAttributes(path));
+      ASSERT_TRUE(taken.Expand(fake.services, entry, &out[0]));
+      ASSERT_TRUE(entry.LoadFindData(fake.files));
+      ASSERT_TRUE(taken.Expand(fake.services, entry, &out[0]));
+      EXPECT_EQ(out, std::string(expected, length) + "#");
+      EXPECT_EQ(fake.files.attributeQueries, 3);
+      EXPECT_EQ(fake.files.findDataQueries, 1);
+      // A name that is gone fails, writing nothing.
+      fake.files.Remove(path);
+      std::string untouched(length + 1, '#');
+      EXPECT_FALSE(taken.Expand(fake.services, entry, &untouched[0]));
+      EXPECT_EQ(untouched, std::string(length + 1, '#'));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace listcraft

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/queries_ahead.h"
@@ -95,6 +96,57 @@ bool RecordBefore(const SortRecord& a, const SortRecord& b, const SortSpec& orde
   return result != 0 ? result < 0 : a.index < b.index;
 }
 
+// The collation keys of many paths, each folder's key made once where the rules' keys join
+// after a '/' (TextRules::KeysJoinAfterSlash): a path's key is then its folder's key and its
+// name's. The first joined keys are checked against the paths' own, and a difference (rules
+// that do not keep their word) makes every key whole from then on.
+class PathKeys {
+ public:
+  PathKeys(TextRules& text, bool join) : text_(text), join_(join) {}
+
+  /// AppendSortKey for `path`.
+  bool Append(const char* path, std::string* key) {
+    const char* slash = join_ ? std::strrchr(path, '/') : nullptr;
+    if (!slash || !slash[1]) return text_.AppendSortKey(path, key);
+    folder_.assign(path, static_cast<size_t>(slash + 1 - path));
+    auto found = folders_.find(folder_);
+    if (found == folders_.end()) {
+      if (folders_.size() >= kMostFolders) folders_.clear();  // names each in a folder of its own
+      std::string folderKey;
+      if (!text_.AppendSortKey(folder_.c_str(), &folderKey)) return false;
+      folderKey.pop_back();  // its NUL
+      found = folders_.emplace(folder_, std::move(folderKey)).first;
+    }
+    const size_t start = key->size();
+    key->append(found->second);
+    if (!text_.AppendSortKey(slash + 1, key)) {
+      key->resize(start);
+      return false;
+    }
+    if (checked_ < kChecked) {
+      ++checked_;
+      whole_.clear();
+      if (!text_.AppendSortKey(path, &whole_)) return false;
+      if (key->compare(start, std::string::npos, whole_) != 0) {
+        join_ = false;
+        key->resize(start);
+        key->append(whole_);
+      }
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kChecked = 8;
+  static constexpr size_t kMostFolders = 4096;
+  TextRules& text_;
+  bool join_;
+  size_t checked_ = 0;
+  std::string folder_;
+  std::string whole_;
+  std::unordered_map<std::string, std::string> folders_;  // a folder with its '/', and its key
+};
+
 // Sorts by collation keys made once per name, when the text rules have them (or compare bytes):
 // a sort of n names then makes n keys and compares bytes, where the rules' compare would weigh
 // every name's characters again in each of its n log n comparisons; it is called only for names
@@ -122,14 +174,16 @@ bool SortByKeys(const Services& services, FileList& list, const SortSpec& order)
   };
   std::vector<Keys> keys(threads);
   std::vector<SortRecord> records(n);
+  const bool join = !bytes && text.KeysJoinAfterSlash();
   RunShares(threads, [&](unsigned t) {
     Keys& mine = keys[t];
+    PathKeys paths(text, join);
     if (!bytes) mine.starts.reserve((bound(t + 1) - bound(t)) * perName);
     for (size_t i = bound(t); i < bound(t + 1); ++i) {
       FileEntry& entry = entries[i];
       if (!bytes) {
         mine.starts.push_back(mine.text.size());
-        if (!text.AppendSortKey(entry.GetPath(), &mine.text)) {
+        if (!paths.Append(entry.GetPath(), &mine.text)) {
           mine.ok = false;
           return;
         }

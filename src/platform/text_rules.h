@@ -44,6 +44,11 @@ class TextRules {
     return false;
   }
 
+  /// Whether the key of a text (AppendSortKey, without its NUL) is always the key of its part up
+  /// to and with a '/' followed by the key of the rest, so that a sort of many paths may make the
+  /// key of each folder once for all its names.
+  virtual bool KeysJoinAfterSlash() { return false; }
+
   /// Converts `count` bytes of text in the ANSI code page to UTF-16 into `out` (room for
   /// `capacity` units, no NUL written; `count` units always suffice). Returns the units written.
   virtual size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) = 0;

@@ -312,6 +312,12 @@ void ExpectTheOrderOfTheComparison(size_t count, std::initializer_list<const cha
   for (size_t i = 0; i < count; ++i) {
     std::string path = "/data/";
     if (random() % 3 == 0) path += random() % 2 ? "Sub dir/" : "sub/";
+    // Folders of the pieces too, whose keys the sort makes once for all their names.
+    if (random() % 2 == 0) {
+      path += pieces[random() % (sizeof pieces / sizeof *pieces)];
+      path += pieces[random() % (sizeof pieces / sizeof *pieces)];
+      path += "/";
+    }
     const int length = 1 + static_cast<int>(random() % 5);
     for (int k = 0; k < length; ++k) path += pieces[random() % (sizeof pieces / sizeof *pieces)];
     names.push_back(path);
@@ -385,6 +391,57 @@ TEST(SortFileList, ALargeListSortedByThreadsGivesTheOrderOfTheComparison) {
 #endif
   ASSERT_GE(QueryThreadsFor(12000), UsableProcessors() > 1 ? 2u : 1u);
   ExpectTheOrderOfTheComparison(12000, {"en_US.UTF-8", "C"}, {"%s", "%Se", "%Ss", "%sd"});
+}
+
+// Rules that order texts by their bytes read backwards, whose keys (the texts reversed) say
+// that they join after a '/', which they do not: the sort's check of its first joined keys
+// finds that out and makes every key whole, and the order is the comparison's.
+class ReversedRules : public FakeTextRules {
+ public:
+  int Compare(const char* a, const char* b) override {
+    std::string x(a), y(b);
+    std::reverse(x.begin(), x.end());
+    std::reverse(y.begin(), y.end());
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  bool AppendSortKey(const char* text, std::string* key) override {
+    std::string reversed(text);
+    std::reverse(reversed.begin(), reversed.end());
+    key->append(reversed);
+    key->push_back('\0');
+    return true;
+  }
+  bool KeysJoinAfterSlash() override { return true; }
+};
+
+TEST(SortFileList, KeysOfRulesThatDoNotJoinAfterASlashAreMadeWhole) {
+  ReversedRules rules;
+  FakeServices fake(PathStyle::kPosix);
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    names.push_back("/f" + std::to_string(i % 7) + "/a" + std::to_string(i % 10) + "/n" +
+                    std::to_string(i * 37 % 101));
+  }
+  const Services services{fake.files,   rules,   fake.clipboard,   fake.profile,
+                          fake.folders, nullptr, PathStyle::kPosix};
+  for (const char* directive : {"%s", "%S"}) {
+    SCOPED_TRACE(directive);
+    SortSpec order;
+    ASSERT_GT(ParseOrderingDirective(directive, &order), 0);
+    FakeDropList drop(names);
+    FileList sorted(drop);
+    ASSERT_TRUE(SortFileList(services, sorted, order));
+    std::vector<std::string> expected = names;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const std::string& a, const std::string& b) {
+                       int r = rules.Compare(a.c_str(), b.c_str());
+                       return order.descending ? r > 0 : r < 0;
+                     });
+    ASSERT_EQ(sorted.GetCount(), static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(sorted.GetEntries()[i].GetPath(), expected[i]) << i;
+    }
+  }
 }
 
 }  // namespace

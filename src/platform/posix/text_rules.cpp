@@ -55,6 +55,12 @@ class PosixTextRules : public TextRules {
     }
   }
 
+  bool KeysJoinAfterSlash() override {
+    // The first level of glibc's keys weighs the characters forward one element at a time, and
+    // no locale's multi-character element (a contraction such as Czech "ch") holds a '/'.
+    return true;
+  }
+
   size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {
     size_t n = 0;
     for (; n < count && n < capacity; ++n) {

@@ -397,16 +397,19 @@ TEST(PatternDialog, AFileHeldExclusivelyAtCopyIsLeftAsItWasAndTheDialogSaysSo) {
   }
 }
 
-// A row the fill gave a stored text keeps it whole; what the user types, in either editor, is
-// held to 255 characters.
+// A row the fill gave a stored text keeps it whole, and two names that differ only after
+// character 255 stay two patterns; what the user types, in either editor, is held to 255
+// characters.
 TEST(PatternDialog, LongStoredRowsSurviveCopyWholeWhileEditsAreCutTo255Characters) {
   const std::string longName = "Long" + std::string(296, 'n');
+  const std::string twinName = "Long" + std::string(295, 'n') + "m";
   const std::string longFormat(1000, 'f');
-  const std::string content = std::string(kSettings) + longName + "=" + longFormat + "\r\n";
+  const std::string content =
+      std::string(kSettings) + longName + "=" + longFormat + "\r\n" + twinName + "=%n\r\n";
   TempSettings settings(content.c_str());
   DialogThread dialog(settings.path());
   ASSERT_TRUE(dialog.opened());
-  ASSERT_EQ(dialog.RowCount(), 5);
+  ASSERT_EQ(dialog.RowCount(), 6);
   const std::string typed(300, 't');
   struct Edit {
     UINT key;
@@ -434,7 +437,8 @@ TEST(PatternDialog, LongStoredRowsSurviveCopyWholeWhileEditsAreCutTo255Character
   EXPECT_EQ(settings.Read("Patterns", typed.substr(0, 255).c_str()), "%f\\r\\n");
   const std::vector<std::string> lines = settings.Section("Patterns");
   EXPECT_NE(std::find(lines.begin(), lines.end(), longName + "=" + longFormat), lines.end());
-  EXPECT_EQ(lines.size(), 5u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), twinName + "=%n"), lines.end());
+  EXPECT_EQ(lines.size(), 6u);
 }
 
 }  // namespace

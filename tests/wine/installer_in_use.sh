@@ -155,6 +155,12 @@ for old in 1 2; do
   expect_log uninstall "In use, removed at the next restart: C:\Program Files (x86)\Listcraft\LSTCRAFT-old-$old.dll"
 done
 expect_log uninstall "A program still has LSTCRAFT.dll loaded: a restart of Windows finishes the removal"
+# Both unregistrations come before the first file is touched.
+unregistered=$(installer_log uninstall | grep -n '^Unregistered ' | tail -1 | cut -d: -f1)
+touched=$(installer_log uninstall | grep -nE ' is in use|removed at the next restart' | head -1 | cut -d: -f1)
+[ "${unregistered:-0}" -gt 0 ] || fail "the log says no unregistration: $(installer_log uninstall)"
+[ "$unregistered" -lt "${touched:-0}" ] ||
+  fail "files were touched before the modules were unregistered: $(installer_log uninstall)"
 [ -z "$(class_in_view 64)" ] || fail "the class is still registered (64-bit view)"
 [ -z "$(class_in_view 32)" ] || fail "the class is still registered (32-bit view)"
 [ ! -e "$SENDTO_ENTRY" ] || fail "the Send To entry is left"

@@ -13,10 +13,11 @@
 ; runs on both.
 ;
 ; Explorer (and every program that has shown a context menu) keeps LSTCRAFT.dll loaded, and a
-; loaded module can be renamed but neither overwritten nor deleted. The update and the
-; uninstaller both rename a loaded module aside (LSTCRAFT-old-N.dll) and have it removed at the
-; next restart, so that nothing waiting for the restart bears the name of a file that a later
-; install writes. The update then puts the new module in its place. The uninstaller keeps
+; loaded module (or a running listcraft.exe) can be renamed but neither overwritten nor
+; deleted. The update and the uninstaller both rename such a file aside (LSTCRAFT-old-N.dll,
+; listcraft-old-N.exe) and have it removed at the next restart, so that nothing waiting for the
+; restart bears the name of a file that a later install writes. The update then puts the new
+; file in its place. The uninstaller keeps
 ; itself and its Uninstall entry until the files are gone: it runs itself again, silently, at
 ; the first administrator's logon after the restart. Each says what it did in its log
 ; (InstallLog) and ends with 0 (done), 3010 (done once Windows restarts) or 2 (failed).
@@ -113,46 +114,88 @@ FunctionEnd
   ${EndIf}
 !macroend
 
-; The modules in the folder $ModuleDir that updates renamed aside while they were loaded, and
-; its LSTCRAFT.dll: each one that no program holds any more is deleted; LSTCRAFT.dll, when a
-; program holds it, is renamed aside to the first free LSTCRAFT-old-N.dll; every one still held
-; is removed at the next restart. $R8 becomes 1 when LSTCRAFT.dll was held; $R9 1 when a module
-; can be neither deleted, renamed nor scheduled (LSTCRAFT.dll then stays where it is).
+; Vacate UN DIR STEM EXT: makes room for DIR\STEM.EXT. One that no program holds is deleted;
+; one that a program holds is renamed aside to the first free STEM-old-N.EXT, which is removed at
+; the next restart, saying so. $R8 becomes 1 when it was held; $R9 1 when it can be neither
+; deleted nor renamed (it then stays where it is).
+Var VacateDir
+Var VacateStem
+Var VacateExt
+!macro Vacate un dir stem ext
+  StrCpy $VacateDir "${dir}"
+  StrCpy $VacateStem "${stem}"
+  StrCpy $VacateExt "${ext}"
+  Call ${un}VacateFile
+!macroend
+!macro VacateFile un
+Function ${un}VacateFile
+  Push $R0
+  StrCpy $R0 "$VacateDir\$VacateStem.$VacateExt"
+  Delete "$R0"
+  ${If} ${FileExists} "$R0"
+    StrCpy $R8 1
+    StrCpy $R0 1
+    ${DoWhile} ${FileExists} "$VacateDir\$VacateStem-old-$R0.$VacateExt"
+      IntOp $R0 $R0 + 1
+    ${Loop}
+    ClearErrors
+    Rename "$VacateDir\$VacateStem.$VacateExt" "$VacateDir\$VacateStem-old-$R0.$VacateExt"
+    ${If} ${Errors}
+      !insertmacro Say "${un}" "$VacateDir\$VacateStem.$VacateExt is in use and cannot be renamed"
+      StrCpy $R9 1
+    ${Else}
+      !insertmacro Say "${un}" "$VacateDir\$VacateStem.$VacateExt is in use: renamed to $VacateStem-old-$R0.$VacateExt"
+      !insertmacro Remove "${un}" "$VacateDir\$VacateStem-old-$R0.$VacateExt"
+    ${EndIf}
+  ${EndIf}
+  Pop $R0
+FunctionEnd
+!macroend
+!insertmacro VacateFile ""
+!insertmacro VacateFile "un."
+
+; RemoveRenamed UN DIR PATTERN: every file of DIR matching PATTERN (what was renamed aside
+; earlier) that no program holds any more is deleted, every one still held is removed at the
+; next restart.
+!macro RemoveRenamed un dir pattern
+  FindFirst $R0 $R1 "${dir}\${pattern}"
+  ${DoWhile} $R1 != ""
+    !insertmacro Remove "${un}" "${dir}\$R1"
+    FindNext $R0 $R1
+  ${Loop}
+  FindClose $R0
+!macroend
+
+; The files in the folder $ModuleDir that updates renamed aside while they were held, and its
+; LSTCRAFT.dll: each one renamed earlier that no program holds any more is deleted, the rest
+; are removed at the next restart; LSTCRAFT.dll is vacated (Vacate). $R8 becomes 1 when
+; LSTCRAFT.dll was held; $R9 1 when a file can be neither deleted, renamed nor scheduled
+; (LSTCRAFT.dll then stays where it is).
 Var ModuleDir
 !macro PutModulesAside un
 Function ${un}PutModulesAside
   StrCpy $R8 0
-  FindFirst $R0 $R1 "$ModuleDir\LSTCRAFT-old-*.dll"
-  ${DoWhile} $R1 != ""
-    !insertmacro Remove "${un}" "$ModuleDir\$R1"
-    FindNext $R0 $R1
-  ${Loop}
-  FindClose $R0
-  ${IfNot} ${FileExists} "$ModuleDir\LSTCRAFT.dll"
-    Return
-  ${EndIf}
-  Delete "$ModuleDir\LSTCRAFT.dll"
-  ${IfNot} ${FileExists} "$ModuleDir\LSTCRAFT.dll"
-    Return
-  ${EndIf}
-  StrCpy $R8 1
-  StrCpy $R0 1
-  ${DoWhile} ${FileExists} "$ModuleDir\LSTCRAFT-old-$R0.dll"
-    IntOp $R0 $R0 + 1
-  ${Loop}
-  ClearErrors
-  Rename "$ModuleDir\LSTCRAFT.dll" "$ModuleDir\LSTCRAFT-old-$R0.dll"
-  ${If} ${Errors}
-    !insertmacro Say "${un}" "$ModuleDir\LSTCRAFT.dll is in use and cannot be renamed"
-    StrCpy $R9 1
-    Return
-  ${EndIf}
-  !insertmacro Say "${un}" "$ModuleDir\LSTCRAFT.dll is in use: renamed to LSTCRAFT-old-$R0.dll"
-  !insertmacro Remove "${un}" "$ModuleDir\LSTCRAFT-old-$R0.dll"
+  !insertmacro RemoveRenamed "${un}" "$ModuleDir" "LSTCRAFT-old-*.dll"
+  !insertmacro RemoveRenamed "${un}" "$ModuleDir" "LSTCRAFT-old-*.html"
+  !insertmacro RemoveRenamed "${un}" "$ModuleDir" "sample-old-*.ini"
+  !insertmacro RemoveRenamed "${un}" "$ModuleDir" "newpatterns-old-*.ini"
+  !insertmacro RemoveRenamed "${un}" "$ModuleDir" "listcraft-old-*.exe"
+  !insertmacro Vacate "${un}" "$ModuleDir" "LSTCRAFT" "dll"
 FunctionEnd
 !macroend
 !insertmacro PutModulesAside ""
 !insertmacro PutModulesAside "un."
+
+; VacateOthers UN DIR: the files beside the module that a program may hold (a running
+; listcraft.exe, an open sample), vacated so that an install can write them and so that no
+; name of theirs waits for the restart.
+!macro VacateOthers un dir
+  StrCpy $R8 0
+  !insertmacro Vacate "${un}" "${dir}" "LSTCRAFT" "html"
+  !insertmacro Vacate "${un}" "${dir}" "sample" "ini"
+  !insertmacro Vacate "${un}" "${dir}" "newpatterns" "ini"
+  !insertmacro Vacate "${un}" "${dir}" "listcraft" "exe"
+!macroend
 
 ; PutAside DIR: PutModulesAside for the module's folder DIR; $R7 becomes 1 when it was held.
 ; Nothing is installed when its LSTCRAFT.dll can be neither replaced nor renamed.
@@ -190,7 +233,9 @@ Section "Listcraft"
   !insertmacro PutAside "$INSTDIR"
   ${If} ${RunningX64}
     !insertmacro PutAside "$Dir32"
+    !insertmacro VacateOthers "" "$Dir32"
   ${EndIf}
+  !insertmacro VacateOthers "" "$INSTDIR"
   ClearErrors
   SetOutPath "$INSTDIR"
   ${If} ${RunningX64}
@@ -260,23 +305,25 @@ SectionEnd
   ${EndIf}
 !macroend
 
-; RemoveModuleFolder DIR: the module and the files beside it, or what a program holds at the
-; next restart.
+; RemoveModuleFolder DIR: the module and the files beside it, or what a program holds, renamed
+; aside, at the next restart. $R6 becomes 1 when the module was held.
 !macro RemoveModuleFolder dir
   StrCpy $ModuleDir "${dir}"
   Call un.PutModulesAside
+  ${If} $R8 != 0
+    StrCpy $R6 1
+  ${EndIf}
   ${If} $R9 != 0
   ${AndIf} ${FileExists} "${dir}\LSTCRAFT.dll"
     !insertmacro Remove "un." "${dir}\LSTCRAFT.dll"
   ${EndIf}
-  !insertmacro Remove "un." "${dir}\LSTCRAFT.html"
-  !insertmacro Remove "un." "${dir}\sample.ini"
-  !insertmacro Remove "un." "${dir}\newpatterns.ini"
+  !insertmacro VacateOthers "un." "${dir}"
 !macroend
 
 Section "Uninstall"
   Delete "$TEMP\Listcraft-uninstall.log"  ; the log of this run only
   StrCpy $R9 0
+  StrCpy $R6 0
   ; Unregistering first, so that no program loads a module again; the last one also removes
   ; this user's Send To entry (the settings file stays). Nothing is removed when it fails.
   ${If} ${RunningX64}
@@ -291,7 +338,6 @@ Section "Uninstall"
     !insertmacro Unregister "$SYSDIR\regsvr32.exe" "$INSTDIR\LSTCRAFT.dll"
   ${EndIf}
   !insertmacro RemoveModuleFolder "$INSTDIR"
-  !insertmacro Remove "un." "$INSTDIR\listcraft.exe"
   Delete "$INSTDIR\install.log"  ; the package's part removes it where there is a package
 
   ${If} $R9 != 0
@@ -304,9 +350,17 @@ Section "Uninstall"
     ; and it runs again at the next administrator's logon, which removes itself, the folder
     ; and the entry once the files are gone.
     WriteRegStr HKLM "${RUNONCE_KEY}" "Listcraft" '"$INSTDIR\uninstall.exe" /S'
-    !insertmacro Say "un." "A program still has LSTCRAFT.dll loaded: a restart of Windows finishes the removal"
+    ${If} ${RunningX64}
+      RMDir "$Dir32"  ; when nothing of it waits for the restart
+    ${EndIf}
+    ${If} $R6 != 0
+      StrCpy $R0 "A program still has LSTCRAFT.dll loaded"
+    ${Else}
+      StrCpy $R0 "A program still holds a file of Listcraft"
+    ${EndIf}
+    !insertmacro Say "un." "$R0: a restart of Windows finishes the removal"
     SetErrorLevel ${ERROR_SUCCESS_REBOOT_REQUIRED}
-    MessageBox MB_OK|MB_ICONINFORMATION "A program still has LSTCRAFT.dll loaded: a restart of Windows finishes the removal of Listcraft." /SD IDOK
+    MessageBox MB_OK|MB_ICONINFORMATION "$R0: a restart of Windows finishes the removal of Listcraft." /SD IDOK
   ${Else}
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The installer and the uninstaller while running programs have LSTCRAFT.dll loaded, as
-# Explorer always has (a 64-bit host the 64-bit module, a 32-bit host the 32-bit one): an update
-# renames each loaded module aside, puts the new one in place, registers it and has the old one
-# removed at the next restart; the uninstaller unregisters, removes what it can, has the rest
+# Explorer always has (a 64-bit host the 64-bit module, a 32-bit host the 32-bit one), and while
+# listcraft.exe runs: an update renames each loaded module (and the running program) aside,
+# puts the new one in place, registers it and has the old one removed at the next restart; the uninstaller unregisters, removes what it can, has the rest
 # removed at the next restart, keeps its Uninstall entry and says that a restart finishes the
-# removal (exit code 3010); the restart (wineboot -r) removes the files, and the uninstaller run
+# removal (exit code 3010, also when only listcraft.exe runs); the restart (wineboot -r) removes the files, and the uninstaller run
 # again at the logon removes the folders and the entry. An install between such an uninstall
 # and the restart is kept whole: the restart removes only the old modules and the logon runs
 # no uninstaller. Each step checks the files of both folders, the registry in both views, the
@@ -70,12 +70,37 @@ release() {
   wait "${holders[$1]}" || fail "holding host $1 failed: $(cat "$SCRATCH/hold-$1.out")"
   unset "holders[$1]"
 }
+clis=()
+writers=()
+# run_cli N: the installed listcraft.exe runs, waiting for names on standard input, until
+# end_cli N.
+run_cli() {
+  local fifo=$SCRATCH/cli-$1.fifo
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  sleep 600 >"$fifo" &  # keeps its standard input open
+  writers[$1]=$!
+  "$WINE64" "$PROGRAM/listcraft.exe" -o - <"$fifo" >/dev/null 2>&1 &
+  clis[$1]=$!
+  for _ in $(seq 300); do
+    grep -qF "$PROGRAM/listcraft.exe" "/proc/${clis[$1]}/maps" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "listcraft.exe $1 did not start"
+}
+end_cli() {
+  kill "${writers[$1]}" 2>/dev/null || true
+  wait "${writers[$1]}" 2>/dev/null || true
+  wait "${clis[$1]}" 2>/dev/null || true
+  unset "writers[$1]" "clis[$1]"
+}
 stop_holders() {
   local n
   for n in "${!holders[@]}"; do
     rm -f "$SCRATCH/held-$n.txt"
     wait "${holders[$n]}" || true
   done
+  for n in "${!clis[@]}"; do end_cli "$n"; done
 }
 trap 'stop_holders; session_stop' EXIT
 # gone_or_pending FOLDER WINDOWS-FOLDER: every file of FOLDER but the uninstaller waits for the
@@ -95,6 +120,7 @@ gone_or_pending() {
 restart() {
   local n
   for n in "${!holders[@]}"; do release "$n"; done
+  for n in "${!clis[@]}"; do end_cli "$n"; done
   "$WINE64" wineboot -r >/dev/null 2>&1 </dev/null || true
 }
 
@@ -109,8 +135,9 @@ echo "installing, then the module loaded by a running host"
 expect_log setup "Registered $INSTALLED"
 hold 1
 hold 3 32
+run_cli 1
 
-echo "reinstalling while both modules are loaded"
+echo "reinstalling while both modules are loaded and listcraft.exe runs"
 code=$(run "\"$(winpath "$SETUP")\" /S")
 [ "$code" = 0 ] || fail "the update ended with $code: $(installer_log setup)"
 expect_log setup "$INSTALLED is in use: renamed to LSTCRAFT-old-1.dll"
@@ -120,6 +147,11 @@ expect_log setup "Registered $INSTALLED"
 expect_log setup "$INSTALLED32 is in use: renamed to LSTCRAFT-old-1.dll"
 expect_log setup "In use, removed at the next restart: C:\\Program Files (x86)\\Listcraft\\LSTCRAFT-old-1.dll"
 expect_log setup "Registered $INSTALLED32"
+expect_log setup "C:\\Program Files\\Listcraft\\listcraft.exe is in use: renamed to listcraft-old-1.exe"
+expect_log setup "In use, removed at the next restart: C:\\Program Files\\Listcraft\\listcraft-old-1.exe"
+cmp -s "$PROGRAM/listcraft.exe" "$BIN/listcraft.exe" || fail "the new listcraft.exe is not in place"
+pending | grep -qiF 'Program Files\Listcraft\listcraft.exe\0' &&
+  fail "the new listcraft.exe would be removed at restart"
 cmp -s "$PROGRAM/LSTCRAFT.dll" "$BIN/LSTCRAFT.dll" || fail "the new module is not in place"
 cmp -s "$PROGRAM32/LSTCRAFT.dll" "$BUILD32/bin/LSTCRAFT.dll" || fail "the new 32-bit module is not in place"
 [ -f "$PROGRAM32/LSTCRAFT-old-1.dll" ] || fail "the loaded 32-bit module was not renamed aside"
@@ -144,12 +176,14 @@ host menu "$one" --out "$(winpath "$SCRATCH/clip.txt")" || fail "the menu item w
 echo "uninstalling while the new modules and the old ones are loaded"
 hold 2
 hold 4 32
+run_cli 2
 code=$(uninstall)
 [ "$code" = 3010 ] || fail "the uninstaller ended with $code, not 3010: $(installer_log uninstall)"
 expect_log uninstall "Unregistered $INSTALLED"
 expect_log uninstall "Unregistered $INSTALLED32"
 expect_log uninstall "$INSTALLED is in use: renamed to LSTCRAFT-old-2.dll"
 expect_log uninstall "$INSTALLED32 is in use: renamed to LSTCRAFT-old-2.dll"
+expect_log uninstall "C:\Program Files\Listcraft\listcraft.exe is in use: renamed to listcraft-old-2.exe"
 for old in 1 2; do
   expect_log uninstall "In use, removed at the next restart: C:\Program Files\Listcraft\LSTCRAFT-old-$old.dll"
   expect_log uninstall "In use, removed at the next restart: C:\Program Files (x86)\Listcraft\LSTCRAFT-old-$old.dll"
@@ -189,6 +223,7 @@ echo "installing again between an uninstall that waits for the restart and the r
 [ "$(run "\"$(winpath "$SETUP")\" /S")" = 0 ] || fail "the install failed: $(installer_log setup)"
 hold 5
 hold 6 32
+run_cli 3
 code=$(uninstall)
 [ "$code" = 3010 ] || fail "the second uninstall ended with $code: $(installer_log uninstall)"
 code=$(run "\"$(winpath "$SETUP")\" /S")
@@ -197,10 +232,11 @@ expect_log setup "Registered $INSTALLED"
 expect_log setup "Registered $INSTALLED32"
 cmp -s "$PROGRAM/LSTCRAFT.dll" "$BIN/LSTCRAFT.dll" || fail "no new module in place"
 cmp -s "$PROGRAM32/LSTCRAFT.dll" "$BUILD32/bin/LSTCRAFT.dll" || fail "no new 32-bit module in place"
-# Only the modules renamed aside wait for the restart.
+cmp -s "$PROGRAM/listcraft.exe" "$BIN/listcraft.exe" || fail "no new listcraft.exe in place"
+# Only the files renamed aside wait for the restart.
 waiting=$(pending | sed 's/\\0/\n/g' | grep -iF "\\Listcraft\\" || true)
 [ -n "$waiting" ] || fail "the old modules no longer wait for the restart"
-grep -viE '\\LSTCRAFT-old-[0-9]+\.dll$' <<<"$waiting" &&
+grep -viE '\\[a-z]+-old-[0-9]+\.[a-z]+$' <<<"$waiting" &&
   fail "the restart would remove a file of the new install"
 [ -z "$(value 64 "$runonce" Listcraft)" ] || fail "the next logon would uninstall the new install"
 [ -n "$(value 64 "$UNINSTALL_KEY" DisplayName)" ] || fail "no Uninstall entry for the new install"
@@ -209,11 +245,10 @@ grep -viE '\\LSTCRAFT-old-[0-9]+\.dll$' <<<"$waiting" &&
 [ -f "$SENDTO_ENTRY" ] || fail "no Send To entry after the install"
 restart
 for _ in $(seq 300); do
-  ls "$PROGRAM"/LSTCRAFT-old-*.dll "$PROGRAM32"/LSTCRAFT-old-*.dll >/dev/null 2>&1 || break
+  ls "$PROGRAM"/*-old-* "$PROGRAM32"/*-old-* >/dev/null 2>&1 || break
   sleep 0.2
 done
-ls "$PROGRAM"/LSTCRAFT-old-*.dll "$PROGRAM32"/LSTCRAFT-old-*.dll 2>/dev/null &&
-  fail "the restart left the old modules"
+ls "$PROGRAM"/*-old-* "$PROGRAM32"/*-old-* 2>/dev/null && fail "the restart left the old files"
 for f in LSTCRAFT.dll listcraft.exe sample.ini newpatterns.ini LSTCRAFT.html uninstall.exe; do
   [ -f "$PROGRAM/$f" ] || fail "the restart removed $f of the new install"
 done
@@ -225,7 +260,23 @@ printf 'y' >"$SCRATCH/picked/two.txt"
 copies_through 64 "$one" "$(winpath "$SCRATCH/picked/two.txt")"
 copies_through 32 "$one" "$(winpath "$SCRATCH/picked/two.txt")"
 
-echo "uninstalling with nothing loaded"
+echo "uninstalling while only listcraft.exe runs"
+run_cli 4
+code=$(uninstall)
+[ "$code" = 3010 ] || fail "the uninstaller ended with $code, not 3010: $(installer_log uninstall)"
+expect_log uninstall "C:\Program Files\Listcraft\listcraft.exe is in use: renamed to listcraft-old-1.exe"
+expect_log uninstall "A program still holds a file of Listcraft: a restart of Windows finishes the removal"
+gone_or_pending "$PROGRAM" 'Program Files\Listcraft'
+[ ! -e "$PROGRAM32" ] || fail "the 32-bit module's folder is left: $(ls "$PROGRAM32")"
+[ -n "$(value 64 "$UNINSTALL_KEY" DisplayName)" ] || fail "the Uninstall entry went before the files"
+restart
+for _ in $(seq 300); do [ -e "$PROGRAM" ] || break; sleep 0.2; done
+[ ! -e "$PROGRAM" ] || fail "the program folder is still there: $(ls "$PROGRAM")"
+for _ in $(seq 100); do [ -z "$(value 64 "$UNINSTALL_KEY" DisplayName)" ] && break; sleep 0.2; done
+[ -z "$(value 64 "$UNINSTALL_KEY" DisplayName)" ] || fail "the Uninstall entry outlived the files"
+
+echo "installing, then uninstalling with nothing loaded"
+[ "$(run "\"$(winpath "$SETUP")\" /S")" = 0 ] || fail "the install failed: $(installer_log setup)"
 code=$(uninstall)
 [ "$code" = 0 ] || fail "the uninstaller ended with $code: $(installer_log uninstall)"
 expect_log uninstall "Removed C:\Program Files\Listcraft"

@@ -36,6 +36,7 @@
 
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -275,6 +276,18 @@ const char* StateText(EXPCMDSTATE state) {
   return state == ECS_ENABLED ? "enabled" : state == ECS_HIDDEN ? "hidden" : "other";
 }
 
+// Whether an icon location ("path,index", a negative index naming a resource id) gives an
+// icon, as the shell reads the location a command hands it.
+bool IconLoads(const std::string& location) {
+  std::wstring path = Widen(location);
+  path.push_back(L'\0');  // room for PathParseIconLocationW, which cuts the path in place
+  int index = PathParseIconLocationW(&path[0]);
+  HICON icon = nullptr;
+  if (ExtractIconExW(path.c_str(), index, &icon, nullptr, 1) != 1 || !icon) return false;
+  DestroyIcon(icon);
+  return true;
+}
+
 // The item array of one command request: the shell's, made from the selection's data object
 // as Explorer makes it, or a virtual folder's item, or one made in memory.
 bool MakeCommandItems(const Options& options, const std::vector<std::string>& paths,
@@ -321,6 +334,7 @@ bool RunCommandRequest(const Options& options, const std::vector<std::string>& p
     }
     std::printf("site: %s\ntitle: %s\nicon: %s\nflags: 0x%lX\n", HresultText(run.sited).c_str(),
                 run.title.c_str(), run.icon.c_str(), run.flags);
+    std::printf("icon loads: %s\n", IconLoads(run.icon) ? "yes" : "no");
     std::printf("state: %s\nstate without items: %s\n", StateText(run.state),
                 StateText(run.stateNone));
     std::printf("subcommands: %s, %zu\n", HresultText(run.enumerated).c_str(),

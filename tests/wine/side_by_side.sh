@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The 64-bit module (this build) and the 32-bit one (the build in BUILD32) registered side by
-# side, each by the regsvr32 of its bitness: each view holds its own class key and approval,
+# side, each by the regsvr32 of its bitness: each view holds its own class keys (the shell
+# extension's and the Windows 11 command's) and approval,
 # both share the menu handlers, the file type, the user's settings file and Send To entry; the
 # host of each bitness copies through its module; unregistering either one leaves the other
 # working, and the last one takes everything of both.
@@ -14,6 +15,7 @@ BIN32=$BUILD32/bin
 [ "$BITS" = 64 ] || fail "BUILD is not the 64-bit build"
 
 clsid='{172F472B-9D60-49B1-8F02-48DC64D42520}'
+command='{24FEF444-983F-449A-AFBE-9175F951C22D}'
 approved='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved'
 declare -A module=([64]="$(winpath "$BIN/LSTCRAFT.dll")" [32]="$(winpath "$BIN32/LSTCRAFT.dll")")
 unregister_both() {
@@ -24,7 +26,8 @@ trap 'unregister_both; session_stop' EXIT
 
 # entries VIEW: the module's values as the host of VIEW sees them, one a line, sorted.
 entries() {
-  host_of "$1" regdump "HKCR\\CLSID\\$clsid\\InProcServer32" 'HKCR\.Listcraft' \
+  host_of "$1" regdump "HKCR\\CLSID\\$clsid\\InProcServer32" "HKCR\\CLSID\\$command\\InProcServer32" \
+    'HKCR\.Listcraft' \
     'HKCR\*\shellex\ContextMenuHandlers\Listcraft' \
     'HKCR\Directory\shellex\ContextMenuHandlers\Listcraft' "$approved" || fail "regdump ($1)"
   sed 's/\r$//' "$HOST_OUT" | grep -F ' [' |
@@ -32,7 +35,7 @@ entries() {
       awk 'index($0, ENVIRON["KEY"]) != 1 || index($0, ENVIRON["OURS"]) == 1' | sort
 }
 
-# The entries that both views share, and those of one view with its class key holding MODULE.
+# The entries that both views share, and those of one view with its class keys holding MODULE.
 shared_entries() {
   printf '%s\n' "HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft [@] = $clsid" \
     "HKCR\\.Listcraft [@] = CLSID\\$clsid" \
@@ -41,6 +44,8 @@ shared_entries() {
 own_entries() {  # MODULE
   printf '%s\n' "HKCR\\CLSID\\$clsid\\InProcServer32 [@] = $1" \
     "HKCR\\CLSID\\$clsid\\InProcServer32 [ThreadingModel] = Apartment" \
+    "HKCR\\CLSID\\$command\\InProcServer32 [@] = $1" \
+    "HKCR\\CLSID\\$command\\InProcServer32 [ThreadingModel] = Apartment" \
     "$approved [$clsid] = Copy file names to clipboard"
 }
 

@@ -93,6 +93,24 @@ for view in 64 32; do
   host_of "$view" menu "$one" "$two" --out "$(winpath "$clip")" || fail "the $view-bit menu item"
   [ "$(cat "$clip")" = "one.txt|two.txt|" ] || fail "the $view-bit module did not read the settings file"
 done
+
+echo "each writes the settings file that the other reads"
+# The dialog's Copy saves the chosen pattern as LastUsed, and a dialog opens on the LastUsed row
+# (on the first row, "Full paths", where there is none).
+cp "$BIN/sample.ini" "$SETTINGS"
+declare -A chosen=([64]="Names" [32]="Names without extension")
+declare -A copied=([64]=$'one.txt\r\ntwo.txt\r\n' [32]=$'one\r\ntwo\r\n')
+for writer in 64 32; do
+  reader=$((96 - writer))
+  host_of "$writer" menu --control --choose "${chosen[$writer]}" --drive copy "$one" "$two" \
+    --out "$(winpath "$clip")" || fail "the $writer-bit dialog"
+  grep -q "^LastUsed=${chosen[$writer]}"$'\r'"\?$" "$SETTINGS" ||
+    fail "the $writer-bit dialog did not save LastUsed: $(grep LastUsed "$SETTINGS" || true)"
+  host_of "$reader" menu --control --drive copy "$one" "$two" --out "$(winpath "$clip")" ||
+    fail "the $reader-bit dialog"
+  [ "$(cat "$clip"; echo .)" = "${copied[$writer]}." ] ||
+    fail "the $reader-bit dialog did not open on what the $writer-bit one saved: $(cat "$clip")"
+done
 rm -f "$SETTINGS"
 
 for gone in 32 64; do

@@ -12,6 +12,7 @@ set -euo pipefail
 source "$(dirname "$0")/../host/wine_session.sh"
 installer_start
 approved='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Shell Extensions\Approved'
+command='{24FEF444-983F-449A-AFBE-9175F951C22D}'  # the class of Windows 11's command
 has_line() { installer_log "$1" | grep -qxF -- "$2"; }  # setup|uninstall TEXT
 : "${BUILD32:?BUILD32 is the 32-bit mingw build folder}"
 program32="$WINEPREFIX/drive_c/Program Files (x86)/Listcraft"
@@ -36,10 +37,13 @@ done
 [ "$(wine_bits "$PROGRAM/LSTCRAFT.dll")" = 64 ] || fail "the program folder's module is not 64-bit"
 [ "$(wine_bits "$program32/LSTCRAFT.dll")" = 32 ] || fail "the 32-bit folder's module is not 32-bit"
 for view in 64 32; do
-  host_of "$view" regdump "HKCR\\CLSID\\$CLSID\\InProcServer32" 'HKCR\*\shellex\ContextMenuHandlers\Listcraft' \
-    'HKCR\Directory\shellex\ContextMenuHandlers\Listcraft' "$approved"
-  expect_line "HKCR\\CLSID\\$CLSID\\InProcServer32 [@] = ${installed[$view]}"
-  expect_line "HKCR\\CLSID\\$CLSID\\InProcServer32 [ThreadingModel] = Apartment"
+  host_of "$view" regdump "HKCR\\CLSID\\$CLSID\\InProcServer32" "HKCR\\CLSID\\$command\\InProcServer32" \
+    'HKCR\*\shellex\ContextMenuHandlers\Listcraft' 'HKCR\Directory\shellex\ContextMenuHandlers\Listcraft' \
+    "$approved"
+  for class in "$CLSID" "$command"; do
+    expect_line "HKCR\\CLSID\\$class\\InProcServer32 [@] = ${installed[$view]}"
+    expect_line "HKCR\\CLSID\\$class\\InProcServer32 [ThreadingModel] = Apartment"
+  done
   expect_line "HKCR\\*\\shellex\\ContextMenuHandlers\\Listcraft [@] = $CLSID"
   expect_line "HKCR\\Directory\\shellex\\ContextMenuHandlers\\Listcraft [@] = $CLSID"
   expect_line "$approved [$CLSID] = Copy file names to clipboard"
@@ -89,8 +93,9 @@ has_line uninstall "Unregistered $INSTALLED" || fail "the log does not say it un
 has_line uninstall "Unregistered $installed32" || fail "the log does not say it unregistered the 32-bit module"
 has_line uninstall 'Removed C:\Program Files\Listcraft' || fail "the log does not say it removed"
 for view in 64 32; do
-  host_of "$view" regdump "HKCR\\CLSID\\$CLSID" 'HKCR\.Listcraft' 'HKCR\*\shellex\ContextMenuHandlers\Listcraft' \
-    'HKCR\Directory\shellex\ContextMenuHandlers\Listcraft' "$UNINSTALL_KEY"
+  host_of "$view" regdump "HKCR\\CLSID\\$CLSID" "HKCR\\CLSID\\$command" 'HKCR\.Listcraft' \
+    'HKCR\*\shellex\ContextMenuHandlers\Listcraft' 'HKCR\Directory\shellex\ContextMenuHandlers\Listcraft' \
+    "$UNINSTALL_KEY"
   [ "$(grep -vc ' (missing)$' "$HOST_OUT")" = 0 ] || fail "registry entries left in the $view-bit view"
   host_of "$view" regdump "$approved"
   grep -q "$CLSID" "$HOST_OUT" && fail "the approval is left in the $view-bit view"

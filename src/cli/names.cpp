@@ -34,21 +34,20 @@ bool NameList::Grow(size_t more) {
 void NameList::Add(const std::string& name) {
   if (!Grow(name.size() + 1)) throw std::bad_alloc();
   std::memcpy(text_ + size_, name.c_str(), name.size() + 1);
-  Counted(size_);
+  Counted(size_, name.size());
   size_ += name.size() + 1;
 }
 
 void NameList::Seek(size_t i) const {
   size_t offset;
   if (at_ != kUnknown && i == at_ + 1) {
-    offset = atOffset_ + (atLength_ != kUnknown ? atLength_ : std::strlen(text_ + atOffset_)) + 1;
+    offset = atOffset_ + LengthAt(at_, atOffset_) + 1;
   } else {
     offset = marks_[i / kMarkEvery];
-    for (size_t k = i % kMarkEvery; k > 0; --k) offset += std::strlen(text_ + offset) + 1;
+    for (size_t k = i - i % kMarkEvery; k < i; ++k) offset += LengthAt(k, offset) + 1;
   }
   at_ = i;
   atOffset_ = offset;
-  atLength_ = kUnknown;
 }
 
 NamesRead NameList::Read(std::istream& in, bool nulSeparated) {
@@ -86,7 +85,7 @@ void NameList::Split(size_t from, char end) {
     if (last > at) {
       if (kept != at) std::memmove(text + kept, text + at, last - at);
       text[kept + (last - at)] = '\0';
-      Counted(kept);
+      Counted(kept, last - at);
       kept += last - at + 1;
     }
     at = cut + 1;

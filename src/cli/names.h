@@ -19,10 +19,10 @@ enum class NamesRead { kRead, kFailed, kNulInLine };
 
 /// The names of one command as the user gave them, held in one block of text, each name followed
 /// by its NUL and nothing between them: reading a million names makes a handful of allocations
-/// and keeps no record per name, only where every 64th name begins. The names are found by walking
-/// the block from the nearest such mark, so asking for them in order (each the one after the one
-/// before) costs one length each. Not for use from several threads at once: the walk's place is
-/// kept in the list.
+/// and keeps two bytes per name (its length, as the read found it) and where every 64th name
+/// begins. The names are found by walking the block from the nearest such mark, so asking for
+/// them in order (each the one after the one before) costs an addition each. Not for use from
+/// several threads at once: the walk's place is kept in the list.
 class NameList {
  public:
   NameList() = default;
@@ -41,13 +41,12 @@ class NameList {
   size_t Count() const { return count_; }
   /// Name `i` (below Count()), NUL-terminated, and its length.
   const char* Name(size_t i) const {
-    if (i != at_) Seek(i);
+    if (i != at_) Step(i);
     return text_ + atOffset_;
   }
   size_t Length(size_t i) const {
-    if (i != at_) Seek(i);
-    if (atLength_ == kUnknown) atLength_ = std::strlen(text_ + atOffset_);
-    return atLength_;
+    if (i != at_) Step(i);
+    return LengthAt(i, atOffset_);
   }
 
  private:
@@ -57,21 +56,37 @@ class NameList {
   void Split(size_t from, char end);
   // Moves the walk's place to name `i`: from the name before it, or from the mark before it.
   void Seek(size_t i) const;
-  void Counted(size_t offset) {
+  // Seek, the step to the next name here.
+  void Step(size_t i) const {
+    if (at_ != kUnknown && i == at_ + 1) {
+      atOffset_ += LengthAt(at_, atOffset_) + 1;
+      at_ = i;
+    } else {
+      Seek(i);
+    }
+  }
+  void Counted(size_t offset, size_t length) {
     if (count_ % kMarkEvery == 0) marks_.push_back(offset);
+    lengths_.push_back(length < kLongName ? static_cast<uint16_t>(length) : kLongName);
     ++count_;
   }
+  // The length of name `i`, which begins at `offset`.
+  size_t LengthAt(size_t i, size_t offset) const {
+    const uint16_t length = lengths_[i];
+    return length != kLongName ? length : std::strlen(text_ + offset);
+  }
+  static constexpr uint16_t kLongName = UINT16_MAX;  // this long or longer: its NUL tells
   // Every name followed by a NUL, in one C heap block: realloc moves a large block by remapping
   // its pages, so the text is never held twice while it grows.
   char* text_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
   size_t count_ = 0;
-  std::vector<size_t> marks_;  // where names 0, 64, 128, ... begin in text_
+  std::vector<size_t> marks_;      // where names 0, 64, 128, ... begin in text_
+  std::vector<uint16_t> lengths_;  // per name: its length, or kLongName
   // The walk's place: name `at_` begins at `atOffset_`; its length, once known.
   mutable size_t at_ = kUnknown;
   mutable size_t atOffset_ = 0;
-  mutable size_t atLength_ = kUnknown;
 };
 
 /// Reads every name of `in` as NameList::Read does, into separate texts.

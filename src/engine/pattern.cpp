@@ -276,15 +276,24 @@ bool PathsPattern::Expand(const Services& services, FileEntry& entry, char* out)
   if (attributes == kInvalidFileAttributes) return false;
   const char* path = entry.GetPath();
   const size_t length = entry.GetPathLength();
+  // The fixed pieces are mostly empty or one character ("%f\n"), which a call would cost more
+  // than.
+  auto piece = [&](size_t from, size_t end) {
+    if (end - from == 1) {
+      *out++ = text_[from];
+    } else if (end > from) {
+      std::memcpy(out, text_ + from, end - from);
+      out += end - from;
+    }
+  };
   size_t from = 0;
   for (size_t k = 0; k < paths_; ++k) {
-    const size_t piece = pieceEnd_[k] - from;
-    std::memcpy(out, text_ + from, piece);
-    std::memcpy(out + piece, path, length);
-    out += piece + length;
+    piece(from, pieceEnd_[k]);
+    std::memcpy(out, path, length);
+    out += length;
     from = pieceEnd_[k];
   }
-  std::memcpy(out, text_ + from, fixed_ - from);
+  piece(from, fixed_);
   return true;
 }
 

@@ -60,18 +60,23 @@ TEST(NameList, ReadsInputLargerThanOneBlock) {
             "/some/folder/name-" + std::to_string(count - 1) + ".txt");
 }
 
-// Names added and read (empty lines, CR LF) in turn come back in every order of asking: in
-// order, backwards, and in strides that cross the marks the list keeps every 64 names.
+// Names added and read (empty lines, CR LF, names of 64 KiB and more) in turn come back in every
+// order of asking: in order, backwards, and in strides that cross the marks the list keeps every
+// 64 names.
 TEST(NameList, EveryNameInEveryOrderOfAsking) {
   NameList names;
   std::vector<std::string> expected;
   for (int round = 0; round < 3; ++round) {
     names.Add("");  // an empty argument is kept
     expected.push_back("");
+    names.Add(std::string(65534 + round, 'A'));
+    expected.push_back(std::string(65534 + round, 'A'));
     std::string input;
     for (int i = 0; i < 150; ++i) {
       std::string name =
           "/r" + std::to_string(round) + "/" + std::string(i % 7, 'n') + std::to_string(i);
+      // Lengths about the longest the list keeps beside its names (65 534), beyond it looked up.
+      if (i == 70) name = "/" + std::string(65533 + round, 'L');
       input += name + (i % 3 ? "\n" : "\r\n") + (i % 5 ? "" : "\n\r\n");
       expected.push_back(name);
     }

@@ -181,6 +181,28 @@ void WriteRelativePath(PathStyle style, const char* path, size_t commonLength, T
 }
 
 void WriteCivilTime(const CivilTime& time, TextWriter& out) {
+  if (time.year < 10000 && time.month < 100 && time.day < 100 && time.hour < 100 &&
+      time.minute < 100 && time.second < 100) {
+    // The usual 19 characters, made at once and written as one run.
+    char text[19];
+    auto put = [&](size_t at, unsigned value, int width) {
+      for (int i = width - 1; i >= 0; --i, value /= 10)
+        text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, time.year, 4);
+    text[4] = '-';
+    put(5, time.month, 2);
+    text[7] = '-';
+    put(8, time.day, 2);
+    text[10] = ' ';
+    put(11, time.hour, 2);
+    text[13] = ':';
+    put(14, time.minute, 2);
+    text[16] = ':';
+    put(17, time.second, 2);
+    out.Insert(text, sizeof text, false);
+    return;
+  }
   PutNumber(time.year, 4, out);
   out.Put('-');
   PutNumber(time.month, 2, out);

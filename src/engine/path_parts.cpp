@@ -82,15 +82,13 @@ bool DecomposePathWithAttributes(const Services& services, const char* path, uin
     CopyPart(end, end, name);
     CopyPart(end, end, extension);
   } else {
-    nameStart = rest;
-    for (const char* p = rest; p < end; ++p) {
-      if (IsSeparator(style, *p)) nameStart = p + 1;
-    }
-    const char* dot = nullptr;
-    for (const char* p = nameStart; p < end; ++p) {
-      if (*p == '.') dot = p;
-    }
-    if (!dot || dot == nameStart) dot = end;
+    // The last separator and the last '.' after it, looked for from the end: the name is short
+    // where the folders before it are long.
+    nameStart = end;
+    while (nameStart > rest && !IsSeparator(style, nameStart[-1])) --nameStart;
+    const char* dot = end;
+    while (dot > nameStart && dot[-1] != '.') --dot;
+    dot = dot > nameStart + 1 ? dot - 1 : end;  // none, or only the one that starts the name
     CopyPart(nameStart, dot, name);
     CopyPart(dot, end, extension);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text_writer.h"
 #include "platform/fake/fake_services.h"
 
 namespace listcraft {
@@ -66,6 +67,30 @@ TEST(CommonFolderLength, Cases) {
     std::vector<FileEntry> entries(c.paths.size());
     for (size_t i = 0; i < c.paths.size(); ++i) entries[i].SetPath(c.paths[i]);
     EXPECT_EQ(CommonFolderLength(c.style, text, entries.data(), entries.size()), c.length);
+  }
+}
+
+// A time is written as "YYYY-MM-DD HH:MM:SS", zeros in front, a year past 9999 whole; cut at the
+// writer's limit wherever that falls.
+TEST(WriteCivilTime, EveryFieldPaddedAndCutAtEveryLimit) {
+  struct Case {
+    CivilTime time;
+    const char* text;
+  } const cases[] = {
+      {{2026, 12, 22, 5, 20, 54}, "2026-12-22 05:20:54"},
+      {{1601, 1, 1, 0, 0, 0}, "1601-01-01 00:00:00"},
+      {{987, 7, 9, 23, 59, 60}, "0987-07-09 23:59:60"},
+      {{30827, 12, 31, 23, 59, 59}, "30827-12-31 23:59:59"},
+  };
+  for (const Case& c : cases) {
+    const std::string whole = c.text;
+    for (size_t limit = 0; limit <= whole.size() + 1; ++limit) {
+      SCOPED_TRACE(whole + " cut at " + std::to_string(limit));
+      char out[32];
+      TextWriter writer(out, limit);
+      WriteCivilTime(c.time, writer);
+      EXPECT_EQ(std::string(out, writer.Written()), whole.substr(0, limit));
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 #include "engine/copy.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "engine/file_entry.h"
 #include "engine/ordering.h"
@@ -94,33 +97,15 @@ void GrowingText::Commit(size_t n) {
   data_[size_] = '\0';
 }
 
-bool AppendFileNames(const Services& services, DropList& drop, const char* pattern,
-                     GrowingText* text) {
-  if (!pattern || !*pattern) return false;
-  FileList list(drop);
-  if (list.GetCount() == 0 || !AllWithinNameLimit(services, list)) return false;
-  QueryListAhead(services, list, pattern);
-  ApplyOrderingDirective(services, list, &pattern);
+namespace {
 
+// Expands entries [first, end) of a list of `count` entries onto `text`, which is made to grow
+// ahead of need. False, with `text` as it was, when an entry fails or memory runs out.
+bool ExpandEntries(const Services& services, const char* pattern, FileEntry* entries,
+                   uint32_t first, uint32_t end, uint32_t count, size_t common, GrowingText* text) {
   const size_t start = text->size();
   size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
-  FileEntry* entries = list.GetEntries();
-  const uint32_t count = static_cast<uint32_t>(list.GetCount());
-  const PathsPattern paths(pattern);
-  if (paths.ok()) {
-    // Full paths and fixed text alone: each entry's length is known ahead.
-    for (uint32_t i = 0; i < count; ++i) {
-      const size_t length = paths.Length(entries[i].GetPathLength());
-      if (!text->Reserve(length) || !paths.Expand(services, entries[i], text->End())) {
-        text->Truncate(start);
-        return false;
-      }
-      text->Commit(length);
-    }
-    return true;
-  }
-  const size_t common = CommonFolderFor(services, pattern, entries, count);
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = first; i < end; ++i) {
     const ListPlace place{i + 1, count, common};
     for (;;) {
       if (!text->Reserve(longest + 1)) {
@@ -141,6 +126,74 @@ bool AppendFileNames(const Services& services, DropList& drop, const char* patte
     }
   }
   return true;
+}
+
+// ExpandEntries over the whole list from `threads` threads: each expands a part of the list, the
+// first onto `text` and the others into texts of their own, joined in list order. A thread that
+// cannot start leaves its part to the caller; no memory for the parts leaves it all to the
+// caller.
+bool ExpandEntriesShared(const Services& services, const char* pattern, FileEntry* entries,
+                         uint32_t count, size_t common, unsigned threads, GrowingText* text) {
+  const size_t start = text->size();
+  try {
+    std::vector<GrowingText> parts(threads - 1);
+    std::vector<char> expanded(threads, 0);
+    auto bound = [&](unsigned t) { return static_cast<uint32_t>(uint64_t{count} * t / threads); };
+    RunShares(threads, [&](unsigned t) {
+      expanded[t] = ExpandEntries(services, pattern, entries, bound(t), bound(t + 1), count, common,
+                                  t == 0 ? text : &parts[t - 1]);
+    });
+    bool ok = std::find(expanded.begin(), expanded.end(), 0) == expanded.end();
+    for (size_t k = 0; ok && k < parts.size(); ++k) {
+      const GrowingText& part = parts[k];
+      ok = text->Reserve(part.size());
+      if (ok) {
+        std::memcpy(text->End(), part.data(), part.size());
+        text->Commit(part.size());
+      }
+    }
+    if (!ok) text->Truncate(start);
+    return ok;
+  } catch (...) {
+    text->Truncate(start);
+    return ExpandEntries(services, pattern, entries, 0, count, count, common, text);
+  }
+}
+
+}  // namespace
+
+bool AppendFileNames(const Services& services, DropList& drop, const char* pattern,
+                     GrowingText* text) {
+  if (!pattern || !*pattern) return false;
+  FileList list(drop);
+  if (list.GetCount() == 0 || !AllWithinNameLimit(services, list)) return false;
+  QueryListAhead(services, list, pattern);
+  ApplyOrderingDirective(services, list, &pattern);
+
+  const size_t start = text->size();
+  FileEntry* entries = list.GetEntries();
+  const uint32_t count = static_cast<uint32_t>(list.GetCount());
+  const PathsPattern paths(pattern);
+  if (paths.ok()) {
+    // Full paths and fixed text alone: each entry's length is known ahead, and its text is a
+    // few copies, which a thread would not gain from.
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t length = paths.Length(entries[i].GetPathLength());
+      if (!text->Reserve(length) || !paths.Expand(services, entries[i], text->End())) {
+        text->Truncate(start);
+        return false;
+      }
+      text->Commit(length);
+    }
+    return true;
+  }
+  const size_t common = CommonFolderFor(services, pattern, entries, count);
+  // A large list is expanded by the threads that queried it, as many.
+  const unsigned threads = QueryThreadsFor(count);
+  if (threads > 1) {
+    return ExpandEntriesShared(services, pattern, entries, count, common, threads, text);
+  }
+  return ExpandEntries(services, pattern, entries, 0, count, count, common, text);
 }
 
 bool CopyFileNames(const Services& services, DropList& drop, const char* pattern) {

@@ -47,7 +47,9 @@ class GrowingText {
 /// Expands `pattern` for every name of `drop` as CopyFileNames does and appends the result to
 /// `text`, which is made to grow ahead of need: each entry is expanded once (its attributes
 /// queried once) unless its own text is longer than any before it and than two paths (never for
-/// a pattern of full paths and fixed text alone, PathsPattern, whose lengths are known). True
+/// a pattern of full paths and fixed text alone, PathsPattern, whose lengths are known). A list
+/// of kQueriesAheadFrom entries or more with any other pattern is expanded by QueryThreadsFor its
+/// length threads at once, each a part of the list, the parts joined in list order. True
 /// when every name was expanded; false, with `text` as it was, for a null or empty pattern, an
 /// empty selection, no memory, a name beyond the platform's limit, or an entry whose attributes
 /// cannot be read.

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/file_entry.h"
 #include "engine/pattern.h"
+#include "engine/queries_ahead.h"
 #include "platform/fake/fake_services.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_drop_list.h"
+#include "platform/processors.h"
 
 namespace listcraft {
 namespace {
@@ -246,6 +249,50 @@ TEST(AppendFileNames, AFailureLeavesTheTextAsItWas) {
   FakeDropList none;
   EXPECT_FALSE(AppendFileNames(fake.services, none, "%f", &text));
   EXPECT_STREQ(text.data(), "kept");
+}
+
+// A list long enough to be expanded by several threads gives the text of one thread: every entry
+// once and in list order, with its place in the list, its size, time and folder, texts longer
+// than the room kept ahead of an entry; a name missing in the middle fails it, the text as it was.
+TEST(AppendFileNames, ALargeListExpandedByThreadsIsTheTextOfOneThread) {
+  const uint32_t n = 3 * kQueriesAheadFrom + 5;
+  ASSERT_GE(QueryThreadsFor(n), UsableProcessors() > 1 ? 2u : 1u);
+  FakeServices fake;
+  FakeDropList drop;
+  std::vector<std::string> paths;
+  for (uint32_t i = 0; i < n; ++i) {
+    std::string path = "C:\\d" + std::to_string(i % 13) + "\\f" + std::to_string(i);
+    if (i % 1000 == 7) path += std::string(200, 'x');  // three of them: more than the room ahead
+    path += ".txt";
+    fake.files.AddFile(path, i % 97, 133000000000000000ull + i * 10000000ull);
+    drop.Add(path);
+    paths.push_back(path);
+  }
+  const char* pattern = "%i/%N %n%e %s %t %p %f%f%f%|\\n";
+  std::string expected = "before|";
+  {
+    FileList list(drop);
+    for (uint32_t i = 0; i < n; ++i) {
+      const ListPlace place{i + 1, n, 0};
+      char out[2048];
+      size_t length = sizeof out;
+      ASSERT_TRUE(
+          ExpandPattern(fake.services, pattern, list.GetEntries()[i], out, &length, &place));
+      expected.append(out, length);
+    }
+  }
+  GrowingText text;
+  ASSERT_TRUE(text.Reserve(7));
+  std::memcpy(text.End(), "before|", 7);
+  text.Commit(7);
+  const int before = fake.files.attributeQueries + fake.files.findDataQueries;
+  ASSERT_TRUE(AppendFileNames(fake.services, drop, pattern, &text));
+  EXPECT_EQ(std::string(text.data(), text.size()), expected);
+  EXPECT_EQ(std::strlen(text.data()), text.size());
+  EXPECT_EQ(fake.files.attributeQueries + fake.files.findDataQueries - before, static_cast<int>(n));
+  fake.files.Remove(paths[n / 2]);
+  EXPECT_FALSE(AppendFileNames(fake.services, drop, pattern, &text));
+  EXPECT_EQ(std::string(text.data(), text.size()), expected);
 }
 
 TEST(AppendFileNames, ListCodesSeeTheWholeSelection) {

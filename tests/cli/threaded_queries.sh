@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A large list, whose names are queried from several threads, gives the bytes of the same list
-# on one processor (one thread), for every pattern; with a name missing in the middle both fail
-# alike, naming it, and write nothing. Where the machine has several processors, the trace shows
-# the queries coming from several threads.
+# A large list, whose names are queried from several threads (and, for a pattern that writes more
+# than full paths, expanded by them), gives the bytes of the same list on one processor (one
+# thread), for every pattern; with a name missing in the middle both fail alike, naming it, and
+# write nothing. Where the machine has several processors, the trace shows the queries coming
+# from several threads.
 # Usage: threaded_queries.sh PATH-OF-LISTCRAFT
 set -euo pipefail
 program=${1:?the listcraft program}
@@ -32,7 +33,7 @@ done
 
 missing=$(sed -n "$((n / 2))p" "$tmp/names")
 rm "$missing"
-for pattern in '%f\n' '%Ss%f\n'; do
+for pattern in '%f\n' '%Ss%f\n' '%t %n%e\n'; do
   status=0
   "$program" -o -p "$pattern" - <"$tmp/names" >"$tmp/many" 2>"$tmp/many.err" || status=$?
   status1=0

@@ -56,10 +56,10 @@ class Command {
     switch (options.mode) {
       case CliMode::kHelp:
         WriteHelp(*c_.out, Shown(GetSettingsPath(c_.services)).c_str());
-        return kExitOk;
+        return Written();
       case CliMode::kVersion:
         WriteVersion(*c_.out);
-        return kExitOk;
+        return Written();
       default:
         break;
     }
@@ -92,7 +92,9 @@ class Command {
       case CliMode::kRemove:
         return Remove();
       default:
-        return c_.notify ? CopyAndNotify(options) : Copy(options);
+        // Only the menus' entries ask, and -o puts nothing on the clipboard to tell of.
+        return c_.notify && options.notify && !options.toStdout ? CopyAndNotify(options)
+                                                                : Copy(options);
     }
   }
 
@@ -135,6 +137,12 @@ class Command {
     converted.resize(std::strlen(converted.c_str()));
     *out = converted;
     return true;
+  }
+
+  // The exit code once all output is written: a failure when it could not be (a full device).
+  int Written() {
+    c_.out->flush();
+    return *c_.out ? kExitOk : Fail("cannot write to standard output");
   }
 
   int Usage(const std::string& message) {
@@ -182,7 +190,7 @@ class Command {
   // Says where the patterns came from when that is not the user's own file.
   std::string SampleNote() const {
     if (!fromSample_) return "";
-    return std::string("; there is no settings file ") + Shown(GetSettingsPath(c_.services)) +
+    return std::string("there is no settings file ") + Shown(GetSettingsPath(c_.services)) +
            " yet, so these come from the sample " + Shown(readPath_) +
            " (read-only): 'listcraft --setup' makes it your own";
   }
@@ -249,7 +257,7 @@ class Command {
     } else if (table.GetCount() == 0) {
       *c_.err << "listcraft: no named patterns in " << Shown(settings.Path()) << "\n";
     } else if (fromSample_) {
-      *c_.err << "listcraft: note" << SampleNote() << "\n";
+      *c_.err << "listcraft: note: " << SampleNote() << "\n";
     }
     c_.out->flush();
     return *c_.out ? kExitOk : Fail("cannot write to standard output");
@@ -288,7 +296,7 @@ class Command {
         for (int32_t i = 0; i < table.GetCount(); ++i)
           message += std::string("\n  ") + table.GetName(i);
       }
-      if (fromSample_) message += "\n" + SampleNote().substr(2);
+      if (fromSample_) message += "\n" + SampleNote();
       *code = Usage(message);
       return false;
     }
@@ -512,7 +520,12 @@ class Command {
       path = readPath_;
     }
     PatternTable table;
-    LoadPatterns(SettingsFile(c_.engine, path.c_str()), table);
+    int code = kExitOk;
+    if (!LoadNamedPatterns(SettingsFile(c_.engine, path.c_str()), &table, &code)) {
+      // Entries without the user's patterns would take away the ones that are there.
+      *c_.err << "listcraft: no right-click entries made\n";
+      return false;
+    }
     std::vector<std::string> names;
     for (int32_t i = 0; i < table.GetCount(); ++i) names.push_back(table.GetName(i));
     char program[kMaxModulePath];

@@ -57,8 +57,8 @@ struct CliContext {
   /// The right-click entries that --setup writes and --remove removes, besides the Send To
   /// entry (which a desktop with these has not).
   DesktopHooks desktop;
-  /// Tells the user the outcome of a copy when no terminal shows its messages (a copy started
-  /// from a file manager); empty otherwise.
+  /// Tells the user the outcome of a copy run with --notify (by a file manager's entry, whose
+  /// messages no terminal shows); empty where no desktop can show it.
   std::function<void(const std::string& message)> notify;
   /// Why `in` cannot be read for names (standard input is a folder), or empty. Empty function:
   /// no check.

@@ -35,8 +35,8 @@ std::string HostClipboardError();
 /// its shell extension.
 DesktopHooks HostDesktopHooks();
 
-/// A desktop notification for the outcome of a copy, when standard error is no terminal and a
-/// desktop session is there to show it (notify-send); empty otherwise, and on Windows.
+/// A desktop notification for the outcome of a copy (for --notify), when a desktop session is
+/// there to show it (notify-send); empty otherwise, and on Windows.
 std::function<void(const std::string& message)> HostNotifier();
 
 }  // namespace listcraft

@@ -16,6 +16,7 @@ enum class Option {
   kSettings,
   kSetup,
   kRemove,
+  kNotify,
   kHelp,
   kVersion
 };
@@ -33,6 +34,7 @@ const OptionInfo kOptions[] = {
     {Option::kList, 'l', "list", false},      {Option::kSettings, '\0', "settings", true},
     {Option::kSetup, '\0', "setup", false},   {Option::kRemove, '\0', "remove", false},
     {Option::kHelp, 'h', "help", false},      {Option::kVersion, '\0', "version", false},
+    {Option::kNotify, '\0', "notify", false},
 };
 
 const OptionInfo* FindShort(char c) {
@@ -86,6 +88,9 @@ class Parser {
       case Option::kNul:
         options_->nulSeparated = true;
         break;
+      case Option::kNotify:
+        options_->notify = true;
+        break;
       case Option::kSettings:
         options_->haveSettings = true;
         options_->settingsFile = value;
@@ -137,6 +142,7 @@ class Parser {
                           : options_->haveName     ? "-n"
                           : options_->toStdout     ? "-o"
                           : options_->nulSeparated ? "-0"
+                          : options_->notify       ? "--notify"
                                                    : nullptr;
       if (clash) {
         *error = std::string(clash) + " cannot be used with " + mode;

@@ -22,6 +22,7 @@ struct CliOptions {
   std::string name;           // -n: a named pattern of the settings file
   bool toStdout = false;      // -o
   bool nulSeparated = false;  // -0: standard input holds NUL-separated names
+  bool notify = false;        // --notify: tell the outcome of the copy in a notification too
   bool haveSettings = false;
   std::string settingsFile;  // --settings
   std::vector<CliOperand> operands;

@@ -1,7 +1,11 @@
 #include "desktop/desktop_entries.h"
 
 #include <cstdio>
+#include <cstring>
 #include <set>
+
+#include "platform/text.h"
+#include "platform/unicode.h"
 
 namespace listcraft {
 namespace {
@@ -9,6 +13,12 @@ namespace {
 constexpr char kSubmenu[] = "Listcraft";
 constexpr char kComment[] = "Copy the names of the selected files to the clipboard";
 constexpr char kDialogComment[] = "Choose or edit a pattern, then copy the names with it";
+// The comment that starts the second line of every script and the first of every other file
+// Listcraft writes: what --setup and --remove recognise as their own.
+constexpr char kMarker[] = "# Listcraft: ";
+constexpr char kMadeBy[] = "made by listcraft --setup; listcraft --remove takes it away\n";
+// The longest file name of the file systems the entries live on (NAME_MAX).
+constexpr size_t kMaxFileName = 255;
 
 std::string Number(size_t index) {
   char text[24];
@@ -31,8 +41,26 @@ std::string FileNameOf(const std::string& label) {
   return name;
 }
 
+// The lines every script ends with: the program is checked first, since a checkout or a
+// program that moved away would otherwise make the entry do nothing at all; then a copy runs
+// with --notify, since no terminal shows its messages.
 std::string ListcraftCommand(const MenuCommand& run, const MenuEntry& entry) {
-  std::string command = "exec " + ShellQuote(entry.opensDialog ? run.dialogProgram : run.program);
+  const std::string& program = entry.opensDialog ? run.dialogProgram : run.program;
+  std::string gone = "Listcraft is no longer at " + program + "; run listcraft --setup again";
+  std::string command = "program=" + ShellQuote(program) +
+                        "\n"
+                        "if [ ! -x \"$program\" ]; then\n"
+                        "  echo " +
+                        ShellQuote(gone) +
+                        " >&2\n"
+                        "  timeout 5 notify-send --app-name=Listcraft --icon=dialog-error "
+                        "Listcraft " +
+                        ShellQuote(NotificationMarkup(gone)) +
+                        " >/dev/null 2>&1 </dev/null\n"
+                        "  exit 1\n"
+                        "fi\n"
+                        "exec \"$program\"";
+  if (!entry.opensDialog) command += " --notify";
   if (!run.settingsFile.empty()) command += " --settings " + ShellQuote(run.settingsFile);
   if (!entry.patternName.empty()) command += " -n " + ShellQuote(entry.patternName);
   return command + " -- \"$@\"\n";
@@ -44,7 +72,7 @@ const char* CommentOf(const MenuEntry& entry) {
 
 // What a script does, for its comment line: `files` names the files it is given.
 std::string WhatItDoes(const MenuEntry& entry, const char* files) {
-  return std::string("#!/bin/sh\n# Listcraft: ") +
+  return std::string("#!/bin/sh\n") + kMarker +
          (entry.opensDialog ? std::string("opens the pattern dialog on ") + files
                             : std::string("copies the names of ") + files + " to the clipboard") +
          ".\n";
@@ -54,10 +82,12 @@ std::string MenuScript(const MenuCommand& run, const MenuEntry& entry) {
   return WhatItDoes(entry, "the files given") + ListcraftCommand(run, entry);
 }
 
-// A script for a file manager's script folder: the selection comes from the variable that
-// holds the selected local paths, one a line, else from the arguments.
+// A script for a file manager's script folder. The file manager runs it in the selected
+// files' folder with their exact names as the arguments; the variable, which holds the
+// selected local paths one a line (so a name with a line break in it comes apart), is read
+// only when there are no arguments.
 std::string FolderScript(const MenuCommand& run, const MenuEntry& entry, const char* variable) {
-  return WhatItDoes(entry, "the selected files") + "if [ -n \"${" + variable +
+  return WhatItDoes(entry, "the selected files") + "if [ $# -eq 0 ] && [ -n \"${" + variable +
          ":-}\" ]; then\n  IFS='\n'\n  set -f\n  set -- $" + variable + "\nfi\n" +
          ListcraftCommand(run, entry);
 }
@@ -68,7 +98,8 @@ std::string ExecOf(const DesktopPlaces& places, size_t index) {
 
 // Nemo has no submenus: its entries carry the menu's name in their labels.
 std::string NemoAction(const DesktopPlaces& places, const MenuEntry& entry, size_t index) {
-  return "[Nemo Action]\n"
+  return std::string(kMarker) + kMadeBy +
+         "[Nemo Action]\n"
          "Active=true\n"
          "Name=" +
          DesktopValue(entry.opensDialog ? std::string(kSubmenu) + "\u2026"
@@ -88,25 +119,25 @@ std::string NemoAction(const DesktopPlaces& places, const MenuEntry& entry, size
 std::string DolphinMenu(const DesktopPlaces& places, const std::vector<MenuEntry>& entries) {
   std::string actions;
   for (size_t i = 0; i < entries.size(); ++i) actions += "copy" + Number(i) + ";";
-  std::string text =
-      "[Desktop Entry]\n"
-      "Type=Application\n"
-      "Name=Listcraft\n"
-      "Comment=" +
-      std::string(kComment) +
-      "\n"
-      "Icon=edit-copy\n"
-      "NoDisplay=true\n"
-      "Exec=" +
-      ExecOf(places, 0) +
-      "\n"
-      "MimeType=application/octet-stream;inode/directory;\n"
-      "Actions=" +
-      actions +
-      "\n"
-      "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
-      "X-KDE-Submenu=" +
-      kSubmenu + "\n";
+  std::string text = std::string(kMarker) + kMadeBy +
+                     "[Desktop Entry]\n"
+                     "Type=Application\n"
+                     "Name=Listcraft\n"
+                     "Comment=" +
+                     std::string(kComment) +
+                     "\n"
+                     "Icon=edit-copy\n"
+                     "NoDisplay=true\n"
+                     "Exec=" +
+                     ExecOf(places, 0) +
+                     "\n"
+                     "MimeType=application/octet-stream;inode/directory;\n"
+                     "Actions=" +
+                     actions +
+                     "\n"
+                     "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+                     "X-KDE-Submenu=" +
+                     kSubmenu + "\n";
   for (size_t i = 0; i < entries.size(); ++i) {
     text += "\n[Desktop Action copy" + Number(i) + "]\nName=" + DesktopValue(entries[i].label) +
             "\nIcon=edit-copy\nExec=" + ExecOf(places, i) + "\n";
@@ -115,7 +146,8 @@ std::string DolphinMenu(const DesktopPlaces& places, const std::vector<MenuEntry
 }
 
 std::string FileManagerAction(const DesktopPlaces& places, const MenuEntry& entry, size_t index) {
-  return "[Desktop Entry]\n"
+  return std::string(kMarker) + kMadeBy +
+         "[Desktop Entry]\n"
          "Type=Action\n"
          "Name=" +
          DesktopValue(entry.label) +
@@ -139,7 +171,8 @@ std::string FileManagerAction(const DesktopPlaces& places, const MenuEntry& entr
 std::string FileManagerMenu(size_t count) {
   std::string items;
   for (size_t i = 0; i < count; ++i) items += "listcraft-" + Number(i) + ";";
-  return "[Desktop Entry]\n"
+  return std::string(kMarker) + kMadeBy +
+         "[Desktop Entry]\n"
          "Type=Menu\n"
          "Name=" +
          std::string(kSubmenu) +
@@ -152,7 +185,8 @@ std::string FileManagerMenu(size_t count) {
          items + "\n";
 }
 
-// The file names of the folder scripts, one per entry: the label, made unique in any letter
+// The file names of the folder scripts, one per entry: the label, cut at a character boundary
+// to what a file name holds (the label shown elsewhere stays whole), made unique in any letter
 // case (which some file systems do not tell apart) by a number in brackets.
 std::vector<std::string> FolderScriptNames(const std::vector<MenuEntry>& entries) {
   std::set<std::string> taken;
@@ -165,9 +199,13 @@ std::vector<std::string> FolderScriptNames(const std::vector<MenuEntry>& entries
   std::vector<std::string> names;
   for (const MenuEntry& entry : entries) {
     const std::string base = FileNameOf(entry.label);
-    std::string name = base;
+    auto fitted = [&](const std::string& suffix) {
+      const size_t room = kMaxFileName - suffix.size();
+      return base.substr(0, Utf8Prefix(base.data(), base.size(), room)) + suffix;
+    };
+    std::string name = fitted("");
     for (int n = 2; taken.count(folded(name)) != 0; ++n)
-      name = base + " (" + std::to_string(n) + ")";
+      name = fitted(" (" + std::to_string(n) + ")");
     taken.insert(folded(name));
     names.push_back(name);
   }
@@ -199,18 +237,59 @@ const std::vector<FileManagerName>& KnownFileManagers() {
 }
 
 std::vector<MenuEntry> MenuEntries(const std::vector<std::string>& patternNames,
-                                   std::vector<std::string>* skipped) {
+                                   std::vector<SkippedName>* skipped) {
   std::vector<MenuEntry> entries = {{"Copy names", ""}};
+  auto skip = [&](const std::string& name, const std::string& why) {
+    if (skipped) skipped->push_back({name, why});
+  };
   for (const std::string& name : patternNames) {
     bool control = false;
     for (unsigned char c : name) control = control || c < 0x20 || c == 0x7f;
-    if (control || name.empty()) {
-      if (skipped) skipped->push_back(name);
-      continue;
+    if (name.empty()) {
+      skip(name, "is empty");
+    } else if (control) {
+      skip(name, "has a control character");
+    } else if (!IsUtf8(name)) {
+      // Every menu reads UTF-8 only: Thunar refuses its whole actions file over one such
+      // name, the key-file readers the desktop file.
+      skip(name, "is not UTF-8 text (a settings file from Windows keeps its code page)");
+    } else {
+      bool same = false;
+      for (size_t i = 1; i < entries.size() && !same; ++i) {
+        same = EqualsAsciiNoCase(entries[i].patternName, name);
+      }
+      // The settings file reads names in any letter case as one: -n runs the first of them.
+      if (same) {
+        skip(name, "names the same pattern as an earlier one in another letter case");
+      } else {
+        entries.push_back({name, name});
+      }
     }
-    entries.push_back({name, name});
   }
   return entries;
+}
+
+bool IsUtf8(const std::string& text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  while (p < end) {
+    unsigned char c = *p++;
+    if (c < 0x80) continue;
+    size_t more = c >= 0xC2 && c <= 0xDF   ? 1
+                  : c >= 0xE0 && c <= 0xEF ? 2
+                  : c >= 0xF0 && c <= 0xF4 ? 3
+                                           : 9;
+    if (more == 9 || static_cast<size_t>(end - p) < more) return false;
+    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+    unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    if (p[0] < low || p[0] > high) return false;
+    for (size_t k = 1; k < more; ++k) {
+      if (p[k] < 0x80 || p[k] > 0xBF) return false;
+    }
+    p += more;
+  }
+  return true;
 }
 
 std::string ListcraftDataFolder(const DesktopPlaces& places) {
@@ -369,5 +448,100 @@ std::string XmlText(const std::string& text) {
   }
   return xml;
 }
+
+namespace {
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// `name` is `prefix`, digits, `suffix`.
+bool NumberedName(const std::string& name, const std::string& prefix, const std::string& suffix) {
+  if (name.size() <= prefix.size() + suffix.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  return AllDigits(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+}
+
+}  // namespace
+
+std::vector<std::string> EntryFolders(const DesktopPlaces& places) {
+  return {ListcraftDataFolder(places) + "/menu",
+          places.dataHome + "/nautilus/scripts/" + kSubmenu,
+          places.configHome + "/caja/scripts/" + kSubmenu,
+          places.dataHome + "/nemo/actions",
+          places.dataHome + "/kio/servicemenus",
+          places.dataHome + "/file-manager/actions"};
+}
+
+bool IsEntryPath(const DesktopPlaces& places, const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || path.find('\n') != std::string::npos) return false;
+  const std::string folder = path.substr(0, slash), name = path.substr(slash + 1);
+  const std::vector<std::string> folders = EntryFolders(places);
+  if (folder == folders[0]) return NumberedName(name, "copy-", "");
+  if (folder == folders[1] || folder == folders[2]) {
+    // A label (no '/', as the slash found is the last) in the submenu's own folder, not hidden:
+    // its content tells whether Listcraft wrote it.
+    return !name.empty() && name[0] != '.';
+  }
+  if (folder == folders[3]) return NumberedName(name, "listcraft-", ".nemo_action");
+  if (folder == folders[4]) return name == "listcraft.desktop";
+  if (folder == folders[5]) {
+    return name == "listcraft-menu.desktop" || NumberedName(name, "listcraft-", ".desktop");
+  }
+  return false;
+}
+
+bool IsMadeFolder(const DesktopPlaces& places, const std::string& path) {
+  if (path.empty() || path.find('\n') != std::string::npos) return false;
+  std::vector<std::string> folders = EntryFolders(places);
+  folders.push_back(places.configHome + "/Thunar");
+  folders.push_back(ListcraftDataFolder(places));
+  for (const std::string& base : {places.dataHome, places.configHome}) {
+    for (const std::string& folder : folders) {
+      // The folder itself or one of its parents up to the base folder, as made for it.
+      if (folder.compare(0, base.size() + 1, base + "/") != 0) continue;
+      if (path == base) return true;
+      if (folder.compare(0, path.size(), path) == 0 && path.size() > base.size() &&
+          (folder.size() == path.size() || folder[path.size()] == '/')) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool IsEntryContent(const DesktopPlaces& places, const std::string& content) {
+  // The marker on the first or second line (after a script's "#!").
+  size_t second = content.find('\n');
+  if (content.compare(0, std::strlen(kMarker), kMarker) == 0) return true;
+  if (second != std::string::npos &&
+      content.compare(second + 1, std::strlen(kMarker), kMarker) == 0) {
+    return true;
+  }
+  // The desktop files of earlier versions had no marker: an Exec line runs a menu script.
+  const std::string script = ListcraftDataFolder(places) + "/menu/copy-";
+  for (size_t at = content.find("\nExec="); at != std::string::npos;
+       at = content.find("\nExec=", at + 1)) {
+    size_t end = content.find('\n', at + 1);
+    if (content.substr(at, end - at).find(script) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool IsThunarActionId(const std::string& uniqueId) {
+  return NumberedName(uniqueId, "listcraft-", "");
+}
+
+bool IsListcraftAction(const std::string& uniqueId, const std::string& command) {
+  return IsThunarActionId(uniqueId) && command.find("/listcraft/menu/copy-") != std::string::npos;
+}
+
+std::string NotificationMarkup(const std::string& text) { return XmlText(text); }
 
 }  // namespace listcraft

@@ -5,6 +5,10 @@
 namespace listcraft {
 namespace {
 
+// The deepest nesting read: the checker descends once per element, so an unbounded depth
+// would let a file of nested tags run it out of stack. Thunar's own actions are three deep.
+constexpr int kMaxDepth = 256;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
@@ -224,6 +228,9 @@ class Parser {
   }
   void ChildElement(const std::string& parent, int depth, UcaDocument* doc,
                     UcaDocument::Action* action) {
+    if (depth >= kMaxDepth) {
+      return (void)Fail("elements nested deeper than " + std::to_string(kMaxDepth));
+    }
     size_t blanks = at_;
     while (blanks > 0 && IsBlank(t_[blanks - 1])) --blanks;
     size_t tagStart = at_;
@@ -241,9 +248,11 @@ class Parser {
       return;
     }
     std::string text;
-    bool wanted = action && depth == 2 && name == "unique-id";
-    if (!empty) Content(name, depth + 1, doc, nullptr, wanted ? &text : nullptr);
-    if (wanted) action->uniqueId = text;
+    bool id = action && depth == 2 && name == "unique-id";
+    bool command = action && depth == 2 && name == "command";
+    if (!empty) Content(name, depth + 1, doc, nullptr, id || command ? &text : nullptr);
+    if (id) action->uniqueId = text;
+    if (command) action->command = text;
     if (depth == 1) lastEnd_ = at_;
   }
   void Root(UcaDocument* doc) {
@@ -279,6 +288,14 @@ UcaDocument ParseUca(const std::string& text) { return Parser(text).Run(); }
 
 std::string EditUca(const std::string& text, const UcaDocument& document,
                     const std::set<std::string>& remove, const std::string& added) {
+  return EditUca(
+      text, document,
+      [&](const UcaDocument::Action& action) { return remove.count(action.uniqueId); }, added);
+}
+
+std::string EditUca(const std::string& text, const UcaDocument& document,
+                    const std::function<bool(const UcaDocument::Action&)>& remove,
+                    const std::string& added) {
   if (document.rootEmpty) {
     return text.substr(0, document.rootBegin) + "<actions>" + added + "\n</actions>" +
            text.substr(document.rootEnd);
@@ -286,7 +303,7 @@ std::string EditUca(const std::string& text, const UcaDocument& document,
   std::string edited;
   size_t from = 0;
   for (const UcaDocument::Action& action : document.actions) {
-    if (!remove.count(action.uniqueId)) continue;
+    if (!remove(action)) continue;
     edited.append(text, from, action.begin - from);
     from = action.end;
   }

@@ -51,7 +51,7 @@ std::string KeyOf(const std::string& text, const std::string& group, const std::
 }
 
 TEST(MenuEntries, CopyNamesFirstThenTheNamedPatternsInFileOrder) {
-  std::vector<std::string> skipped;
+  std::vector<SkippedName> skipped;
   std::vector<MenuEntry> entries = MenuEntries({"Zeta", "Alpha", "tab\there", "Mid"}, &skipped);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].label, "Copy names");
@@ -59,7 +59,47 @@ TEST(MenuEntries, CopyNamesFirstThenTheNamedPatternsInFileOrder) {
   EXPECT_EQ(entries[1].patternName, "Zeta");
   EXPECT_EQ(entries[2].patternName, "Alpha");
   EXPECT_EQ(entries[3].patternName, "Mid");
-  EXPECT_EQ(skipped, std::vector<std::string>{"tab\there"});
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_EQ(skipped[0].name, "tab\there");
+  EXPECT_EQ(skipped[0].reason, "has a control character");
+}
+
+// Names that no menu can carry, or that the settings file reads as one name, each left out
+// with its own reason; the first of names equal in letter case keeps its entry.
+TEST(MenuEntries, NamesTheMenusCannotCarryAreLeftOutWithTheirReason) {
+  struct Case {
+    std::string name;
+    const char* reason;  // nullptr: it gets an entry
+  } const cases[] = {
+      {"Names", nullptr},
+      {"", "is empty"},
+      {"Caf\xE9", "is not UTF-8 text (a settings file from Windows keeps its code page)"},
+      {"\xC0\xAF", "is not UTF-8 text (a settings file from Windows keeps its code page)"},
+      {"\xED\xA0\x80", "is not UTF-8 text (a settings file from Windows keeps its code page)"},
+      {"cut \xE2\x82", "is not UTF-8 text (a settings file from Windows keeps its code page)"},
+      {"Caf\xC3\xA9 \xE2\x86\x92 \xF0\x9F\x98\x80", nullptr},
+      {"NAMES", "names the same pattern as an earlier one in another letter case"},
+      {"names", "names the same pattern as an earlier one in another letter case"},
+      {"bell\x7f", "has a control character"},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) names.push_back(c.name);
+  std::vector<SkippedName> skipped;
+  std::vector<MenuEntry> entries = MenuEntries(names, &skipped);
+  size_t entry = 1, skip = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.reason) {
+      ASSERT_LT(entry, entries.size());
+      EXPECT_EQ(entries[entry++].patternName, c.name);
+    } else {
+      ASSERT_LT(skip, skipped.size());
+      EXPECT_EQ(skipped[skip].name, c.name);
+      EXPECT_EQ(skipped[skip++].reason, c.reason);
+    }
+  }
+  EXPECT_EQ(entry, entries.size());
+  EXPECT_EQ(skip, skipped.size());
 }
 
 TEST(DesktopQuoting, EachReaderGetsItsOwnEscapes) {
@@ -155,9 +195,9 @@ TEST(DesktopFiles, NemoHasTwoEntriesCopyNamesAndTheDialog) {
   // Besides them only the two menu scripts they run.
   EXPECT_EQ(files.size(), 4u);
   const std::string dialog = files[kPlaces.dataHome + "/listcraft/menu/copy-03"].content;
-  EXPECT_NE(dialog.find("exec '/opt/list craft/bin/listcraft-dialog' -- \"$@\"\n"),
-            std::string::npos)
+  EXPECT_NE(dialog.find("\nprogram='/opt/list craft/bin/listcraft-dialog'\n"), std::string::npos)
       << dialog;
+  EXPECT_NE(dialog.find("\nexec \"$program\" -- \"$@\"\n"), std::string::npos) << dialog;
   // Without a dialog program, Copy names alone.
   std::map<std::string, DesktopFile> alone =
       FilesByPath(MenuEntries({"Names", "Sizes"}, nullptr), "", {FileManager::kNemo});
@@ -209,13 +249,13 @@ TEST(DesktopFiles, APatternNameStandsOnlyInShellQuotesInTheMenuScripts) {
   std::vector<MenuEntry> entries = MenuEntries({kHostile}, nullptr);
   std::map<std::string, DesktopFile> files = FilesByPath(entries);
   const std::string script = files[kPlaces.dataHome + "/listcraft/menu/copy-01"].content;
-  EXPECT_NE(script.find("exec '/opt/list craft/bin/listcraft' -n " + ShellQuote(kHostile) +
-                        " -- \"$@\"\n"),
+  EXPECT_NE(script.find("\nprogram='/opt/list craft/bin/listcraft'\n"), std::string::npos)
+      << script;
+  EXPECT_NE(script.find("\nexec \"$program\" --notify -n " + ShellQuote(kHostile) + " -- \"$@\"\n"),
             std::string::npos)
       << script;
   const std::string first = files[kPlaces.dataHome + "/listcraft/menu/copy-00"].content;
-  EXPECT_NE(first.find("exec '/opt/list craft/bin/listcraft' -- \"$@\"\n"), std::string::npos)
-      << first;
+  EXPECT_NE(first.find("\nexec \"$program\" --notify -- \"$@\"\n"), std::string::npos) << first;
   for (const auto& [path, file] : files) {
     SCOPED_TRACE(path);
     // No command line that a file manager takes apart holds the name.
@@ -250,9 +290,12 @@ TEST(DesktopFiles, TheSettingsFileOfTheSetUpIsPassedOnByEveryScript) {
         path.find("copy-00") != std::string::npos || path.find("/Copy names") != std::string::npos;
     const bool dialog = path.find("copy-02") != std::string::npos ||
                         path.find("/Patterns\u2026") != std::string::npos;
-    const std::string passed = "exec '/opt/list craft/bin/listcraft" +
-                               std::string(dialog ? "-dialog" : "") + "' --settings " +
-                               ShellQuote(settings);
+    EXPECT_NE(file.content.find("\nprogram='/opt/list craft/bin/listcraft" +
+                                std::string(dialog ? "-dialog" : "") + "'\n"),
+              std::string::npos)
+        << file.content;
+    const std::string passed = std::string("exec \"$program\"") + (dialog ? "" : " --notify") +
+                               " --settings " + ShellQuote(settings);
     EXPECT_NE(
         file.content.find(passed + (copyNames || dialog ? "" : " -n 'Names'") + " -- \"$@\"\n"),
         std::string::npos)
@@ -319,7 +362,7 @@ TEST(UcaXml, ANewFileAndAnEmptyRootTakeTheActions) {
   const std::string empty = "<?xml version=\"1.0\"?>\n<actions/>\n";
   UcaDocument emptyDocument = ParseUca(empty);
   ASSERT_TRUE(emptyDocument.ok) << emptyDocument.error;
-  UcaDocument filled = ParseUca(EditUca(empty, emptyDocument, {}, added));
+  UcaDocument filled = ParseUca(EditUca(empty, emptyDocument, std::set<std::string>{}, added));
   ASSERT_TRUE(filled.ok) << filled.error;
   EXPECT_EQ(filled.actions.size(), 1u);
 }

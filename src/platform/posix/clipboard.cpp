@@ -208,6 +208,10 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
+bool WaitForChild(pid_t child, int* status, std::chrono::steady_clock::time_point deadline) {
+  return WaitUntil(child, status, deadline);
+}
+
 ClipboardEnvironment ClipboardEnvironment::FromProcess() {
   const char* path = std::getenv("PATH");
   return ClipboardEnvironment{Getenv("WAYLAND_DISPLAY"), Getenv("DISPLAY"),

@@ -1,6 +1,8 @@
 // The POSIX clipboard: no system call sets it, so a clipboard tool of the desktop does.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -47,6 +49,10 @@ class PosixClipboard : public Clipboard {
   std::chrono::milliseconds bound_;
   std::string error_;
 };
+
+/// Waits for the child process `child` to end by `deadline`, with `*status` as waitpid gives
+/// it; false when it has not ended by then (it is still ours to stop and wait for).
+bool WaitForChild(pid_t child, int* status, std::chrono::steady_clock::time_point deadline);
 
 /// The host's clipboard as its POSIX type, for the reason of a failure.
 PosixClipboard& HostPosixClipboard();

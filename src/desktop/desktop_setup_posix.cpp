@@ -120,10 +120,10 @@ void RemoveOldSendTo(const DesktopPlaces& places, std::ostream& out) {
 
 // Every folder where a run may have left a temporary file.
 void RemoveAllLeftTemporaries(const DesktopPlaces& places, const std::string& ucaTarget) {
-  for (const std::string& folder : EntryFolders(places)) RemoveLeftTemporaries(folder);
-  RemoveLeftTemporaries(ListcraftDataFolder(places));
-  RemoveLeftTemporaries(ParentOf(ThunarActionsPath(places)));
-  if (!ucaTarget.empty()) RemoveLeftTemporaries(ParentOf(ucaTarget));
+  for (const std::string& folder : EntryFolders(places)) RemoveLeftEntryTemporaries(folder);
+  RemoveLeftEntryTemporaries(ListcraftDataFolder(places));
+  RemoveLeftEntryTemporaries(ParentOf(ThunarActionsPath(places)));
+  if (!ucaTarget.empty()) RemoveLeftEntryTemporaries(ParentOf(ucaTarget));
 }
 
 enum class Owned { kMissing, kOurs, kNotOurs, kUnreadable };

@@ -1,9 +1,10 @@
 #include "desktop/entry_files_posix.h"
 
+#include "platform/posix/temporary_files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,24 +14,10 @@
 namespace listcraft {
 namespace {
 
-// ".listcraft-" and ten letters or digits: hidden, so that no file manager lists a temporary
-// of its scripts folder as a menu entry, and short, so that the temporary of a file whose
-// name fills NAME_MAX still has a name.
-constexpr char kTemporaryPrefix[] = ".listcraft-";
-constexpr size_t kTemporaryLetters = 10;
-constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
 std::string Reason(int error) { return std::strerror(error); }
 
-bool IsTemporaryName(const std::string& name) {
-  const size_t prefix = sizeof kTemporaryPrefix - 1;
-  if (name.size() == prefix + kTemporaryLetters && name.compare(0, prefix, kTemporaryPrefix) == 0) {
-    for (size_t i = prefix; i < name.size(); ++i) {
-      if (!std::strchr(kLetters, name[i]) || name[i] == '\0') return false;
-    }
-    return true;
-  }
-  // Earlier versions wrote NAME.listcraft-PID.
+// Earlier versions wrote NAME.listcraft-PID beside each file.
+bool IsOldTemporaryName(const std::string& name) {
   size_t at = name.rfind(".listcraft-");
   if (at == std::string::npos || at == 0 || at + 11 == name.size()) return false;
   for (size_t i = at + 11; i < name.size(); ++i) {
@@ -50,24 +37,6 @@ bool WriteAll(int fd, const std::string& text, int* error) {
     done += static_cast<size_t>(put);
   }
   return true;
-}
-
-// A temporary file in `folder`, made for us alone; -1 with errno set when none can be made.
-int CreateTemporary(const std::string& folder, std::string* path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[kTemporaryLetters];
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-      for (size_t i = 0; i < sizeof random; ++i) {
-        random[i] = static_cast<unsigned char>(getpid() * 31 + attempt * 7 + i);
-      }
-    }
-    std::string name = kTemporaryPrefix;
-    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
-    *path = folder + "/" + name;
-    int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -108,7 +77,7 @@ bool LaterFlush::Run() {
 bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode, std::string* why,
                  LaterFlush* later) {
   std::string temporary;
-  int fd = CreateTemporary(ParentOf(path), &temporary);
+  int fd = CreateTemporaryIn(ParentOf(path), &temporary);
   if (fd < 0) {
     *why = Reason(errno);
     return false;
@@ -137,12 +106,13 @@ bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode, 
   return ok;
 }
 
-void RemoveLeftTemporaries(const std::string& folder) {
+void RemoveLeftEntryTemporaries(const std::string& folder) {
+  RemoveLeftTemporaries(folder);
   DIR* dir = opendir(folder.c_str());
   if (!dir) return;
   while (struct dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (!IsTemporaryName(name)) continue;
+    if (!IsOldTemporaryName(name)) continue;
     struct stat st;
     std::string path = folder + "/" + name;
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());

@@ -26,19 +26,19 @@ class LaterFlush {
 };
 
 /// Replaces `path` with `text`, mode `mode`, atomically: a new temporary file in the same
-/// folder, named by TemporaryName's form and created with O_EXCL|O_NOFOLLOW (so a file or link
-/// planted at any name is never opened, let alone written), written, flushed, then renamed
-/// over `path`; flushed before the rename unless `later` takes its folder to flush with the
-/// others at the end (for a file that the set-up can make again). When `path` existed, its
-/// owner and group are given back where the system lets us (a set-up run by root in a user's
-/// home). False with the system's reason in `why`; nothing is left of the temporary then.
+/// folder (CreateTemporaryIn: hidden, created with O_EXCL|O_NOFOLLOW, so a file or link planted
+/// at any name is never opened, let alone written), written, then renamed over `path`; flushed
+/// before the rename unless `later` takes its folder to flush with the others at the end (for a
+/// file that the set-up can make again). When `path` existed, its owner and group are given
+/// back where the system lets us (a set-up run by root in a user's home). False with the
+/// system's reason in `why`; nothing is left of the temporary then.
 bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode, std::string* why,
                  LaterFlush* later = nullptr);
 
-/// Takes away what an interrupted ReplaceFile left in `folder`: regular files named by
-/// ReplaceFile's form, and the "NAME.listcraft-PID" of earlier versions. Run under the
-/// entries' lock, when no other set-up is writing.
-void RemoveLeftTemporaries(const std::string& folder);
+/// Takes away what an interrupted ReplaceFile left in `folder`: its temporaries, and the
+/// "NAME.listcraft-PID" of earlier versions. Run under the entries' lock, when no other set-up
+/// is writing.
+void RemoveLeftEntryTemporaries(const std::string& folder);
 
 enum class ReadState { kRead, kMissing, kNotAFile, kLink, kFailed };
 /// Reads `path` whole when it is a regular file (not following a link), up to `limit` bytes

@@ -22,6 +22,7 @@ constexpr size_t kExistsFormBuffer = 40;
 constexpr size_t kUnstorableFormBuffer = 200;
 constexpr size_t kUnheldFormBuffer = 200;
 constexpr size_t kFileProblemFormBuffer = 256;
+constexpr size_t kFormatFormBuffer = 256;
 constexpr size_t kMessageBuffer = 1024;
 
 // Formats `form` into `out` (`size` bytes) with "%d" replaced by `number` and "%s" by `text`,
@@ -310,7 +311,7 @@ bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
 bool PatternRules::CheckFormatEdges(const char* text) {
   const size_t length = std::strlen(text);
   if (length == 0 || (!IsWhiteSpace(text[0]) && !IsWhiteSpace(text[length - 1]))) return true;
-  char form[kUnstorableFormBuffer];
+  char form[kFormatFormBuffer];
   prompts_.LoadText(IDS_FORMAT_UNSTORABLE, form, sizeof form);
   char message[kMessageBuffer];
   FormatText(form, 0, text, message, sizeof message);

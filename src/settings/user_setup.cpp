@@ -297,19 +297,19 @@ MergeResult MergeNewPatterns(const Services& services, const char* userFile, con
   }
   if (updateVersion == userVersion) return MergeResult::kUnchanged;
   if (why) *why = "the new patterns of newpatterns.ini could not be written";
-  char number[16];
-  std::snprintf(number, sizeof number, "%d", static_cast<int>(updateVersion));
-  if (!user.WriteVersion(number)) return MergeResult::kFailed;
-
-  MergeResult result = MergeResult::kMerged;
+  // Each write is a profile call of its own, any of which may fail or be cut off: the version
+  // goes last, once every pattern is in, so that a merge that did not end runs again whole at
+  // the next set-up instead of finding the new version and nothing to merge.
   for (int32_t i = 0; i < table.GetCount(); ++i) {
     int64_t version;
     const char* name = SplitVersionKey(table.GetName(i), &version);
     if (version <= userVersion || !*name || !*table.GetFormat(i)) continue;
     if (CheckPatternName(name) != NameProblem::kStorable) continue;  // the file cannot hold it
-    if (!WritePattern(user, name, table.GetFormat(i))) result = MergeResult::kFailed;
+    if (!WritePattern(user, name, table.GetFormat(i))) return MergeResult::kFailed;
   }
-  return result;
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", static_cast<int>(updateVersion));
+  return user.WriteVersion(number) ? MergeResult::kMerged : MergeResult::kFailed;
 }
 
 }  // namespace listcraft

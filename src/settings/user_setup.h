@@ -76,8 +76,9 @@ bool CreateDirectoryChain(const Services& services, const char* path);
 /// or one of the two files is there but cannot be read).
 enum class MergeResult { kUnchanged, kMerged, kFailed };
 
-/// Merges the patterns of `updateFile` newer than the user's Version into `userFile`, and sets
-/// the user's Version to the update's when they differ. Update keys whose name the file cannot
+/// Merges the patterns of `updateFile` newer than the user's Version into `userFile`, then sets
+/// the user's Version to the update's when they differ (last, and only when every pattern was
+/// written, so that a merge cut off part way runs again). Update keys whose name the file cannot
 /// hold (CheckPatternName) are skipped. The whole merge holds the update lock of the user's file
 /// (Profile::LockUpdates), so that merges run at once by several processes never lose one
 /// another's patterns. A file that is there but cannot be read (held by another process with

@@ -195,7 +195,9 @@ class DialogTest(unittest.TestCase):
             ("F2", " x", unstorable.format(" x")),
             ("F2", "x ", unstorable.format("x ")),
             ("F3", "%f ", "The format '%f ' cannot be kept in the settings file, which drops "
-                          "white space at the ends of a value. The text was not changed."),
+                          "white space at the ends of a value. The text was not changed. Write "
+                          "a space at the start as a backslash and the space (\\ %f), and one "
+                          "at the end before a closing %| (%f\\ %|)."),
         ]
         for command, text, message in cases:
             with self.subTest(text=text):

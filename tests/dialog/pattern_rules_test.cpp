@@ -473,6 +473,8 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
       {2, 1, " ", false, kEdges},
       {2, 1, "\\ %f", true, nullptr},  // an escaped space is kept
       {2, 1, "%f\\ ", false, kEdges},  // ... but not at the end, where the file trims it
+      {2, 1, "%q%|\\ ", false, kEdges},
+      {2, 1, "\"%f\"\\ %|", true, nullptr},  // the space before a closing %|
   };
   AddRows({{"Alpha", "%n"}, {"Beta", "%e"}, {"zeta", "%p"}, {" padded ", "%d"}});
   SettingsFile settings = Settings();
@@ -498,7 +500,8 @@ TEST_F(PatternRulesTest, RenamesAreRefusedForDuplicateAndMalformedNames) {
         : c.message == kEdges
             ? "The format '" + std::string(c.text) +
                   "' cannot be kept in the settings file, which drops white space at the ends of "
-                  "a value. The text was not changed."
+                  "a value. The text was not changed. Write a space at the start as a backslash "
+                  "and the space (\\ %f), and one at the end before a closing %| (%f\\ %|)."
             : std::string(c.message);
     EXPECT_EQ(prompts.messages[0].text, expected);
     EXPECT_EQ(prompts.messages[0].caption, "Listcraft");

@@ -338,6 +338,47 @@ TEST_F(UserSetupTest, AMergeThatCannotWriteIsAFailure) {
   EXPECT_EQ(RunSetup().settings, SetupOutcome::Step::kExisted);
 }
 
+// A profile whose writes stop after `allowed` of them, as a merge killed part way (or a disk
+// that fills) leaves the file.
+class CutOffProfile : public FakeProfile {
+ public:
+  CutOffProfile(FakeFileSystem& files, int allowed) : FakeProfile(files), allowed_(allowed) {}
+  bool WriteString(const char* file, const char* section, const char* key,
+                   const char* value) override {
+    if (allowed_ <= 0) return false;
+    --allowed_;
+    return FakeProfile::WriteString(file, section, key, value);
+  }
+
+ private:
+  int allowed_;
+};
+
+// However many of its writes a merge made before it was cut off, it reports the failure, and
+// the next merge gives the file every new pattern and the new version: the version is never
+// written before the patterns it stands for.
+TEST_F(UserSetupTest, AMergeCutOffAtAnyWriteIsMadeWholeByTheNext) {
+  const std::string user = "[General]\r\nVersion=1\r\n[Patterns]\r\nMine=m\r\n";
+  const std::string update = std::string(kModuleFolder) + "\\newpatterns.ini";
+  Merge(user);
+  const std::string whole = Content(kUserFile);
+  ASSERT_EQ(whole, user.substr(0, user.find("Version=")) +
+                       "Version=3\r\n[Patterns]\r\nMine=m\r\nAlpha=a\r\nBeta=b\r\n");
+  // Two patterns and the version: three writes.
+  for (int allowed = 0; allowed < 3; ++allowed) {
+    AddFile(kUserFile, user);
+    CutOffProfile cut(files_, allowed);
+    Services services{files_,   fake_.text, fake_.clipboard,    cut,
+                      folders_, nullptr,    PathStyle::kWindows};
+    EXPECT_EQ(MergeNewPatterns(services, kUserFile, update.c_str()), MergeResult::kFailed)
+        << allowed << " writes";
+    EXPECT_NE(Content(kUserFile).find("Version=1\r\n"), std::string::npos)
+        << allowed << " writes: " << Content(kUserFile);
+    EXPECT_EQ(MergeNewPatterns(fake_.services, kUserFile, update.c_str()), MergeResult::kMerged);
+    EXPECT_EQ(Content(kUserFile), whole) << allowed << " writes";
+  }
+}
+
 TEST_F(UserSetupTest, RemovalDeletesOnlyTheSendToEntryReadOnlyOrNot) {
   for (const bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only" : "writable");

@@ -1,6 +1,7 @@
 // POSIX file system, mapped to the attribute bits and find data of the Windows calls.
 #include "platform/host.h"
 #include "platform/file_system.h"
+#include "platform/posix/temporary_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,8 +164,8 @@ class PosixFileSystem : public FileSystem {
       close(in);
       return FsResult::kExists;
     }
-    std::string temp = std::string(to) + ".XXXXXX";
-    int out = mkostemp(&temp[0], O_CLOEXEC);
+    std::string temp;
+    int out = CreateTemporaryIn(FolderOf(to), &temp);
     if (out < 0) {
       FsResult result = Failed("cannot create a file in " + FolderOf(to) + ": ");
       close(in);

@@ -22,6 +22,7 @@
 
 #include "platform/host.h"
 #include "platform/ini_text.h"
+#include "platform/posix/temporary_files.h"
 #include "platform/profile.h"
 
 namespace listcraft {
@@ -265,8 +266,8 @@ bool ReplaceWhole(const char* path, const std::string& text) {
     }
     mode = st.st_mode & 07777;
   }
-  std::string temp = target + ".XXXXXX";
-  int fd = mkstemp(&temp[0]);
+  std::string temp;
+  int fd = CreateTemporaryIn(FolderOf(target), &temp);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, text);
   if (ok && existed && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
@@ -304,6 +305,9 @@ class UpdateLocks {
       // A folder that cannot be opened cannot hold the file either: the update fails anyway.
       while (entry->second.fd >= 0 && flock(entry->second.fd, LOCK_EX) != 0 && errno == EINTR) {
       }
+      // Every write into the folder holds its lock: a temporary there now is one that a killed
+      // write left.
+      if (entry->second.fd >= 0) RemoveLeftTemporaries(entry->first);
     }
     return &*entry;
   }

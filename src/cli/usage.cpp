@@ -24,6 +24,8 @@ is written out for every name, in the order given, with nothing in between.
   -                      read the names from standard input, one a line
   -0                     ... NUL-separated instead (as find -print0 writes them)
   -l, --list             the named patterns, one a line: name, TAB, pattern
+      --notify           tell the outcome of the copy in a desktop notification too
+                         (the right-click entries pass it; never with -o)
       --settings FILE    use FILE as the settings file
       --setup            create the settings file for this user and the Send To entry
                          (Windows) or the file managers' right-click entries (Linux);

@@ -202,6 +202,7 @@ TEST_F(ListcraftCommandTest, WithoutAUserFileThePatternsComeFromTheSample) {
   EXPECT_EQ(out_.str(), "Names\t%n%e\\n\n");
   EXPECT_NE(err_.str().find(Path("program{sep}sample.ini")), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("listcraft --setup"), std::string::npos) << err_.str();
+  EXPECT_EQ(err_.str().rfind("listcraft: note: there is no settings file ", 0), 0u) << err_.str();
   EXPECT_EQ(Run({"-o", "{root}{sep}a.txt"}), kExitOk) << err_.str();
   EXPECT_EQ(out_.str(), "a|");
   EXPECT_EQ(err_.str(), "");

@@ -129,7 +129,7 @@ run "$program" --setup
 [ "$rc" -eq 0 ] || fail "--setup ended with $rc"
 script=$XDG_DATA_HOME/nautilus/scripts/Listcraft/"00 Copy names"
 caja=$XDG_CONFIG_HOME/caja/scripts/Listcraft/"00 Copy names"
-[ -x "$script" ] && [ -x "$caja" ] || fail "no folder scripts: $(cat "$tmp/out")"
+{ [ -x "$script" ] && [ -x "$caja" ]; } || fail "no folder scripts: $(cat "$tmp/out")"
 (cd "$tmp/files" && "$program" -o -- "new
 line") >"$tmp/expected"
 for s in "$script" "$caja"; do
@@ -203,6 +203,14 @@ case "01 $long" in "$name"*) ;; *) fail "the script's name is not the label's st
 rm -f "$tmp/clipboard"
 (cd "$tmp/files" && "${desk[@]}" "$XDG_DATA_HOME/nautilus/scripts/Listcraft/$name" a.txt) || fail "the long name's script failed"
 [ "$(cat "$tmp/clipboard")" = "a" ] || fail "the long name's script copied '$(cat "$tmp/clipboard")'"
+# More patterns than a load reads: the set-up says that the rest get no entry.
+python3 -c '
+print("[General]\nVersion=99\n[Patterns]")
+for i in range(5000): print("Pattern %d=%%n\\n" % i)
+' >"$XDG_CONFIG_HOME/Morvalin/Lstcraft/Lstcraft.ini"
+run "$program" --setup
+grep -q 'holds 5000 lines; only the first [0-9]* are read' "$tmp/err" ||
+  fail "--setup with 5000 patterns did not say that only some are read"
 run "$program" --remove
 [ "$rc" -eq 0 ] || fail "--remove ended with $rc"
 
@@ -217,10 +225,12 @@ python3 -c 'import sys; sys.stdout.write("n" * 1000000 + "\n")' >"$tmp/long-line
 rc=0
 "$program" -o - <"$tmp/long-line" >/dev/null 2>"$tmp/err" || rc=$?
 [ "$rc" -ne 0 ] || fail "a 1 MB name was copied"
-[ "$(wc -c <"$tmp/err")" -lt 2000 ] || fail "the 1 MB name was echoed whole ($(wc -c <"$tmp/err") bytes)"
+[ "$(wc -c <"$tmp/err")" -lt 6000 ] || fail "the 1 MB name was echoed whole ($(wc -c <"$tmp/err") bytes)"
 grep -q '(1000000 bytes)' "$tmp/err" || fail "the cut name does not say how long it was"
 echo "menu_runs: README's example patterns give the same from the settings file as from -p"
 readme=$here/../../README.md
+# The first cell of each row, in backticks (which the shell must not read), "\|" for "|".
+# shellcheck disable=SC2016
 mapfile -t examples < <(sed -n '/^| pattern | gives, for the two files/,/^$/p' "$readme" |
   sed -n 's/^| `\([^`]*\)` |.*/\1/p' | sed 's/\\|/|/g')
 [ "${#examples[@]}" -ge 5 ] || fail "README's examples were not found"

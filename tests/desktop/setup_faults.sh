@@ -189,10 +189,12 @@ done
 kill_at() {
   local h=$1 calls=$2 n=$3 status=0
   shift 3
-  # In a subshell, so that the shell's own "Killed" goes to /dev/null too.
+  # In a subshell of two commands (one alone would be exec'd), so that the shell that says
+  # "Killed" is the subshell, whose standard error is /dev/null.
   (ASAN_OPTIONS=$traced_asan XDG_CONFIG_HOME=$h/c XDG_DATA_HOME=$h/d strace -f -qq -o /dev/null \
     -e trace="$calls" -e inject="$calls":signal=KILL:when="$n" "$program" "$@" \
-    >/dev/null 2>&1 </dev/null) 2>/dev/null || status=$?
+    >/dev/null 2>&1 </dev/null
+  exit $?) 2>/dev/null || status=$?
   [ "$status" -eq 137 ]
 }
 echo "setup_faults: killed at every write, rename, unlink and mkdir"
@@ -325,7 +327,9 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   [ "$(snapshot "$h")" = "$before" ] || fail "read-only set-up: left behind"
 
   echo "setup_faults: a full disk"
-  for size in 8k 40k 120k; do
+  # The entries of the three patterns take some 60 KiB (a page a file): each size fills up at
+  # another point of the set-up.
+  for size in 8k 24k 40k; do
     h=$tmp/full
     rm -rf "$h"
     make_home "$h"

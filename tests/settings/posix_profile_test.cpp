@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,15 +35,51 @@ size_t EntriesIn(const fs::path& folder) {
   return n;
 }
 
+// Writes to regular files beyond `bytes` fail (EFBIG) while it lives, on any user, root
+// included, as on a disk that is full.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct rlimit old_;
+  void (*oldHandler_)(int);
+};
+
 TEST(PosixProfile, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   TempFolder folder;
-  // A name at the file system's limit leaves no room for the temporary file's suffix, so the
-  // write fails on any user, root included, before the old file could be touched.
-  std::string file = folder.Path(std::string(250, 'n') + ".ini");
+  std::string file = folder.Path("Lstcraft.ini");
   const std::string before = "[General]\r\nVersion=1\r\n; kept\r\n";
   WriteBytes(file, before);
-  EXPECT_FALSE(HostServices(nullptr).profile.WriteString(file.c_str(), "General", "Version", "2"));
+  {
+    FileSizeLimit full(8);
+    EXPECT_FALSE(
+        HostServices(nullptr).profile.WriteString(file.c_str(), "General", "Version", "2"));
+  }
   EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_EQ(EntriesIn(folder.root()), 1u);
+}
+
+// The temporary file's name is short, so a file whose name fills the file system's limit is
+// written as any other.
+TEST(PosixProfile, AFileWhoseNameFillsTheLimitIsWritten) {
+  TempFolder folder;
+  std::string file = folder.Path(std::string(251, 'n') + ".ini");
+  WriteBytes(file, "[General]\r\nVersion=1\r\n");
+  EXPECT_TRUE(HostServices(nullptr).profile.WriteString(file.c_str(), "General", "Version", "2"));
+  EXPECT_EQ(ReadBytes(file), "[General]\r\nVersion=2\r\n");
   EXPECT_EQ(EntriesIn(folder.root()), 1u);
 }
 

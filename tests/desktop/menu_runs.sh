@@ -28,6 +28,10 @@ printf '#!/bin/sh\ncat >"%s/clipboard"\n' "$tmp" >"$tmp/bin/wl-copy"
 printf '#!/bin/sh\nprintf "%%s|" "$@" >>"%s/notified"\necho >>"%s/notified"\n' "$tmp" "$tmp" \
   >"$tmp/bin/notify-send"
 chmod +x "$tmp/bin/wl-copy" "$tmp/bin/notify-send"
+# Every file manager, as a program that does nothing.
+for m in nautilus caja nemo dolphin thunar pcmanfm-qt; do
+  printf '#!/bin/sh\nexit 0\n' >"$tmp/bin/$m" && chmod +x "$tmp/bin/$m"
+done
 desk=(env "PATH=$tmp/bin:$PATH" WAYLAND_DISPLAY=fake "DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/none")
 printf 1 >"$tmp/files/a.txt"
 printf 'x' >"$tmp/files/new"
@@ -127,8 +131,8 @@ bus=
 echo "menu_runs: the folder scripts copy the exact names of their arguments"
 run "$program" --setup
 [ "$rc" -eq 0 ] || fail "--setup ended with $rc"
-script=$XDG_DATA_HOME/nautilus/scripts/Listcraft/"00 Copy names"
-caja=$XDG_CONFIG_HOME/caja/scripts/Listcraft/"00 Copy names"
+script=$XDG_DATA_HOME/nautilus/scripts/Listcraft/"Copy names"
+caja=$XDG_CONFIG_HOME/caja/scripts/Listcraft/"Copy names"
 { [ -x "$script" ] && [ -x "$caja" ]; } || fail "no folder scripts: $(cat "$tmp/out")"
 (cd "$tmp/files" && "$program" -o -- "new
 line") >"$tmp/expected"
@@ -161,7 +165,7 @@ run env XDG_DATA_HOME="$tmp/moved/d" XDG_CONFIG_HOME="$tmp/moved/c" "$tmp/moved/
 [ "$rc" -eq 0 ] || fail "--setup of the copied program ended with $rc"
 rm "$tmp/moved/bin/listcraft"
 rm -f "$tmp/notified"
-for s in "$tmp/moved/d/listcraft/menu/copy-00" "$tmp/moved/d/nautilus/scripts/Listcraft/00 Copy names"; do
+for s in "$tmp/moved/d/listcraft/menu/copy-00" "$tmp/moved/d/nautilus/scripts/Listcraft/Copy names"; do
   run "$s" "$tmp/files/a.txt"
   [ "$rc" -eq 1 ] || fail "the entry of a program that is gone ended with $rc"
   grep -qF "Listcraft is no longer at $tmp/moved/bin/listcraft; run listcraft --setup again" "$tmp/err" ||
@@ -180,8 +184,12 @@ run "$program" --setup
 grep -qF "is not UTF-8 text" "$tmp/err" || fail "the Windows-1252 name was not named"
 grep -qF "'bare' names the same pattern as an earlier one in another letter case" "$tmp/err" ||
   fail "the name in another letter case was not named"
-[ "$(ls "$XDG_DATA_HOME/nautilus/scripts/Listcraft")" = "$(printf '%s\n' "00 Copy names" "01 $cjk" "02 Bare")" ] ||
-  fail "the Nautilus scripts: $(ls "$XDG_DATA_HOME/nautilus/scripts/Listcraft")"
+for label in "Copy names" "$cjk" Bare; do
+  [ -x "$XDG_DATA_HOME/nautilus/scripts/Listcraft/$label" ] ||
+    fail "no Nautilus script '$label': $(ls "$XDG_DATA_HOME/nautilus/scripts/Listcraft")"
+done
+[ "$(find "$XDG_DATA_HOME/nautilus/scripts/Listcraft" -iname 'bare*' | wc -l)" -eq 1 ] ||
+  fail "two entries for Bare and bare: $(ls "$XDG_DATA_HOME/nautilus/scripts/Listcraft")"
 grep -qF "<name>$cjk</name>" "$XDG_CONFIG_HOME/Thunar/uca.xml" || fail "Thunar's label of the long name was cut"
 if command -v xmllint >/dev/null; then
   xmllint --noout "$XDG_CONFIG_HOME/Thunar/uca.xml" || fail "uca.xml is refused"
@@ -192,14 +200,15 @@ if command -v desktop-file-validate >/dev/null; then
   done
 fi
 # A longer name still: the script's file name is cut at a character, the label never.
-long=$(python3 -c 'print("\u6f22" * 85)')
+long=$(python3 -c 'print("\u6f22" * 90)')
 printf '[General]\nVersion=99\n[Patterns]\n%s=%%n\\n\n' "$long" >"$XDG_CONFIG_HOME/Morvalin/Lstcraft/Lstcraft.ini"
 run "$program" --setup
-[ "$rc" -eq 0 ] || fail "--setup with a name of 255 bytes ended with $rc"
-scripts=("$XDG_DATA_HOME/nautilus/scripts/Listcraft/01 "*)
+[ "$rc" -eq 0 ] || fail "--setup with a name of 270 bytes ended with $rc"
+scripts=("$XDG_DATA_HOME/nautilus/scripts/Listcraft/$(python3 -c 'print("\u6f22" * 10)')"*)
 name=$(basename "${scripts[0]}")
 [ "$(printf '%s' "$name" | wc -c)" -le 255 ] || fail "the script's name was not cut: $name"
-case "01 $long" in "$name"*) ;; *) fail "the script's name is not the label's start: $name" ;; esac
+case "$long" in "$name"*) ;; *) fail "the script's name is not the label's start: $name" ;; esac
+grep -qF "<name>$long</name>" "$XDG_CONFIG_HOME/Thunar/uca.xml" || fail "Thunar's label of the 270-byte name was cut"
 rm -f "$tmp/clipboard"
 (cd "$tmp/files" && "${desk[@]}" "$XDG_DATA_HOME/nautilus/scripts/Listcraft/$name" a.txt) || fail "the long name's script failed"
 [ "$(cat "$tmp/clipboard")" = "a" ] || fail "the long name's script copied '$(cat "$tmp/clipboard")'"

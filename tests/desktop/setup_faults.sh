@@ -8,7 +8,7 @@
 # and the user's files byte for byte.
 # Usage: setup_faults.sh PATH-OF-LISTCRAFT
 set -euo pipefail
-program=$(realpath "${1:?the listcraft program}")
+built=$(realpath "${1:?the listcraft program}")
 for tool in strace python3 xmllint; do
   command -v "$tool" >/dev/null || { echo "setup_faults: $tool is missing (scripts/deps installs it)"; exit 1; }
 done
@@ -23,6 +23,15 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -e "$tmp/err" ] && { echo "--- err"; cat "$tmp/err"; }; exit 1; }
+# The program with its shipped files and without the dialog (so the menus hold the settings
+# file's entries alone), and every file manager on PATH as a program that does nothing.
+mkdir -p "$tmp/prog" "$tmp/managers"
+cp "$built" "$(dirname "$built")/sample.ini" "$(dirname "$built")/newpatterns.ini" "$tmp/prog/"
+program=$tmp/prog/listcraft
+for m in nautilus caja nemo dolphin thunar pcmanfm-qt; do
+  printf '#!/bin/sh\nexit 0\n' >"$tmp/managers/$m" && chmod +x "$tmp/managers/$m"
+done
+export PATH=$tmp/managers:$PATH
 unset WAYLAND_DISPLAY DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
 # The leak checker of a sanitizer build cannot run under ptrace: the runs under strace go without.
 traced_asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0

@@ -6,8 +6,8 @@
 # the first <Tab> after "listcraft".
 
 # The options of `listcraft --help`, in its order (tests/completions checks that they match).
-_listcraft_options=(-p --pattern -n --name -o --stdout - -0 -l --list --settings --setup
-  --remove -h --help --version --)
+_listcraft_options=(-p --pattern -n --name -o --stdout - -0 -l --list --notify --settings
+  --setup --remove -h --help --version --)
 
 # _listcraft_names PROGRAM CURRENT-WORD: COMPREPLY becomes the pattern names that start with
 # the word (in any letter case, as -n matches them), each quoted for the command line: in

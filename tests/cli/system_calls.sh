@@ -71,7 +71,8 @@ done
 # The set-up of the right-click entries for 50 patterns, with every file manager on PATH (as
 # programs that do nothing): the entries, which a set-up makes again, are renamed into place
 # without a flush each, and one syncfs flushes them all; only the user's own files (the
-# settings file, a Thunar actions file holding the user's actions) are flushed one by one.
+# settings file and its folder, a Thunar actions file holding the user's actions) and the
+# record of what the set-up will write, once before the first entry, are flushed one by one.
 mkdir -p "$tmp/managers" "$tmp/home/config/Thunar"
 for m in nautilus caja nemo dolphin thunar pcmanfm-qt; do
   printf '#!/bin/sh\nexit 0\n' >"$tmp/managers/$m"
@@ -89,7 +90,7 @@ cat >"$tmp/home/config/Thunar/uca.xml" <<'XML'
 XML
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
   PATH="$tmp/managers:$PATH" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/config" \
-  XDG_DATA_HOME="$tmp/home/data" strace -f -qq -o "$tmp/trace" \
+  XDG_DATA_HOME="$tmp/home/data" strace -f -qq -y -o "$tmp/trace" \
   -e trace=fsync,fdatasync,syncfs,sync,rename,renameat,renameat2 \
   "$program" --setup --settings "$tmp/fifty.ini" >"$tmp/out" 2>"$tmp/err" ||
   fail "the set-up failed: $(cat "$tmp/err")"
@@ -98,6 +99,18 @@ flushes=$(grep -cE '(^|[0-9] +)f(data)?sync\(' "$tmp/trace" || true)
 syncs=$(grep -cE '(^|[0-9] +)syncfs\(' "$tmp/trace" || true)
 [ "$renames" -gt 100 ] || fail "the set-up renamed $renames files into place: no entries made?"
 [ "$syncs" -eq 1 ] || fail "$syncs syncfs calls, not one"
-[ "$flushes" -le 3 ] || fail "$flushes files flushed one by one for $renames written"
+[ "$flushes" -le 4 ] || fail "$flushes files flushed one by one for $renames written"
+# Each flush by the file or folder it flushes (strace -y names the descriptor's path).
+flushed_in() { grep -E '(^|[0-9] +)f(data)?sync\(' "$tmp/trace" | grep -cF "<$1" || true; }
+[ "$(flushed_in "$tmp/fifty.ini")$(flushed_in "$tmp/.listcraft-")" != 00 ] ||
+  fail "the settings file was not flushed"
+[ "$(flushed_in "$tmp/home/config/Thunar/.listcraft-")" -eq 1 ] ||
+  fail "the Thunar actions file holding the user's action was not flushed before its rename"
+[ "$(flushed_in "$tmp/home/data/listcraft/.listcraft-")" -le 1 ] ||
+  fail "the manifest was flushed more than once"
+other=$(grep -E '(^|[0-9] +)f(data)?sync\(' "$tmp/trace" |
+  grep -vF -e "<$tmp/fifty.ini" -e "<$tmp/.listcraft-" -e "<$tmp>" \
+    -e "<$tmp/home/config/Thunar/.listcraft-" -e "<$tmp/home/data/listcraft/.listcraft-" || true)
+[ -z "$other" ] || fail "files the set-up makes again were flushed one by one: $other"
 grep -q 'Mine' "$tmp/home/config/Thunar/uca.xml" || fail "the user's Thunar action went"
 echo "system_calls: --setup, 50 patterns: $renames files renamed into place, $flushes flushed one by one, $syncs syncfs"

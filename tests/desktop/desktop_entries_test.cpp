@@ -325,6 +325,57 @@ const char kUserUca[] =
     "  <action><name><![CDATA[a <b>]]></name><unique-id> mine-2 </unique-id></action>\n"
     "</actions>\n";
 
+// The removal trusts a manifest line only for a path of an entry's form whose file it
+// recognises: every file and action that a set-up writes, the "Patterns…" entry and names cut
+// to NAME_MAX among them, passes both checks, and a user's file beside them fails one.
+TEST(EntryRecognition, EverythingTheSetUpWritesIsItsOwnAndNothingElse) {
+  const std::string longName(90 * 3, 'x');
+  const std::vector<MenuEntry> entries =
+      WithDialog(MenuEntries({"Names", "a/b", ".hidden", longName}, nullptr));
+  const std::map<std::string, DesktopFile> files = FilesByPath(entries);
+  for (const auto& [path, file] : files) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(IsEntryPath(kPlaces, path));
+    EXPECT_TRUE(IsEntryContent(kPlaces, file.content));
+    EXPECT_TRUE(IsMadeFolder(kPlaces, path.substr(0, path.rfind('/'))));
+  }
+  const std::string xml = NewUcaFile(ThunarActionsXml(kPlaces, entries));
+  const UcaDocument document = ParseUca(xml);
+  ASSERT_TRUE(document.ok) << document.error;
+  ASSERT_EQ(document.actions.size(), entries.size());
+  for (const UcaDocument::Action& action : document.actions) {
+    SCOPED_TRACE(action.uniqueId);
+    EXPECT_TRUE(IsListcraftAction(action.uniqueId, action.command));
+  }
+
+  const std::string data = kPlaces.dataHome, config = kPlaces.configHome;
+  const std::string notOurs[] = {
+      "/home/ann/victim",
+      data + "/listcraft/menu/../../../victim",
+      data + "/listcraft/menu/copy-",
+      data + "/listcraft/menu/copy-01x",
+      data + "/listcraft/installed",
+      data + "/nautilus/scripts/My script",          // beside the submenu, not in it
+      data + "/nautilus/scripts/Listcraft/.hidden",  // a temporary's form
+      data + "/nautilus/scripts/Listcraft/sub/Names",
+      config + "/caja/scripts/Listcraft/",
+      data + "/nemo/actions/mine.nemo_action",
+      data + "/nemo/actions/listcraft-.nemo_action",
+      data + "/kio/servicemenus/other.desktop",
+      data + "/file-manager/actions/listcraft-x.desktop",
+      data + "/nautilus/scripts/Listcraft/new\nline",
+  };
+  for (const std::string& path : notOurs) EXPECT_FALSE(IsEntryPath(kPlaces, path)) << path;
+  EXPECT_FALSE(IsMadeFolder(kPlaces, "/home/ann"));
+  EXPECT_FALSE(IsMadeFolder(kPlaces, data + "/nautilus/scripts/Listcraft/x"));
+  for (const char* content : {"#!/bin/sh\necho mine\n", "[Nemo Action]\nName=mine\n",
+                              "#!/bin/sh\n\n# Listcraft: later\n", ""}) {
+    EXPECT_FALSE(IsEntryContent(kPlaces, content)) << content;
+  }
+  EXPECT_FALSE(IsListcraftAction("listcraft-05", "echo mine"));
+  EXPECT_FALSE(IsListcraftAction("1600000000000000-1", "'" + data + "/listcraft/menu/copy-00' %F"));
+}
+
 TEST(UcaXml, TheUsersActionsStayByteForByteThroughAddAndRemove) {
   UcaDocument document = ParseUca(kUserUca);
   ASSERT_TRUE(document.ok) << document.error;

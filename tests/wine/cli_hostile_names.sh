@@ -28,9 +28,10 @@ local_dir=$WINEPREFIX/drive_c/listcraft-hostile
 rm -rf "$local_dir"
 mkdir -p "$local_dir/Docs"
 printf '1234567' >"$local_dir/Docs/My report.txt"
+printf '12' >"$local_dir/top.txt"
 trap 'rm -rf "$local_dir"; cleanup' EXIT
 
-codes='%f|%q|%d|%D|%u|%p|%P|%n%e|%U|%w|%m|%s'
+codes='%f|%q|%d|%D|%u|%p|%P|%n%e|%U|%w|%m|%r|%s'
 # listcraft NAME...: the codes for each NAME, output in $out, messages in $err, status in $rc.
 out=$SCRATCH/out
 err=$SCRATCH/err
@@ -50,14 +51,19 @@ echo "extended-length names through every code"
 doc="\\listcraft-hostile\\Docs\\"
 url='/listcraft-hostile/Docs/'
 for given in "C:${doc}My report.txt" "\\\\?\\C:${doc}My report.txt"; do
-  expect "$given" "$given|\"$given\"|C|C:||$doc|$url|My report.txt|file:///C:${url}My%20report.txt|/mnt/c${url}My report.txt|/c${url}My report.txt|7"
+  expect "$given" "$given|\"$given\"|C|C:||$doc|$url|My report.txt|file:///C:${url}My%20report.txt|/mnt/c${url}My report.txt|/c${url}My report.txt|My report.txt|7"
 done
 for given in '\\lcsrv\share\dir\a b.txt' '\\?\UNC\lcsrv\share\dir\a b.txt' '\\?\unc\lcsrv\share\dir\a b.txt'; do
-  expect "$given" "$given|\"$given\"||\\\\lcsrv\\share|\\\\lcsrv\\share|\\dir\\|/dir/|a b.txt|file://lcsrv/share/dir/a%20b.txt|//lcsrv/share/dir/a b.txt|//lcsrv/share/dir/a b.txt|3"
+  expect "$given" "$given|\"$given\"||\\\\lcsrv\\share|\\\\lcsrv\\share|\\dir\\|/dir/|a b.txt|file://lcsrv/share/dir/a%20b.txt|//lcsrv/share/dir/a b.txt|//lcsrv/share/dir/a b.txt|a b.txt|3"
 done
 for given in '\\wsl$\Ubuntu\home\ann\notes.md' '\\?\UNC\wsl$\Ubuntu\home\ann\notes.md'; do
-  expect "$given" "$given|$given||\\\\wsl\$\\Ubuntu|\\\\wsl\$\\Ubuntu|\\home\\ann\\|/home/ann/|notes.md|file://wsl%24/Ubuntu/home/ann/notes.md|/home/ann/notes.md|//wsl\$/Ubuntu/home/ann/notes.md|5"
+  expect "$given" "$given|$given||\\\\wsl\$\\Ubuntu|\\\\wsl\$\\Ubuntu|\\home\\ann\\|/home/ann/|notes.md|file://wsl%24/Ubuntu/home/ann/notes.md|/home/ann/notes.md|//wsl\$/Ubuntu/home/ann/notes.md|notes.md|5"
 done
+# Both forms in one list share their common folder.
+codes='%r|%s'
+listcraft "\\\\?\\C:${doc}My report.txt" 'C:\listcraft-hostile\top.txt'
+[ "$rc" = 0 ] || fail "listcraft failed for the mixed list: $(cat "$err")"
+[ "$(tr -d '\r' <"$out")" = $'Docs\\My report.txt|7\ntop.txt|2' ] || fail "the mixed list gives $(cat "$out")"
 
 echo "a line of 100 MB on standard input"
 python3 -c 'import sys; sys.stdout.write("C:\\" + "h" * 1020 + "\u65e5" + "h" * (100 * 1000 * 1000) + "\n")' \

@@ -84,7 +84,7 @@ class NameList {
   size_t count_ = 0;
   std::vector<size_t> marks_;      // where names 0, 64, 128, ... begin in text_
   std::vector<uint16_t> lengths_;  // per name: its length, or kLongName
-  // The walk's place: name `at_` begins at `atOffset_`; its length, once known.
+  // The walk's place: name `at_` begins at `atOffset_`.
   mutable size_t at_ = kUnknown;
   mutable size_t atOffset_ = 0;
 };

@@ -105,8 +105,9 @@ bool ExpandEntries(const Services& services, const char* pattern, FileEntry* ent
                    uint32_t first, uint32_t end, uint32_t count, size_t common, GrowingText* text) {
   const size_t start = text->size();
   size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
+  LocalTimeMemo times;
   for (uint32_t i = first; i < end; ++i) {
-    const ListPlace place{i + 1, count, common};
+    const ListPlace place{i + 1, count, common, &times};
     for (;;) {
       if (!text->Reserve(longest + 1)) {
         text->Truncate(start);
@@ -209,8 +210,9 @@ bool CopyFileNames(const Services& services, DropList& drop, const char* pattern
   FileEntry* entries = list.GetEntries();
   const uint32_t count = static_cast<uint32_t>(list.GetCount());
   const size_t common = CommonFolderFor(services, pattern, entries, count);
+  LocalTimeMemo times;
   for (uint32_t i = 0; i < count; ++i) {
-    const ListPlace place{i + 1, count, common};
+    const ListPlace place{i + 1, count, common, &times};
     for (;;) {
       size_t remaining = buffer.size() - offset;
       size_t written = remaining;

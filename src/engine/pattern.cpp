@@ -194,9 +194,19 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
         break;
       }
       case 't': {
+        if (!haveData) break;
+        const FileTime time = entry.GetLastWriteTime(files);
+        const uint64_t second =
+            ((uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime) / 10000000;
+        LocalTimeMemo* memo = place->times;
+        if (memo && memo->kept && memo->second == second) {
+          WriteCivilTime(memo->local, writer);
+          break;
+        }
         CivilTime local;
-        if (haveData && services.text.ToLocalTime(entry.GetLastWriteTime(files), &local)) {
+        if (services.text.ToLocalTime(time, &local)) {
           WriteCivilTime(local, writer);
+          if (memo) *memo = LocalTimeMemo{second, local, true};
         }
         break;
       }

@@ -9,6 +9,15 @@
 
 namespace listcraft {
 
+/// The last time of a file that a copy wrote in local time, kept for the entries after it (one
+/// for each thread that expands): the names of one list often share their time to the second (an
+/// unpacked archive, a copied folder), and the conversion is the costliest part of "%t".
+struct LocalTimeMemo {
+  uint64_t second = 0;  // the file time's whole seconds
+  CivilTime local{};
+  bool kept = false;
+};
+
 /// Where an entry stands in the list it is copied with. The copy computes the list's part once.
 struct ListPlace {
   uint32_t position;  // from 1, in output order
@@ -16,6 +25,8 @@ struct ListPlace {
   /// Leading characters of every path of the list that name their common folder with its
   /// trailing separator (CommonFolderLength); 0 when they have none.
   size_t commonFolderLength;
+  /// The copy's memo of local times, or null: every "%t" converts its time.
+  LocalTimeMemo* times = nullptr;
 };
 
 /// Expands `pattern` (NUL-terminated, without an ordering directive: "%s" here is the size) for
@@ -27,7 +38,9 @@ struct ListPlace {
 /// writes "%s" or "%t", else for the attributes; but find data that a sort of the list loaded and
 /// that no expansion has written yet (FileEntry::TakeUnusedFindData), and attributes kept by the
 /// queries ahead of a copy (FileEntry::TakeUnusedAttributes), are written without asking.
-/// "%s" of an entry whose find data cannot be loaded (a drive root) writes 0, "%t" nothing. The
+/// "%s" of an entry whose find data cannot be loaded (a drive root) writes 0, "%t" nothing; "%t"
+/// of a time in the second that the place's memo keeps (ListPlace::times) is written from it, and
+/// a time converted is kept there. The
 /// first "%|" ends the expansion of the last entry of the list; for any other it writes nothing.
 /// Whether `pattern` holds a code that depends on the whole list (%i, %N, %r or %|), so that its
 /// entries cannot be expanded a part of the list at a time. Escapes and "%%" are read as the

@@ -410,6 +410,39 @@ TEST_F(ExpandPatternTest, TimeIsLocalAndLoadsTheFindDataOnce) {
   EXPECT_EQ(Expand("%t", R"(C:\y2k)"), "2000-12-31 00:00:01");
 }
 
+// A copy's memo of local times writes a time of the second it keeps from it, and keeps each
+// time it converts: the zone changed under it shows only where the second is another.
+TEST_F(ExpandPatternTest, TimesOfTheSecondTheMemoKeepsAreWrittenFromIt) {
+  struct Step {
+    uint64_t ticks;
+    int zoneMinutes;
+    const char* text;
+  } const steps[] = {
+      {kWriteTime, 90, "2026-12-22 06:50:54"},
+      {kWriteTime + 9999999, 0, "2026-12-22 06:50:54"},   // the same second: from the memo
+      {kWriteTime + 10000000, 0, "2026-12-22 05:20:55"},  // the next: converted
+      {kWriteTime + 10000001, 90, "2026-12-22 05:20:55"},
+      {kWriteTime, 90, "2026-12-22 06:50:54"},
+  };
+  LocalTimeMemo memo;
+  const ListPlace place{1, 1, 0, &memo};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.ticks);
+    fake_.files.AddFile(kSpaced, 1, step.ticks);
+    fake_.text.SetTimeZoneOffset(step.zoneMinutes);
+    FileEntry entry;
+    entry.SetPath(kSpaced);
+    char out[64];
+    size_t length = sizeof out;
+    ASSERT_TRUE(ExpandPattern(fake_.services, "%t", entry, out, &length, &place));
+    EXPECT_EQ(std::string(out, length), step.text);
+  }
+  // Without a memo every time is converted.
+  EXPECT_EQ(Expand("%t", kSpaced), "2026-12-22 06:50:54");
+  fake_.text.SetTimeZoneOffset(0);
+  EXPECT_EQ(Expand("%t", kSpaced), "2026-12-22 05:20:54");
+}
+
 TEST_F(ExpandPatternTest, PathCodesNeedNoFindData) {
   fake_.files.AddFile(kSpaced);
   EXPECT_NE(Expand("%q%w%m%U%r%i%N%|", kSpaced), "<fail>");

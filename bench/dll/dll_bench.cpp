@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     if (medium.Get(data.get(), &format)) {
       NullSink sink;
       // As the module copies: UTF-8 inside, ANSI names read through the code page.
-      const Services services = HostUtf8Services(nullptr).WithClipboard(sink);
+      const Services services = HostServices(nullptr).WithClipboard(sink);
       TextRules& ansi = HostServices(nullptr).text;
       engine = std::min(engine, Time([&] {
                           HdropList names(static_cast<HDROP>(medium.global()), ansi);

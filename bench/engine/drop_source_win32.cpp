@@ -32,9 +32,9 @@ class HdropSource : public DropSource {
     }
   }
   bool Copy(const char* pattern, Clipboard& sink) override {
-    return CopyWith(HostUtf8Services(nullptr).WithClipboard(sink), pattern);
+    return CopyWith(HostServices(nullptr).WithClipboard(sink), pattern);
   }
-  bool CopyToClipboard(const char* pattern) { return CopyWith(HostUtf8Services(nullptr), pattern); }
+  bool CopyToClipboard(const char* pattern) { return CopyWith(HostServices(nullptr), pattern); }
   const char* Describe() const override { return "HDROP (DROPFILES in global memory)"; }
 
  private:

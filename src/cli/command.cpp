@@ -8,9 +8,6 @@
 #include "cli/options.h"
 #include "cli/usage.h"
 #include "engine/copy.h"
-#include "engine/ordering.h"
-#include "engine/file_entry.h"
-#include "engine/pattern.h"
 #include "platform/text.h"
 #include "platform/unicode.h"
 #include "settings/pattern_table.h"
@@ -19,19 +16,6 @@
 
 namespace listcraft {
 namespace {
-
-// The names are expanded a batch at a time, this many at most: their entries stay in a block
-// the heap reuses, and a batch is large enough for the engine to query it from several threads.
-constexpr size_t kBatch = 16384;
-
-// A pattern of the settings store cut after the characters that a pattern buffer holds, as every
-// caller cuts it.
-std::string StoredPattern(const char* text) {
-  std::string pattern(text);
-  CutToPatternLength(&pattern[0]);
-  pattern.resize(std::strlen(pattern.c_str()));
-  return pattern;
-}
 
 // Bytes of a name that a message quotes.
 constexpr size_t kQuotedNameBytes = 1024;
@@ -55,7 +39,7 @@ class Command {
     if (!ParseArguments(argc, argv, &options, &error)) return Usage(error);
     switch (options.mode) {
       case CliMode::kHelp:
-        WriteHelp(*c_.out, Shown(GetSettingsPath(c_.services)).c_str());
+        WriteHelp(*c_.out, SettingsPathOf().c_str());
         return Written();
       case CliMode::kVersion:
         WriteVersion(*c_.out);
@@ -68,19 +52,15 @@ class Command {
       if (!MakeAbsolute(options.settingsFile, &path)) {
         return Usage("cannot make an absolute path of '" + options.settingsFile + "'");
       }
-      if (!InProfileText(path, &path)) {
-        return Usage("the settings file's path '" + options.settingsFile +
-                     "' has a character that the settings file's calls cannot take");
+      const SettingsPath named = NamedSettingsPath(c_.services, path);
+      if (!named.whole) {
+        return Usage("the settings file's path is longer than " + LimitText());
       }
-      if (path.size() >= kMaxSettingsPath) {
-        return Usage("the settings file's path is longer than " +
-                     std::to_string(kMaxSettingsPath - 1) + " characters");
-      }
-      SetSettingsPath(path.c_str());
+      c_.settings = named;
       namedSettings_ = path;
     }
-    readPath_ = GetSettingsPath(c_.services);
-    pathCut_ = !IsSettingsPathWhole(c_.services);
+    readPath_ = SettingsPathOf();
+    pathCut_ = !c_.settings.whole;
     if (!options.haveSettings && !pathCut_ &&
         (options.mode == CliMode::kList || options.mode == CliMode::kCopy))
       UseSampleWithoutUserFile();
@@ -123,20 +103,17 @@ class Command {
     return code;
   }
 
-  // A text in the profile calls' text (a path of the settings side, the system's reason for a
-  // failure) as the output shows it, converted by the settings store as it converts a pattern.
-  std::string Shown(const std::string& text) const {
-    std::string shown(3 * text.size() + 1, '\0');
-    shown.resize(c_.engine.profile.ToStoreText(text.c_str(), &shown[0], shown.size()));
-    return shown;
+  // The user's settings path: the one the top found or --settings named, else found here.
+  const std::string& SettingsPathOf() {
+    if (c_.settings.path.empty()) c_.settings = FindSettingsPath(c_.services);
+    return c_.settings.path;
   }
-  // `text` (UTF-8) in the profile calls' text; false when that lacks one of its characters.
-  bool InProfileText(const std::string& text, std::string* out) const {
-    std::string converted(text.size() + 1, '\0');
-    if (!c_.engine.profile.ToFileText(text.c_str(), &converted[0], converted.size())) return false;
-    converted.resize(std::strlen(converted.c_str()));
-    *out = converted;
-    return true;
+
+  // The platform's limit of a path, in words.
+  std::string LimitText() const {
+    return c_.services.pathStyle == PathStyle::kPosix
+               ? std::to_string(kMaxPosixNameBytes) + " bytes"
+               : std::to_string(kMaxWindowsNameUnits) + " characters";
   }
 
   // The exit code once all output is written: a failure when it could not be (a full device).
@@ -173,7 +150,7 @@ class Command {
     const ShippedFiles shipped = FindShippedFiles(c_.services);
     if (shipped.folder.empty()) {
       sampleMissing_ = shipped.places.empty() ? "beside this program (its own path cannot be had)"
-                                              : "in " + Shown(shipped.PlacesText());
+                                              : "in " + shipped.PlacesText();
       return;
     }
     const std::string sample = shipped.folder + "sample.ini";
@@ -190,8 +167,8 @@ class Command {
   // Says where the patterns came from when that is not the user's own file.
   std::string SampleNote() const {
     if (!fromSample_) return "";
-    return std::string("there is no settings file ") + Shown(GetSettingsPath(c_.services)) +
-           " yet, so these come from the sample " + Shown(readPath_) +
+    return std::string("there is no settings file ") + c_.settings.path +
+           " yet, so these come from the sample " + readPath_ +
            " (read-only): 'listcraft --setup' makes it your own";
   }
 
@@ -201,8 +178,8 @@ class Command {
   bool CheckSettingsPath(int* code) {
     if (!pathCut_) return true;
     const bool posix = c_.services.pathStyle == PathStyle::kPosix;
-    *code = Fail("the settings file's path would be longer than " +
-                 std::to_string(kMaxSettingsPath - 1) + " characters, so it cannot be used (" +
+    *code = Fail("the settings file's path would be longer than " + LimitText() +
+                 ", so it cannot be used (" +
                  (posix ? "is XDG_CONFIG_HOME" : "is the application-data folder") +
                  " too long?); name a settings file with --settings FILE");
     return false;
@@ -215,7 +192,7 @@ class Command {
     std::string why;
     if (settings.profile().CheckFile(settings.Path(), &why) != Profile::FileState::kUnusable)
       return true;
-    *code = Fail("cannot read the settings file " + Shown(settings.Path()) + ": " + Shown(why));
+    *code = Fail("cannot read the settings file " + std::string(settings.Path()) + ": " + why);
     return false;
   }
 
@@ -225,18 +202,18 @@ class Command {
   bool LoadNamedPatterns(const SettingsFile& settings, PatternTable* table, int* code) {
     LoadReport report;
     if (!LoadPatterns(settings, *table, &report)) {
-      *code = Fail("cannot read the settings file " + Shown(settings.Path()) + ": " +
-                   Shown(report.problem));
+      *code = Fail("cannot read the settings file " + std::string(settings.Path()) + ": " +
+                   report.problem);
       return false;
     }
     if (report.longestUnread > kPatternSectionRead - 2) {
       *c_.err << "listcraft: warning: a line of " << report.longestUnread
-              << " bytes in the Patterns section of " << Shown(settings.Path())
-              << " is longer than the " << kPatternSectionRead
+              << " bytes in the Patterns section of " << settings.Path() << " is longer than the "
+              << kPatternSectionRead
               << " bytes that are read; it and the lines after it are not read\n";
     } else if (report.sectionLines > report.readLines) {
-      *c_.err << "listcraft: warning: the Patterns section of " << Shown(settings.Path())
-              << " holds " << report.sectionLines << " lines; only the first " << report.readLines
+      *c_.err << "listcraft: warning: the Patterns section of " << settings.Path() << " holds "
+              << report.sectionLines << " lines; only the first " << report.readLines
               << " are read (the first " << kPatternSectionRead << " bytes)\n";
     }
     return true;
@@ -244,7 +221,7 @@ class Command {
 
   int List() {
     PatternTable table;
-    SettingsFile settings(c_.engine, readPath_.c_str());
+    SettingsFile settings(c_.services, readPath_.c_str());
     int code = kExitOk;
     if (!CheckSettings(settings, &code)) return code;
     if (!LoadNamedPatterns(settings, &table, &code)) return code;
@@ -252,10 +229,10 @@ class Command {
       *c_.out << table.GetName(i) << '\t' << table.GetFormat(i) << '\n';
     }
     if (table.GetCount() == 0 && !sampleMissing_.empty()) {
-      return Fail("there is no settings file " + Shown(settings.Path()) + " yet" +
+      return Fail("there is no settings file " + std::string(settings.Path()) + " yet" +
                   SampleMissingNote());
     } else if (table.GetCount() == 0) {
-      *c_.err << "listcraft: no named patterns in " << Shown(settings.Path()) << "\n";
+      *c_.err << "listcraft: no named patterns in " << std::string(settings.Path()) << "\n";
     } else if (fromSample_) {
       *c_.err << "listcraft: note: " << SampleNote() << "\n";
     }
@@ -263,14 +240,14 @@ class Command {
     return *c_.out ? kExitOk : Fail("cannot write to standard output");
   }
 
-  // The pattern to copy with, a stored one cut to the characters that a pattern buffer holds as
-  // every caller does; or the exit code of a failure in `code`.
+  // The pattern to copy with (a stored one as the store hands it out for a copy), or the exit
+  // code of a failure in `code`.
   bool ChoosePattern(const CliOptions& options, std::string* pattern, int* code) {
     if (options.havePattern) {
       *pattern = options.pattern;
       return true;
     }
-    SettingsFile settings(c_.engine, readPath_.c_str());
+    SettingsFile settings(c_.services, readPath_.c_str());
     if (!CheckSettings(settings, code)) return false;
     if (options.haveName) {
       PatternTable table;
@@ -278,7 +255,7 @@ class Command {
       for (int32_t i = 0; i < table.GetCount(); ++i) {
         const std::string name = table.GetName(i);
         if (EqualsAsciiNoCase(name.c_str(), options.name.c_str())) {
-          *pattern = StoredPattern(table.GetFormat(i));
+          *pattern = table.GetPattern(i);
           if (pattern->empty()) {
             *code = Fail("the pattern '" + name + "' is empty");
             return false;
@@ -286,7 +263,8 @@ class Command {
           return true;
         }
       }
-      std::string message = "no pattern named '" + options.name + "' in " + Shown(settings.Path());
+      std::string message =
+          "no pattern named '" + options.name + "' in " + std::string(settings.Path());
       if (table.GetCount() == 0 && !sampleMissing_.empty()) {
         message += ", which is not there yet" + SampleMissingNote();
       } else if (table.GetCount() == 0) {
@@ -300,13 +278,9 @@ class Command {
       *code = Usage(message);
       return false;
     }
-    char buffer[kStoredTextBuffer];
-    settings.ReadDefaultPattern(
-        buffer, sizeof buffer,
-        c_.services.pathStyle == PathStyle::kPosix ? kPosixDefaultPattern : kDefaultPattern);
-    *pattern = StoredPattern(buffer);
+    *pattern = settings.DefaultPattern();
     if (pattern->empty()) {
-      *code = Fail("the DefaultPattern setting of " + Shown(settings.Path()) + " is empty");
+      *code = Fail("the DefaultPattern setting of " + std::string(settings.Path()) + " is empty");
       return false;
     }
     return true;
@@ -381,24 +355,9 @@ class Command {
         paths_.push_back('\0');
         length = path.size();
       }
-      const char* path = PathOf(i);
-      if (!IsWithinNameLimit(c_.services.pathStyle, path, length)) {
-        // Refused rather than cut into the name of another file.
-        *c_.err << "listcraft: " + QuotedName(name, names_.Length(i)) + " is longer than " +
-                       (posix ? std::to_string(kMaxPosixNameBytes) + " bytes"
-                              : std::to_string(kMaxWindowsNameUnits) + " characters") +
-                       "\n";
-        ok = false;
-      }
     }
     if (!ok) *code = kExitFailed;
     return ok;
-  }
-
-  const char* PathOf(size_t i) const {
-    return pathStarts_.empty() || pathStarts_[i] == NameDropList::kAsGiven
-               ? names_.Name(i)
-               : paths_.data() + pathStarts_[i];
   }
 
   int Copy(const CliOptions& options) {
@@ -406,24 +365,15 @@ class Command {
     int code = kExitOk;
     if (!ChoosePattern(options, &pattern, &code)) return code;
     if (!CollectNames(options, &code)) return code;
-
-    // Without an ordering directive every name is expanded on its own, so the list is built a
-    // batch at a time and its entries never all live at once; a sort needs the whole list, and
-    // so do the codes of a name's place in it.
-    SortSpec order;
-    const size_t total = names_.Count();
-    const bool whole =
-        ParseOrderingDirective(pattern.c_str(), &order) || PatternNeedsTheList(pattern.c_str());
-    const size_t batch = whole ? total : kBatch;
-    GrowingText text;
-    for (size_t first = 0; first < total; first += batch) {
-      size_t count = total - first < batch ? total - first : batch;
-      NameDropList drop(names_, paths_, pathStarts_, first, count);
-      if (!AppendFileNames(c_.engine, drop, pattern.c_str(), &text))
-        return ExplainFailure(options, false);
-    }
+    NameDropList drop(names_, paths_, pathStarts_, 0, names_.Count());
+    CopyFailure failure;
     if (!options.toStdout) {
-      return c_.engine.clipboard.SetText(text.data()) ? kExitOk : ExplainFailure(options, true);
+      return CopyFileNames(c_.services, drop, pattern.c_str(), &failure) ? kExitOk
+                                                                         : Explain(failure);
+    }
+    GrowingText text;
+    if (!AppendFileNames(c_.services, drop, pattern.c_str(), &text, &failure)) {
+      return Explain(failure);
     }
     if (c_.beginBinaryOutput) c_.beginBinaryOutput();
     c_.out->write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -431,34 +381,38 @@ class Command {
     return *c_.out ? kExitOk : Fail("cannot write to standard output");
   }
 
-  // The engine only answers false: find out why, naming every name that cannot be read.
-  int ExplainFailure(const CliOptions& options, bool clipboardRefused) {
-    bool named = false;
-    for (size_t i = 0; i < names_.Count() && !clipboardRefused; ++i) {
-      if (c_.engine.files.GetAttributes(PathOf(i)) == kInvalidFileAttributes) {
-        *c_.err << "listcraft: cannot find " + QuotedName(names_.Name(i), names_.Length(i)) + "\n";
-        named = true;
-      }
+  // The engine's reason for a failed copy, in words.
+  int Explain(const CopyFailure& failure) {
+    const std::string name =
+        failure.index < names_.Count()
+            ? QuotedName(names_.Name(failure.index), names_.Length(failure.index))
+            : "''";
+    switch (failure.kind) {
+      case CopyFailure::Kind::kNameTooLong:
+        // Refused rather than cut into the name of another file.
+        return Fail(name + " is longer than " + LimitText());
+      case CopyFailure::Kind::kUnreadable:
+        return Fail("cannot find " + name);
+      case CopyFailure::Kind::kClipboard:
+        if (failure.why.empty()) return Fail("the copy failed (out of memory?)");
+        return Fail(failure.why + " (-o writes the text to standard output instead)");
+      default:
+        return Fail("the copy failed (out of memory?)");
     }
-    if (named) return kExitFailed;
-    if (options.toStdout || !clipboardRefused) return Fail("the copy failed (out of memory?)");
-    std::string why = c_.clipboardError ? c_.clipboardError() : "";
-    if (why.empty()) return Fail("the copy failed (out of memory?)");
-    return Fail(why + " (-o writes the text to standard output instead)");
   }
 
   int Setup() {
     int code = kExitOk;
     if (!CheckSettingsPath(&code)) return code;
-    const char* settingsPath = GetSettingsPath(c_.services);
+    const char* settingsPath = c_.settings.path.c_str();
     SetupOutcome outcome = RunUserSetup(c_.services, settingsPath);
     bool ok = true;
     switch (outcome.sendTo) {
       case SetupOutcome::Step::kCreated:
-        *c_.out << "created the Send To entry " << Shown(outcome.sendToEntry) << "\n";
+        *c_.out << "created the Send To entry " << outcome.sendToEntry << "\n";
         break;
       case SetupOutcome::Step::kExisted:
-        *c_.out << "the Send To entry " << Shown(outcome.sendToEntry) << " exists already\n";
+        *c_.out << "the Send To entry " << outcome.sendToEntry << " exists already\n";
         break;
       default:
         // A desktop with right-click entries of its own has no Send To folder.
@@ -467,35 +421,35 @@ class Command {
         if (outcome.sendToEntry.empty()) {
           *c_.err << "listcraft: no Send To folder: no Send To entry made\n";
         } else {
-          *c_.err << "listcraft: could not create the Send To entry " << Shown(outcome.sendToEntry)
+          *c_.err << "listcraft: could not create the Send To entry " << outcome.sendToEntry
                   << "\n";
         }
     }
     switch (outcome.settings) {
       case SetupOutcome::Step::kCreated:
-        *c_.out << "created the settings file " << Shown(outcome.settingsFile)
+        *c_.out << "created the settings file " << outcome.settingsFile
                 << " from sample.ini and newpatterns.ini\n";
         break;
       case SetupOutcome::Step::kExisted:
-        *c_.out << "the settings file " << Shown(outcome.settingsFile)
+        *c_.out << "the settings file " << outcome.settingsFile
                 << " exists already; no new patterns to merge\n";
         break;
       case SetupOutcome::Step::kMerged:
         *c_.out << "merged the new patterns of newpatterns.ini into the settings file "
-                << Shown(outcome.settingsFile) << "\n";
+                << outcome.settingsFile << "\n";
         break;
       default:
         ok = false;
         if (!outcome.failedFolder.empty()) {
-          *c_.err << "listcraft: could not create the folder " << Shown(outcome.failedFolder)
+          *c_.err << "listcraft: could not create the folder " << outcome.failedFolder
                   << " for the settings file";
-          if (!outcome.settingsProblem.empty()) *c_.err << ": " << Shown(outcome.settingsProblem);
+          if (!outcome.settingsProblem.empty()) *c_.err << ": " << outcome.settingsProblem;
           *c_.err << "\n";
         } else {
           *c_.err << (outcome.mergeFailed ? "listcraft: could not merge into the settings file "
                                           : "listcraft: could not create the settings file ")
-                  << Shown(outcome.settingsFile.empty() ? settingsPath : outcome.settingsFile);
-          if (!outcome.settingsProblem.empty()) *c_.err << ": " << Shown(outcome.settingsProblem);
+                  << (outcome.settingsFile.empty() ? settingsPath : outcome.settingsFile);
+          if (!outcome.settingsProblem.empty()) *c_.err << ": " << outcome.settingsProblem;
           *c_.err << "\n";
         }
     }
@@ -512,8 +466,7 @@ class Command {
   // The right-click entries for the named patterns of the user's settings file, as it is after
   // the set-up (the sample's when there is none).
   bool InstallDesktopEntries(const SetupOutcome& outcome) {
-    std::string path = outcome.settingsFile.empty() ? std::string(GetSettingsPath(c_.services))
-                                                    : outcome.settingsFile;
+    std::string path = outcome.settingsFile.empty() ? c_.settings.path : outcome.settingsFile;
     if (c_.services.files.GetAttributes(path.c_str()) == kInvalidFileAttributes) {
       readPath_ = path;
       UseSampleWithoutUserFile();
@@ -521,7 +474,7 @@ class Command {
     }
     PatternTable table;
     int code = kExitOk;
-    if (!LoadNamedPatterns(SettingsFile(c_.engine, path.c_str()), &table, &code)) {
+    if (!LoadNamedPatterns(SettingsFile(c_.services, path.c_str()), &table, &code)) {
       // Entries without the user's patterns would take away the ones that are there.
       *c_.err << "listcraft: no right-click entries made\n";
       return false;
@@ -541,19 +494,18 @@ class Command {
   int Remove() {
     SetupOutcome outcome = RunUserRemoval(c_.services);
     if (outcome.sendTo == SetupOutcome::Step::kRemoved) {
-      *c_.out << "removed the Send To entry " << Shown(outcome.sendToEntry) << "\n";
+      *c_.out << "removed the Send To entry " << outcome.sendToEntry << "\n";
     } else if (!outcome.sendToEntry.empty() &&
                c_.services.files.GetAttributes(outcome.sendToEntry.c_str()) !=
                    kInvalidFileAttributes) {
-      return Fail("could not remove the Send To entry " + Shown(outcome.sendToEntry));
+      return Fail("could not remove the Send To entry " + outcome.sendToEntry);
     } else if (outcome.sendToEntry.empty()) {
       if (!c_.desktop.remove) *c_.out << "no Send To folder: nothing to remove\n";
     } else {
-      *c_.out << "no Send To entry to remove at " << Shown(outcome.sendToEntry) << "\n";
+      *c_.out << "no Send To entry to remove at " << outcome.sendToEntry << "\n";
     }
     bool ok = !c_.desktop.remove || c_.desktop.remove(*c_.out, *c_.err);
-    if (!pathCut_)
-      *c_.out << "the settings file " << Shown(GetSettingsPath(c_.services)) << " is kept\n";
+    if (!pathCut_) *c_.out << "the settings file " << c_.settings.path << " is kept\n";
     c_.out->flush();
     return ok ? kExitOk : kExitFailed;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "settings/settings_file.h"
 
 namespace listcraft {
 
@@ -31,24 +32,17 @@ constexpr int kExitFailed = 1;  // the copy (or the set-up) failed
 constexpr int kExitUsage = 2;   // the command line was wrong
 
 struct CliContext {
-  explicit CliContext(const Services& platform) : services(platform), engine(platform) {}
-  CliContext(const Services& platform, const Services& copy) : services(platform), engine(copy) {}
+  explicit CliContext(const Services& platform) : services(platform) {}
 
-  /// The platform's services for the paths of the settings side (the settings file, the module,
-  /// whose folder holds sample.ini and newpatterns.ini, the Send To entry) and for the set-up,
-  /// which copies and merges the files in their own text; the paths are in the text of the
-  /// profile calls.
+  /// The platform's services, in UTF-8: their files are asked for the names and the set-up's
+  /// files, their clipboard takes the text without -o, their profile is the settings store.
   Services services;
-  /// The services of the copy, in the text of the names, the patterns and the output (UTF-8):
-  /// their files are asked for the names, their clipboard takes the text without -o, and their
-  /// profile is the settings store that the patterns are read through, converted to UTF-8, and
-  /// that converts the settings side's paths for the output and from the command line.
-  Services engine;
+  /// The user's settings file, as the top found it (FindSettingsPath); --settings FILE takes its
+  /// place. An empty path: the command finds it from `services` itself.
+  SettingsPath settings;
   std::istream* in = nullptr;   // names for "-"; binary
   std::ostream* out = nullptr;  // the text of -o, --list, --help, --version, the set-up's report
   std::ostream* err = nullptr;  // every complaint
-  /// Why the services' clipboard refused the last text; may be empty.
-  std::function<std::string()> clipboardError;
   /// Turns a name as the user wrote it into the path handed to the engine; false when it
   /// cannot. Empty: names are used as written.
   std::function<bool(const std::string&, std::string*)> absolutePath;

@@ -1,5 +1,5 @@
 // What `listcraft` needs of the platform beyond the OS seam: the current folder, the console's
-// byte modes and its text, and the reason a clipboard refused.
+// byte modes and its text.
 // host_posix.cpp or host_win32.cpp.
 #pragma once
 
@@ -27,9 +27,6 @@ void UseBinaryStdout();
 
 /// Why standard input cannot be read for names (POSIX: it is a folder), or empty.
 std::string HostInputProblem();
-
-/// Why the last text handed to the host's clipboard did not get there, one line.
-std::string HostClipboardError();
 
 /// The file managers' right-click entries of this desktop (POSIX); none on Windows, which has
 /// its shell extension.

@@ -10,7 +10,6 @@
 #include "cli/names.h"
 #include "desktop/desktop_setup.h"
 #include "desktop/notification.h"
-#include "platform/posix/clipboard_posix.h"
 
 namespace listcraft {
 
@@ -40,8 +39,6 @@ std::shared_ptr<void> UseConsoleText() { return nullptr; }
 
 void UseBinaryStdin() {}
 void UseBinaryStdout() {}
-
-std::string HostClipboardError() { return HostPosixClipboard().LastError(); }
 
 DesktopHooks HostDesktopHooks() {
   DesktopHooks hooks;

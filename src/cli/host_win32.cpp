@@ -157,9 +157,4 @@ void UseBinaryStdout() {
 
 std::string HostInputProblem() { return ""; }  // no folder can be a console's input
 
-std::string HostClipboardError() {
-  return "the clipboard could not be opened or refused the text (another program may hold it "
-         "open)";
-}
-
 }  // namespace listcraft

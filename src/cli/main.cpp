@@ -20,16 +20,13 @@ int Run(int argc, const char* const* argv) {
   std::ios::sync_with_stdio(false);
   listcraft::UseBinaryStdin();
   const std::shared_ptr<void> console = listcraft::UseConsoleText();
-  // The top of the program: the platform's services, the console and the host's hooks. Names,
-  // patterns and the copied text are UTF-8, and the settings' patterns are read through the
-  // store of the UTF-8 services, which converts them from the file's text; the paths of the
-  // settings side and the set-up stay in the text of the profile calls.
-  listcraft::CliContext context(listcraft::HostServices(nullptr),
-                                listcraft::HostUtf8Services(nullptr));
+  // The top of the program: the platform's services (every text in UTF-8), the user's settings
+  // file, the console and the host's hooks.
+  listcraft::CliContext context(listcraft::HostServices(nullptr));
+  context.settings = listcraft::FindSettingsPath(context.services);
   context.in = &std::cin;
   context.out = &std::cout;
   context.err = &std::cerr;
-  context.clipboardError = listcraft::HostClipboardError;
   context.absolutePath = listcraft::HostAbsolutePath;
   context.beginBinaryOutput = listcraft::UseBinaryStdout;
   context.desktop = listcraft::HostDesktopHooks();

@@ -153,7 +153,7 @@ void PatternRules::FillPatternList() {
       const int row = list_.InsertRow(table.GetName(i));
       if (row == -1) continue;
       list_.SetCellText(row, kFormatColumn, table.GetFormat(i));
-      if (!marked && std::strcmp(table.GetFormat(i), defaultPattern) == 0) {
+      if (!marked && std::strcmp(table.GetPattern(i), defaultPattern) == 0) {
         ToggleDefault(list_, row);
         marked = true;
       }

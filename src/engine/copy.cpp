@@ -14,46 +14,38 @@
 namespace listcraft {
 namespace {
 
-constexpr size_t kFirstBufferSize = kMaxPath;
+// Without a sort or a code of a name's place, the names are expanded this many at a time: their
+// entries stay in a block the heap reuses, and a batch is large enough to be queried ahead from
+// several threads (QueryListAhead).
+constexpr uint32_t kBatch = 16384;
 
-// Frees the text buffer on every way out unless it was already freed by a failed growth.
-class TextBuffer {
+bool Fail(CopyFailure* failure, CopyFailure::Kind kind, uint32_t index = 0) {
+  if (failure) {
+    failure->kind = kind;
+    failure->index = index;
+  }
+  return false;
+}
+
+// The names `first` to `first` + `count` - 1 of another drop list.
+class DropRange final : public DropList {
  public:
-  TextBuffer()
-      : data_(GrowBuffer(nullptr, kFirstBufferSize)), size_(data_ ? kFirstBufferSize : 0) {}
-  ~TextBuffer() { std::free(data_); }
-  TextBuffer(const TextBuffer&) = delete;
-  TextBuffer& operator=(const TextBuffer&) = delete;
-
-  char* data() const { return data_; }
-  size_t size() const { return size_; }
-  /// Doubles the buffer. False, with no buffer left, when that fails.
-  bool Double() {
-    size_t doubled = size_ * 2;
-    data_ = doubled > size_ ? GrowBuffer(data_, doubled) : (std::free(data_), nullptr);
-    size_ = data_ ? doubled : 0;
-    return data_ != nullptr;
+  DropRange(DropList& drop, uint32_t first, uint32_t count)
+      : drop_(drop), first_(first), count_(count) {}
+  uint32_t GetCount() override { return count_; }
+  bool GetName(uint32_t index, char* out, size_t capacity) override {
+    if (index >= count_) {
+      if (capacity) out[0] = '\0';
+      return false;
+    }
+    return drop_.GetName(first_ + index, out, capacity);
   }
 
  private:
-  char* data_;
-  size_t size_;
+  DropList& drop_;
+  uint32_t first_;
+  uint32_t count_;
 };
-
-}  // namespace
-
-namespace {
-
-// A name the platform would not take whole fails the copy, as a missing one does.
-bool AllWithinNameLimit(const Services& services, FileList& list) {
-  for (int32_t i = 0; i < list.GetCount(); ++i) {
-    const FileEntry& entry = list.GetEntries()[i];
-    if (!IsWithinNameLimit(services.pathStyle, entry.GetPath(), entry.GetPathLength())) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // What the codes need of the whole list, worked out once from the paths alone: the common
 // folder, only for a pattern that writes relative paths.
@@ -61,6 +53,128 @@ size_t CommonFolderFor(const Services& services, const char* pattern, const File
                        uint32_t count) {
   if (!PatternUsesCode(pattern, "r")) return 0;
   return CommonFolderLength(services.pathStyle, services.text, entries, count);
+}
+
+// Where a list's entries stand in the whole selection (the first's index and the count), and
+// the common folder of the codes that need it.
+struct Places {
+  uint32_t first;
+  uint32_t total;
+  size_t common;
+};
+
+// Expands entries [from, end) of a list onto `text`, which is made to grow ahead of need. False,
+// with `text` as it was, when an entry cannot be read (*failed is that entry) or memory runs out
+// (*failed null).
+bool ExpandEntries(const Services& services, const char* pattern, FileEntry* entries, uint32_t from,
+                   uint32_t end, const Places& places, GrowingText* text,
+                   const FileEntry** failed) {
+  *failed = nullptr;
+  const size_t start = text->size();
+  size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
+  LocalTimeMemo times;
+  for (uint32_t i = from; i < end; ++i) {
+    const ListPlace place{places.first + i + 1, places.total, places.common, &times};
+    for (;;) {
+      if (!text->Reserve(longest + 1)) {
+        text->Truncate(start);
+        return false;
+      }
+      size_t room = text->Room();  // the byte of the NUL included
+      size_t written = room;
+      if (!ExpandPattern(services, pattern, entries[i], text->End(), &written, &place)) {
+        text->Truncate(start);  // the entries before this one go again
+        *failed = &entries[i];
+        return false;
+      }
+      if (written < room - 1) {
+        text->Commit(written);
+        break;
+      }
+      longest = 2 * room;  // the text may have been cut: expand it again with more room
+    }
+  }
+  return true;
+}
+
+// ExpandEntries over a list of `count` entries from `threads` threads: each expands a part of the
+// list, the first onto `text` and the others into texts of their own, joined in list order; a
+// failure is the first part's that failed. A thread that cannot start leaves its part to the
+// caller; no memory for the parts leaves it all to the caller.
+bool ExpandEntriesShared(const Services& services, const char* pattern, FileEntry* entries,
+                         uint32_t count, const Places& places, unsigned threads, GrowingText* text,
+                         const FileEntry** failed) {
+  *failed = nullptr;
+  const size_t start = text->size();
+  try {
+    std::vector<GrowingText> parts(threads - 1);
+    std::vector<char> expanded(threads, 0);
+    std::vector<const FileEntry*> failures(threads, nullptr);
+    auto bound = [&](unsigned t) { return static_cast<uint32_t>(uint64_t{count} * t / threads); };
+    RunShares(threads, [&](unsigned t) {
+      expanded[t] = ExpandEntries(services, pattern, entries, bound(t), bound(t + 1), places,
+                                  t == 0 ? text : &parts[t - 1], &failures[t]);
+    });
+    const size_t first =
+        static_cast<size_t>(std::find(expanded.begin(), expanded.end(), 0) - expanded.begin());
+    bool ok = first == expanded.size();
+    if (!ok) *failed = failures[first];
+    for (size_t k = 0; ok && k < parts.size(); ++k) {
+      const GrowingText& part = parts[k];
+      ok = text->Reserve(part.size());
+      if (ok) {
+        std::memcpy(text->End(), part.data(), part.size());
+        text->Commit(part.size());
+      }
+    }
+    if (!ok) text->Truncate(start);
+    return ok;
+  } catch (...) {
+    text->Truncate(start);
+    return ExpandEntries(services, pattern, entries, 0, count, places, text, failed);
+  }
+}
+
+// Appends the texts of the names of `drop`, which stand from `first` on in a list of `total`
+// names; `first` also counts for the indexes of a failure.
+bool AppendList(const Services& services, DropList& drop, const char* pattern, uint32_t first,
+                uint32_t total, GrowingText* text, CopyFailure* failure) {
+  FileList list(drop);
+  if (list.GetCount() == 0) return Fail(failure, CopyFailure::Kind::kNoMemory);
+  FileEntry* entries = list.GetEntries();
+  const uint32_t count = static_cast<uint32_t>(list.GetCount());
+  // A name the platform would not take whole fails the copy, as a missing one does.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!IsWithinNameLimit(services.pathStyle, entries[i].GetPath(), entries[i].GetPathLength())) {
+      return Fail(failure, CopyFailure::Kind::kNameTooLong, first + i);
+    }
+  }
+  QueryListAhead(services, list, pattern);
+  ApplyOrderingDirective(services, list, &pattern);
+  const PathsPattern paths(pattern);
+  if (paths.ok()) {
+    // Full paths and fixed text alone: each entry's length is known ahead.
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t length = paths.Length(entries[i].GetPathLength());
+      if (!text->Reserve(length)) return Fail(failure, CopyFailure::Kind::kNoMemory);
+      if (!paths.Expand(services, entries[i], text->End())) {
+        return Fail(failure, CopyFailure::Kind::kUnreadable, first + list.IndexOf(entries[i]));
+      }
+      text->Commit(length);
+    }
+    return true;
+  }
+  const Places places{first, total, CommonFolderFor(services, pattern, entries, count)};
+  // A large list is expanded by the threads that queried it, as many.
+  const unsigned threads = QueryThreadsFor(count);
+  const FileEntry* failed = nullptr;
+  const bool expanded =
+      threads > 1
+          ? ExpandEntriesShared(services, pattern, entries, count, places, threads, text, &failed)
+          : ExpandEntries(services, pattern, entries, 0, count, places, text, &failed);
+  if (expanded) return true;
+  if (!failed) return Fail(failure, CopyFailure::Kind::kNoMemory);
+  return Fail(failure, CopyFailure::Kind::kUnreadable, first + list.IndexOf(*failed));
 }
 
 }  // namespace
@@ -97,138 +211,37 @@ void GrowingText::Commit(size_t n) {
   data_[size_] = '\0';
 }
 
-namespace {
-
-// Expands entries [first, end) of a list of `count` entries onto `text`, which is made to grow
-// ahead of need. False, with `text` as it was, when an entry fails or memory runs out.
-bool ExpandEntries(const Services& services, const char* pattern, FileEntry* entries,
-                   uint32_t first, uint32_t end, uint32_t count, size_t common, GrowingText* text) {
+bool AppendFileNames(const Services& services, DropList& drop, const char* pattern,
+                     GrowingText* text, CopyFailure* failure) {
+  if (!pattern || !*pattern) return Fail(failure, CopyFailure::Kind::kNoPattern);
+  const uint32_t total = drop.GetCount();
+  if (total == 0) return Fail(failure, CopyFailure::Kind::kNoNames);
+  SortSpec order;
+  const bool whole = ParseOrderingDirective(pattern, &order) != 0 || PatternNeedsTheList(pattern);
+  const uint32_t batch = whole ? total : kBatch;
   const size_t start = text->size();
-  size_t longest = 2 * kMaxPath;  // the room kept ahead of every entry
-  LocalTimeMemo times;
-  for (uint32_t i = first; i < end; ++i) {
-    const ListPlace place{i + 1, count, common, &times};
-    for (;;) {
-      if (!text->Reserve(longest + 1)) {
-        text->Truncate(start);
-        return false;
-      }
-      size_t room = text->Room();  // the byte of the NUL included
-      size_t written = room;
-      if (!ExpandPattern(services, pattern, entries[i], text->End(), &written, &place)) {
-        text->Truncate(start);  // the entries before this one go again
-        return false;
-      }
-      if (written < room - 1) {
-        text->Commit(written);
-        break;
-      }
-      longest = 2 * room;  // the text may have been cut: expand it again with more room
+  for (uint32_t first = 0; first < total; first += batch) {
+    const uint32_t count = total - first < batch ? total - first : batch;
+    DropRange range(drop, first, count);
+    if (!AppendList(services, whole ? drop : range, pattern, first, total, text, failure)) {
+      text->Truncate(start);  // the entries before this one go again
+      return false;
     }
   }
   return true;
 }
 
-// ExpandEntries over the whole list from `threads` threads: each expands a part of the list, the
-// first onto `text` and the others into texts of their own, joined in list order. A thread that
-// cannot start leaves its part to the caller; no memory for the parts leaves it all to the
-// caller.
-bool ExpandEntriesShared(const Services& services, const char* pattern, FileEntry* entries,
-                         uint32_t count, size_t common, unsigned threads, GrowingText* text) {
-  const size_t start = text->size();
-  try {
-    std::vector<GrowingText> parts(threads - 1);
-    std::vector<char> expanded(threads, 0);
-    auto bound = [&](unsigned t) { return static_cast<uint32_t>(uint64_t{count} * t / threads); };
-    RunShares(threads, [&](unsigned t) {
-      expanded[t] = ExpandEntries(services, pattern, entries, bound(t), bound(t + 1), count, common,
-                                  t == 0 ? text : &parts[t - 1]);
-    });
-    bool ok = std::find(expanded.begin(), expanded.end(), 0) == expanded.end();
-    for (size_t k = 0; ok && k < parts.size(); ++k) {
-      const GrowingText& part = parts[k];
-      ok = text->Reserve(part.size());
-      if (ok) {
-        std::memcpy(text->End(), part.data(), part.size());
-        text->Commit(part.size());
-      }
-    }
-    if (!ok) text->Truncate(start);
-    return ok;
-  } catch (...) {
-    text->Truncate(start);
-    return ExpandEntries(services, pattern, entries, 0, count, count, common, text);
+bool CopyFileNames(const Services& services, DropList& drop, const char* pattern,
+                   CopyFailure* failure) {
+  GrowingText text;
+  if (!AppendFileNames(services, drop, pattern, &text, failure)) return false;
+  if (services.clipboard.SetText(text.data())) return true;
+  if (failure) {
+    failure->kind = CopyFailure::Kind::kClipboard;
+    failure->index = 0;
+    failure->why = services.clipboard.LastError();
   }
-}
-
-}  // namespace
-
-bool AppendFileNames(const Services& services, DropList& drop, const char* pattern,
-                     GrowingText* text) {
-  if (!pattern || !*pattern) return false;
-  FileList list(drop);
-  if (list.GetCount() == 0 || !AllWithinNameLimit(services, list)) return false;
-  QueryListAhead(services, list, pattern);
-  ApplyOrderingDirective(services, list, &pattern);
-
-  const size_t start = text->size();
-  FileEntry* entries = list.GetEntries();
-  const uint32_t count = static_cast<uint32_t>(list.GetCount());
-  const PathsPattern paths(pattern);
-  if (paths.ok()) {
-    // Full paths and fixed text alone: each entry's length is known ahead, and its text is a
-    // few copies, which a thread would not gain from.
-    for (uint32_t i = 0; i < count; ++i) {
-      const size_t length = paths.Length(entries[i].GetPathLength());
-      if (!text->Reserve(length) || !paths.Expand(services, entries[i], text->End())) {
-        text->Truncate(start);
-        return false;
-      }
-      text->Commit(length);
-    }
-    return true;
-  }
-  const size_t common = CommonFolderFor(services, pattern, entries, count);
-  // A large list is expanded by the threads that queried it, as many.
-  const unsigned threads = QueryThreadsFor(count);
-  if (threads > 1) {
-    return ExpandEntriesShared(services, pattern, entries, count, common, threads, text);
-  }
-  return ExpandEntries(services, pattern, entries, 0, count, count, common, text);
-}
-
-bool CopyFileNames(const Services& services, DropList& drop, const char* pattern) {
-  if (!pattern || !*pattern) return false;
-  FileList list(drop);
-  if (list.GetCount() == 0 || !AllWithinNameLimit(services, list)) return false;
-  TextBuffer buffer;
-  if (!buffer.data()) return false;
-  QueryListAhead(services, list, pattern);
-  ApplyOrderingDirective(services, list, &pattern);
-
-  size_t offset = 0;
-  FileEntry* entries = list.GetEntries();
-  const uint32_t count = static_cast<uint32_t>(list.GetCount());
-  const size_t common = CommonFolderFor(services, pattern, entries, count);
-  LocalTimeMemo times;
-  for (uint32_t i = 0; i < count; ++i) {
-    const ListPlace place{i + 1, count, common, &times};
-    for (;;) {
-      size_t remaining = buffer.size() - offset;
-      size_t written = remaining;
-      if (!ExpandPattern(services, pattern, entries[i], buffer.data() + offset, &written, &place)) {
-        return false;
-      }
-      if (written < remaining - 1) {
-        offset += written;
-        break;
-      }
-      // The text may have been cut: more room, and the same entry again at the same place.
-      if (!buffer.Double()) return false;
-    }
-  }
-  buffer.data()[offset] = '\0';
-  return services.clipboard.SetText(buffer.data());
+  return false;
 }
 
 }  // namespace listcraft

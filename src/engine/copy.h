@@ -2,20 +2,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "platform/drop_list.h"
 #include "platform/services.h"
 
 namespace listcraft {
 
-/// Builds the list from `drop`, applies a leading ordering directive, expands the rest of the
-/// pattern for every entry in list order, joins the texts with nothing between them and hands
-/// the result to the clipboard of `services`. True when the clipboard took the text. False, with
-/// the clipboard untouched, for a null or empty pattern (the drop list is then not read), an empty
-/// selection, no memory, a name beyond the platform's limit (IsWithinNameLimit), or an entry
-/// whose attributes cannot be read; otherwise whatever the clipboard answers. A pattern that is
-/// only a directive gives the empty text.
-bool CopyFileNames(const Services& services, DropList& drop, const char* pattern);
+/// Why a copy failed, so that a caller can tell the user without asking the file system again.
+struct CopyFailure {
+  enum class Kind {
+    kNone,         ///< no failure
+    kNoPattern,    ///< a null or empty pattern (the drop list is then not read)
+    kNoNames,      ///< an empty selection
+    kNoMemory,     ///< no memory for the list or the text
+    kNameTooLong,  ///< name `index` is beyond the platform's limit (IsWithinNameLimit)
+    kUnreadable,   ///< the attributes of name `index` cannot be read (it is missing, say)
+    kClipboard,    ///< the clipboard refused the text; `why` tells why when it is known
+  };
+  Kind kind = Kind::kNone;
+  /// The name's index in the drop list (its order, not the sorted one), for the kinds above that
+  /// name one.
+  uint32_t index = 0;
+  /// kClipboard: the clipboard's reason (Clipboard::LastError), possibly empty.
+  std::string why;
+};
 
 /// A text that grows in one C heap block, always NUL-terminated; for AppendFileNames.
 class GrowingText {
@@ -44,17 +56,26 @@ class GrowingText {
   size_t capacity_ = 0;  // bytes of the block
 };
 
-/// Expands `pattern` for every name of `drop` as CopyFileNames does and appends the result to
-/// `text`, which is made to grow ahead of need: each entry is expanded once (its attributes
-/// queried once) unless its own text is longer than any before it and than two paths (never for
-/// a pattern of full paths and fixed text alone, PathsPattern, whose lengths are known). A list
-/// of kQueriesAheadFrom entries or more with any other pattern is expanded by QueryThreadsFor its
-/// length threads at once, each a part of the list, the parts joined in list order. True
-/// when every name was expanded; false, with `text` as it was, for a null or empty pattern, an
-/// empty selection, no memory, a name beyond the platform's limit, or an entry whose attributes
-/// cannot be read.
+/// Applies a leading ordering directive to the names of `drop`, expands the rest of the
+/// pattern for every entry in list order and appends the texts, joined with nothing between
+/// them, to `text`. A pattern that is only a directive gives the empty text. The names are taken
+/// a batch at a time, so that their entries never all live at once, unless the pattern needs the
+/// whole list (a sort, or a code of a name's place in it); each entry is expanded once (its
+/// attributes queried once) unless its own text is longer than any before it and than two
+/// paths (never for a pattern of full paths and fixed text alone, PathsPattern, whose lengths
+/// are known). A batch or list of kQueriesAheadFrom entries or more with any other pattern is
+/// expanded by QueryThreadsFor its length threads at once, each a part of it, the parts joined in
+/// list order. True when every name was expanded; false, with `text` as it was and the reason in
+/// `failure` (when given), for a null or empty pattern, an empty selection, no memory, a name
+/// beyond the platform's limit, or an entry whose attributes cannot be read.
 bool AppendFileNames(const Services& services, DropList& drop, const char* pattern,
-                     GrowingText* text);
+                     GrowingText* text, CopyFailure* failure = nullptr);
+
+/// The text that AppendFileNames makes, handed to the clipboard of `services`. True when the
+/// clipboard took it; false, with the reason in `failure`, for every failure of AppendFileNames
+/// (the clipboard is then untouched) and when the clipboard refused it.
+bool CopyFileNames(const Services& services, DropList& drop, const char* pattern,
+                   CopyFailure* failure = nullptr);
 
 /// Reallocates the C heap block `block` (null: a new block) to `newSize` bytes with its contents
 /// kept. Returns the block, or null after freeing the old one.

@@ -75,13 +75,6 @@ const char* FileEntry::GetExtension() {
   return path + extensionOffset;
 }
 
-bool IsWithinNameLimit(PathStyle style, const char* name, size_t length) {
-  if (style == PathStyle::kPosix) return length <= kMaxPosixNameBytes;
-  // A UTF-16 unit takes at least one byte of UTF-8: most names are decided by their length.
-  if (length <= kMaxWindowsNameUnits) return true;
-  return Utf16Length(name, length) <= kMaxWindowsNameUnits;
-}
-
 FileList::FileList(DropList& drop) {
   uint32_t n = drop.GetCount();
   if (n == 0 || n > static_cast<uint32_t>(INT32_MAX)) return;
@@ -131,6 +124,12 @@ FileList::FileList(DropList& drop) {
   }
   std::free(name);
   delete[] offsets;
+}
+
+uint32_t FileList::IndexOf(const FileEntry& entry) const {
+  uint32_t index = 0;
+  for (const char* p = names; p && p < entry.GetPath(); p += std::strlen(p) + 1) ++index;
+  return index;
 }
 
 FileList::~FileList() {

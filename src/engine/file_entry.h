@@ -93,17 +93,6 @@ class FileEntry {
   int32_t extensionOffset;
 };
 
-/// The longest name the platform's calls take whole, MAX_PATH less its NUL: on Windows it counts
-/// UTF-16 units, whatever the name's UTF-8 length.
-constexpr size_t kMaxWindowsNameUnits = 259;
-/// The same on POSIX, in bytes: PATH_MAX less its NUL.
-constexpr size_t kMaxPosixNameBytes = kMaxNameBytes - 1;
-
-/// Whether the UTF-8 `name` of `length` bytes is within the limit of the path style's platform:
-/// at most kMaxWindowsNameUnits UTF-16 units, or kMaxPosixNameBytes bytes. A longer name is never
-/// cut into another path: the copy that holds it fails.
-bool IsWithinNameLimit(PathStyle style, const char* name, size_t length);
-
 /// The selection in the order the drop list gives it. Owns one array of exactly GetCount()
 /// entries and one block with all their names. Building it never touches the file system.
 class FileList {
@@ -122,6 +111,9 @@ class FileList {
   /// The array, null when empty. The sort reorders it in place.
   FileEntry* GetEntries() { return entries; }
   int32_t GetCount() const { return count; }
+  /// The index in the drop list of the name of `entry`, an entry of this list, wherever the sort
+  /// moved it. Walks the names: meant for a failure, not for every entry.
+  uint32_t IndexOf(const FileEntry& entry) const;
 
  private:
   FileEntry* entries = nullptr;

@@ -29,6 +29,15 @@ struct ListPlace {
   LocalTimeMemo* times = nullptr;
 };
 
+/// Whether `pattern` holds a code that depends on the whole list (%i, %N, %r or %|), so that its
+/// entries cannot be expanded a part of the list at a time. Escapes and "%%" are read as the
+/// expansion reads them.
+bool PatternNeedsTheList(const char* pattern);
+
+/// Whether `pattern` holds one of the codes (the letters after '%') in `codes`, reading escapes
+/// and "%%" as the expansion reads them.
+bool PatternUsesCode(const char* pattern, const char* codes);
+
 /// Expands `pattern` (NUL-terminated, without an ordering directive: "%s" here is the size) for
 /// `entry`, standing at `place` in its list (null: a list of this entry alone), into `out`. On
 /// entry `*length` is the capacity of `out` (at least 1); at most capacity - 1 characters and a NUL
@@ -42,15 +51,6 @@ struct ListPlace {
 /// of a time in the second that the place's memo keeps (ListPlace::times) is written from it, and
 /// a time converted is kept there. The
 /// first "%|" ends the expansion of the last entry of the list; for any other it writes nothing.
-/// Whether `pattern` holds a code that depends on the whole list (%i, %N, %r or %|), so that its
-/// entries cannot be expanded a part of the list at a time. Escapes and "%%" are read as the
-/// expansion reads them.
-bool PatternNeedsTheList(const char* pattern);
-
-/// Whether `pattern` holds one of the codes (the letters after '%') in `codes`, reading escapes
-/// and "%%" as the expansion reads them.
-bool PatternUsesCode(const char* pattern, const char* codes);
-
 bool ExpandPattern(const Services& services, const char* pattern, FileEntry& entry, char* out,
                    size_t* length, const ListPlace* place = nullptr);
 

@@ -1,5 +1,7 @@
 // The platform's services one by one. Only HostServices() (host_services.cpp) and the platform's
-// own implementation files use these; everything else is handed a Services bundle.
+// own implementation files use these; everything else is handed a Services bundle. Every text
+// they take and give is UTF-8, the engine's text on every platform; on Windows each converts at
+// its own edge to the wide calls, so names, paths and patterns in any language stay whole.
 #pragma once
 
 #include "platform/clipboard.h"
@@ -11,44 +13,26 @@
 
 namespace listcraft {
 
-/// The real file system of the platform this is built for, for paths in the text of the
-/// platform's profile calls (Windows: the ANSI code page, through the ANSI calls).
+/// The real file system of the platform this is built for (Windows: the wide calls).
 FileSystem& HostFileSystem();
 
-/// The same file system for paths in UTF-8, the engine's text (Windows: the wide calls, so a
-/// name in any language is found). On POSIX the same object as HostFileSystem().
-FileSystem& HostUtf8FileSystem();
-
-/// The user's settings on Windows. On POSIX the compare follows LC_COLLATE as the program set it
-/// (setlocale at start), with the bytes as unsigned breaking its ties so that only equal texts
-/// compare equal; letters are ASCII; every byte is one step; the ANSI code page is ASCII (any
-/// other byte becomes U+FFFD); times are local to the TZ time zone.
+/// The user's rules for text in UTF-8. A character is stepped over whole. Windows: the compare
+/// is lstrcmpW of the wide forms (which orders every pair of ANSI texts as lstrcmpA orders them),
+/// letters are IsCharAlphaA's ASCII ones. POSIX: the compare follows LC_COLLATE as the program
+/// set it (setlocale at start), with the bytes as unsigned breaking its ties so that only equal
+/// texts compare equal; letters are ASCII; the ANSI code page is ASCII (any other byte becomes
+/// U+FFFD). Times are local to the user's time zone (POSIX: TZ).
 TextRules& HostTextRules();
 
-/// The host's rules for text in UTF-8, the engine's text. A character is stepped over whole and
-/// the compare is the locale's over the characters (Windows: lstrcmpW of the wide forms, which
-/// orders every pair of ANSI texts as lstrcmpA orders them). On POSIX the same as HostTextRules().
-TextRules& HostUtf8TextRules();
-
-/// The platform's clipboard for text in the profile's text (Windows: CF_TEXT in the ANSI code
-/// page; POSIX: wl-copy, xclip or xsel).
+/// The platform's clipboard. Windows: CF_UNICODETEXT with the exact text, CF_TEXT with its ANSI
+/// form (as the ANSI calls convert) and CF_LOCALE, in one open, empty, set and close. POSIX:
+/// wl-copy, xclip or xsel.
 Clipboard& HostClipboard();
 
-/// The platform's clipboard for text in UTF-8, the engine's text. Windows: CF_UNICODETEXT with
-/// the exact text, CF_TEXT with its ANSI form (as the ANSI calls convert) and CF_LOCALE, in one
-/// open, empty, set and close. POSIX: the same object as HostClipboard().
-Clipboard& HostUtf8Clipboard();
-
-/// The platform's profile calls (Windows) or the INI layer (POSIX), for a settings store in the
-/// file's own text (Windows: the ANSI code page).
+/// The platform's profile calls (Windows, the wide ones) or the INI layer (POSIX).
 Profile& HostProfile();
 
-/// The same for a settings store in UTF-8, the engine's text (Windows: names and patterns
-/// converted from and to the file's ANSI code page, and refused where it lacks a character). On
-/// POSIX, whose settings files are UTF-8, the same object as HostProfile().
-Profile& HostUtf8Profile();
-
-/// The platform's folders and module.
+/// The platform's folders and module (Windows: the wide calls).
 ModuleFolders& HostModuleFolders();
 
 /// The style of the platform this is built for.

@@ -8,10 +8,4 @@ Services HostServices(ModuleHandle module) {
                   HostModuleFolders(), module,          HostPathStyle()};
 }
 
-Services HostUtf8Services(ModuleHandle module) {
-  return Services{HostUtf8FileSystem(), HostUtf8TextRules(), HostUtf8Clipboard(),
-                  HostUtf8Profile(),    HostModuleFolders(), module,
-                  HostPathStyle()};
-}
-
 }  // namespace listcraft

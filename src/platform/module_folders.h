@@ -14,11 +14,12 @@ namespace listcraft {
 /// Windows it is an HINSTANCE; null names the running program's own file.
 using ModuleHandle = void*;
 
-/// Bytes of a buffer for a folder of the user's or the settings file's path, the NUL
-/// included: MAX_PATH on Windows, whose calls take no longer path; PATH_MAX on POSIX, where a
-/// path of 260 bytes or more is as good as any other.
+/// Bytes of a buffer for a folder of the user's or the settings file's path in UTF-8, the NUL
+/// included: on Windows the UTF-8 form of MAX_PATH UTF-16 units (at most three bytes a unit),
+/// since the calls take no longer path; PATH_MAX on POSIX, where a path of 260 bytes or more is
+/// as good as any other. Whether a path is within the platform's limit is IsWithinNameLimit's.
 #ifdef _WIN32
-constexpr size_t kMaxSettingsPath = 260;
+constexpr size_t kMaxSettingsPath = 3 * 260;
 #else
 constexpr size_t kMaxSettingsPath = PATH_MAX;
 #endif
@@ -54,15 +55,15 @@ class ModuleFolders {
   /// reads one.
   virtual bool GetSpecialFolderPath(int folder, char* out) = 0;
 
-  /// GetWindowsDirectoryA: the Windows folder into `out` (`size` bytes); its length, or 0 when
+  /// GetWindowsDirectory: the Windows folder into `out` (`size` bytes); its length, or 0 when
   /// it does not fit or cannot be had. POSIX: "/etc".
   virtual size_t GetWindowsFolder(char* out, size_t size) = 0;
 
-  /// GetModuleFileNameA: the module's full path into `out`, cut to `size` - 1 characters;
+  /// GetModuleFileName: the module's full path into `out`, cut on a character boundary to `size` - 1 bytes;
   /// returns the length copied, 0 on failure. POSIX: the running program's path.
   virtual size_t GetModulePath(ModuleHandle module, char* out, size_t size) = 0;
 
-  /// LoadStringA: string `id` of the module into `out`, cut to `size` - 1 characters; returns
+  /// LoadString: string `id` of the module into `out`, cut on a character boundary to `size` - 1 bytes; returns
   /// its length, 0 when there is no such string. 1005 and 1006 fall back to the texts above.
   virtual size_t LoadModuleString(ModuleHandle module, unsigned id, char* out, size_t size) = 0;
 };

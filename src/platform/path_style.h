@@ -1,6 +1,10 @@
 // How paths are written. A value, not a build switch, so both styles are tested everywhere.
 #pragma once
 
+#include <cstddef>
+
+#include "platform/os_types.h"
+
 namespace listcraft {
 
 enum class PathStyle {
@@ -10,5 +14,16 @@ enum class PathStyle {
   /// Only '/' separates; no path has a drive or network root; the normal form uses '/'.
   kPosix,
 };
+
+/// The longest name the platform's calls take whole, MAX_PATH less its NUL: on Windows it counts
+/// UTF-16 units, whatever the name's UTF-8 length.
+constexpr size_t kMaxWindowsNameUnits = 259;
+/// The same on POSIX, in bytes: PATH_MAX less its NUL.
+constexpr size_t kMaxPosixNameBytes = kMaxNameBytes - 1;
+
+/// Whether the UTF-8 `name` (a file's name, the settings file's path) of `length` bytes is within the limit of the path style's platform:
+/// at most kMaxWindowsNameUnits UTF-16 units, or kMaxPosixNameBytes bytes. A longer name is never
+/// cut into another path: the copy that holds it fails.
+bool IsWithinNameLimit(PathStyle style, const char* name, size_t length);
 
 }  // namespace listcraft

@@ -1,14 +1,12 @@
-// The profile (INI) calls, each naming its file. On Windows they are the platform's own
-// Get/WritePrivateProfile*A calls; on POSIX an INI layer that reads and writes the same text, so
-// one settings file serves both.
+// The profile (INI) calls, each naming its file, with every text (the file's path, sections,
+// keys, values) in UTF-8. On Windows they are the platform's own Get/WritePrivateProfile*W calls,
+// converted at the seam; on POSIX an INI layer that reads and writes the same files, so one
+// settings file serves both.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "platform/text.h"
-#include "platform/unicode.h"
 
 namespace listcraft {
 
@@ -16,44 +14,45 @@ class Profile {
  public:
   virtual ~Profile() = default;
 
-  /// GetPrivateProfileStringA: the key's value, or `fallback` when the key, its section or the
-  /// file is missing, cut to `size` - 1 characters and NUL-terminated. Returns the characters
-  /// copied. `size` 0 copies nothing.
+  /// GetPrivateProfileString: the key's value, or `fallback` when the key, its section or the
+  /// file is missing, cut on a character boundary to at most `size` - 1 bytes and NUL-terminated.
+  /// Returns the bytes copied. `size` 0 copies nothing.
   virtual size_t GetString(const char* file, const char* section, const char* key,
                            const char* fallback, char* out, size_t size) = 0;
 
-  /// GetPrivateProfileIntA: the key's value read as a decimal integer (leading digits, optional
+  /// GetPrivateProfileInt: the key's value read as a decimal integer (leading digits, optional
   /// sign), or `fallback` when the key is missing; taken as a signed 32-bit value.
   virtual int32_t GetInt(const char* file, const char* section, const char* key,
                          int32_t fallback) = 0;
 
-  /// GetPrivateProfileSectionA: every "key=value" line of the section in file order, each
+  /// GetPrivateProfileSection: every "key=value" line of the section in file order, each
   /// NUL-terminated, the list ended by an empty text. A missing file or section gives the empty
-  /// list. An entry that does not fit is cut and the list still ended properly. The result is
+  /// list. An entry that does not fit is cut (on a character boundary) and the list still ended
+  /// properly. The result is
   /// the bytes used without the final NUL, or `size` - 2 when the read left at most two bytes
   /// free: the platform's sign that the list may have been cut. `size` must be at least 2.
   virtual size_t GetSection(const char* file, const char* section, char* out, size_t size) = 0;
 
-  /// WritePrivateProfileStringA. With a key and a value: creates the file and the section when
+  /// WritePrivateProfileString. With a key and a value: creates the file and the section when
   /// missing (never a folder), replaces the value of a present key (case-insensitive match),
   /// else appends the key at the end of the section. A null `value` deletes the key; a null
   /// `key` deletes the whole section. False when the file cannot be written.
   virtual bool WriteString(const char* file, const char* section, const char* key,
                            const char* value) = 0;
 
-  /// WritePrivateProfileSectionA: the section's lines become those of `list` ("key=value"
+  /// WritePrivateProfileSection: the section's lines become those of `list` ("key=value"
   /// texts, each NUL-terminated, ended by an empty text), in place when the section exists,
   /// else in a new section at the end; an empty list leaves the section empty. One write of
   /// the file. False, nothing written, when an entry holds a line break or the file cannot be
   /// written.
   virtual bool WriteSection(const char* file, const char* section, const char* list) = 0;
 
-  /// GetPrivateProfileStructA: true only when the stored text decodes to exactly `size` bytes
+  /// GetPrivateProfileStruct: true only when the stored text decodes to exactly `size` bytes
   /// with a matching checksum; `data` is untouched otherwise.
   virtual bool GetStruct(const char* file, const char* section, const char* key, void* data,
                          size_t size) = 0;
 
-  /// WritePrivateProfileStructA: each byte as two upper-case hex digits, then the checksum (the
+  /// WritePrivateProfileStruct: each byte as two upper-case hex digits, then the checksum (the
   /// sum of the bytes mod 256) as two more.
   virtual bool WriteStruct(const char* file, const char* section, const char* key, const void* data,
                            size_t size) = 0;
@@ -69,36 +68,13 @@ class Profile {
   }
   virtual void UnlockUpdates(void* token) { (void)token; }
 
-  /// Names and patterns in the settings store's text against the file's. The engine's services
-  /// (HostUtf8Services) keep the store in UTF-8; on Windows their profile converts from and to
-  /// the file's ANSI code page, which the platform's ANSI profile calls and the users' existing
-  /// files use. Every other profile converts nothing, as these defaults: the POSIX INI layer's
-  /// files are UTF-8, and in the ANSI services of Windows (HostServices) the store keeps the
-  /// file's own text. The `file` argument of every call above is in the file's text too (the
-  /// ANSI calls take it in the ANSI code page), so the same two conversions turn such a path
-  /// into the store's text for a message and a path of the store's text into an argument.
-  ///
-  /// The store's form of the NUL-terminated file text `text` into `out` (`size` bytes, at least
-  /// 1; NUL-terminated), cut on a character boundary when it does not fit; 3 * strlen(text) + 1
-  /// bytes always suffice. Returns the bytes written, the NUL not counted.
-  virtual size_t ToStoreText(const char* text, char* out, size_t size) {
-    if (!out || size == 0) return 0;
-    const std::string_view view(text ? text : "");
-    return CopyBounded(out, size, view.substr(0, Utf8Prefix(view.data(), view.size(), size - 1)));
-  }
-  /// The file's form of the store's `text` into `out` (`size` bytes, NUL-terminated);
-  /// strlen(text) + 1 bytes always suffice. False, with `out` empty, when a character of `text`
-  /// has no exact form in the file's text (the platform would store '?' or a look-alike in its
-  /// place) or the result does not fit.
-  virtual bool ToFileText(const char* text, char* out, size_t size) {
-    if (!out || size == 0) return false;
-    const std::string_view view(text ? text : "");
-    if (view.size() >= size) {
-      out[0] = '\0';
-      return false;
-    }
-    CopyBounded(out, size, view);
-    return true;
+  /// The first character of the UTF-8 `text` that `file` cannot hold as it is (a write would
+  /// store '?' or a look-alike in its place), or null when it holds every one. The write calls
+  /// refuse such a text rather than store it changed. The default holds everything.
+  virtual const char* FirstUnheld(const char* file, const char* text) {
+    (void)file;
+    (void)text;
+    return nullptr;
   }
 
   /// Whether `file` can be read by the profile calls: kReadable, kMissing (reads give their

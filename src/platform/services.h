@@ -31,15 +31,9 @@ struct Services {
   }
 };
 
-/// The platform's own services for `module`: the real file system, the user's text rules, the
-/// system clipboard, the profile calls (Windows) or the INI layer (POSIX), the user's folders.
+/// The platform's own services for `module`, for text in UTF-8: the real file system, the
+/// user's text rules, the system clipboard, the profile calls (Windows) or the INI layer (POSIX),
+/// the user's folders. A program builds one bundle, at its top.
 Services HostServices(ModuleHandle module);
-
-/// The same services for text in UTF-8, the engine's text on every platform, so that names in
-/// any language reach the clipboard whole: on Windows the wide file calls, the compare over wide
-/// text, the Unicode clipboard, and the profile calls with names and patterns in UTF-8 (the file
-/// stays in the ANSI code page). The folders are those of HostServices(). On POSIX the same
-/// services as HostServices().
-Services HostUtf8Services(ModuleHandle module);
 
 }  // namespace listcraft

@@ -136,34 +136,6 @@ bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The store's form of a text of the file, in a block of its own; null when memory ran out.
-std::unique_ptr<char[]> FileTextInStoreText(Profile& profile, const char* text) {
-  const size_t size = 3 * std::strlen(text) + 1;
-  std::unique_ptr<char[]> out(new (std::nothrow) char[size]);
-  if (out) profile.ToStoreText(text, out.get(), size);
-  return out;
-}
-
-// Appends the pairs of `stored`, read from the file, to `table` in the store's text. False at
-// once when memory ran out.
-bool AppendInStoreText(Profile& profile, const PatternTable& stored, PatternTable& table) {
-  for (int32_t i = 0; i < stored.GetCount(); ++i) {
-    std::unique_ptr<char[]> name = FileTextInStoreText(profile, stored.GetName(i));
-    std::unique_ptr<char[]> format = FileTextInStoreText(profile, stored.GetFormat(i));
-    if (!name || !format || !table.Add(name.get(), format.get())) return false;
-  }
-  return true;
-}
-
-// The file's form of the store's `text` into `out`; false when the file cannot hold it. May
-// throw std::bad_alloc.
-bool StoreTextInFileText(Profile& profile, const char* text, std::string* out) {
-  out->assign(std::strlen(text) + 1, '\0');
-  if (!profile.ToFileText(text, &(*out)[0], out->size())) return false;
-  out->resize(std::strlen(out->c_str()));
-  return true;
-}
-
 }  // namespace
 
 bool PatternTable::Add(const char* name, const char* format) {
@@ -179,21 +151,34 @@ bool PatternTable::Add(const char* name, size_t nameLength, const char* format) 
     return false;
   }
   try {
-    pairs_.push_back(Pair{nameCopy, formatCopy});
+    pairs_.push_back(Pair{nameCopy, formatCopy, nullptr});
   } catch (const std::bad_alloc&) {
     delete[] nameCopy;
     delete[] formatCopy;
     return false;
   }
+  // A format longer than the copy uses gets its cut form beside it; the stored text stays.
+  char* cut = CopyText(formatCopy, std::strlen(formatCopy));
+  if (!cut) {
+    Clear(pairs_.size() - 1);
+    return false;
+  }
+  CutToPatternLength(cut);
+  if (std::strcmp(cut, formatCopy) == 0) {
+    delete[] cut;
+  } else {
+    pairs_.back().pattern = cut;
+  }
   return true;
 }
 
-void PatternTable::Clear() {
-  for (Pair& pair : pairs_) {
-    delete[] pair.name;
-    delete[] pair.format;
+void PatternTable::Clear(size_t from) {
+  for (size_t i = from; i < pairs_.size(); ++i) {
+    delete[] pairs_[i].name;
+    delete[] pairs_[i].format;
+    delete[] pairs_[i].pattern;
   }
-  pairs_.clear();
+  pairs_.resize(from < pairs_.size() ? from : pairs_.size());
 }
 
 bool AppendSectionLines(const char* list, size_t size, TextRules& text, PatternTable& table) {
@@ -231,13 +216,7 @@ bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* rep
   }
   hold.Release();
   if (report) *report = read.report;
-  // The lines are split in the file's text, whose multibyte rules the text rules know, and
-  // only then converted.
-  PatternTable stored;
-  const bool split =
-      AppendSectionLines(read.loaded.get(), kPatternSectionRead, file.text(), stored);
-  read.loaded.reset();
-  if (AppendInStoreText(file.profile(), stored, table) && split) return true;
+  if (AppendSectionLines(read.loaded.get(), kPatternSectionRead, file.text(), table)) return true;
   if (report) report->problem = "not enough memory";
   return false;
 }
@@ -296,16 +275,11 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table, std::stri
         lines.emplace_back(name, format);
       }
     };
-    std::string name;
-    std::string format;
     for (int32_t i = 0; i < table.GetCount(); ++i) {
       // A pair with a character that the file cannot hold is left out, never stored with '?'
       // in its place; the dialog refuses such a text before it reaches a save.
-      if (!StoreTextInFileText(file.profile(), table.GetName(i), &name) ||
-          !StoreTextInFileText(file.profile(), table.GetFormat(i), &format)) {
-        continue;
-      }
-      put(name.c_str(), format.c_str());
+      if (!file.CanHold(table.GetName(i)) || !file.CanHold(table.GetFormat(i))) continue;
+      put(table.GetName(i), table.GetFormat(i));
     }
     tableLines = lines.size();
     for (int32_t i = 0; i < beyond.GetCount(); ++i) put(beyond.GetName(i), beyond.GetFormat(i));
@@ -339,17 +313,8 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table, std::stri
 bool WritePattern(const SettingsFile& file, const char* name, const char* format) {
   if (!name || !*name || !format || !*format) return false;
   if (CheckPatternName(name) != NameProblem::kStorable) return false;
-  try {
-    std::string fileName;
-    std::string fileFormat;
-    if (!StoreTextInFileText(file.profile(), name, &fileName) ||
-        !StoreTextInFileText(file.profile(), format, &fileFormat)) {
-      return false;
-    }
-    return file.profile().WriteString(file.Path(), kPatterns, fileName.c_str(), fileFormat.c_str());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!file.CanHold(name) || !file.CanHold(format)) return false;
+  return file.profile().WriteString(file.Path(), kPatterns, name, format);
 }
 
 }  // namespace listcraft

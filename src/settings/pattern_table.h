@@ -26,17 +26,25 @@ class PatternTable {
   /// Same, with the name's first `nameLength` characters (`name` need not end there).
   bool Add(const char* name, size_t nameLength, const char* format);
   int32_t GetCount() const { return static_cast<int32_t>(pairs_.size()); }
-  /// The texts of pair `index` (0 to count - 1), owned by the table until Clear.
+  /// The texts of pair `index` (0 to count - 1), owned by the table until Clear: the name and
+  /// the format as stored, whole.
   const char* GetName(int32_t index) const { return pairs_[index].name; }
   const char* GetFormat(int32_t index) const { return pairs_[index].format; }
+  /// The format as the copy and the menus use it, cut to the pattern length
+  /// (CutToPatternLength).
+  const char* GetPattern(int32_t index) const {
+    return pairs_[index].pattern ? pairs_[index].pattern : pairs_[index].format;
+  }
   /// Frees every pair; count 0.
-  void Clear();
+  void Clear() { Clear(0); }
 
  private:
   struct Pair {
     char* name;
     char* format;
+    char* pattern;  // the cut format when it differs from `format`, else null
   };
+  void Clear(size_t from);
   std::vector<Pair> pairs_;
 };
 
@@ -66,8 +74,7 @@ struct LoadReport {
   std::string problem;
 };
 
-/// Appends the first 32000 bytes' worth of the Patterns section of `file` to `table`, names and
-/// formats in the store's text (Profile::ToStoreText). A line
+/// Appends the first 32000 bytes' worth of the Patterns section of `file` to `table`. A line
 /// that the limit cut is not loaded; one that fits exactly is, since a read that fills the
 /// buffer is checked against a read with a larger one before anything is dropped. True when
 /// every line with an equals sign was appended. False, with nothing appended, when the file is

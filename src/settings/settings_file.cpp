@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include "platform/text.h"
@@ -14,44 +13,23 @@ namespace {
 
 constexpr const char kGeneral[] = "General";
 
-// The process-wide settings path. It is computed on first need rather than at process attach,
-// where the loader lock forbids the shell calls that find the application-data folder.
-struct ProcessSettings {
-  std::once_flag computed;
-  char path[kMaxSettingsPath] = {};
-  bool whole = true;
-};
-
-ProcessSettings& Process() {
-  static ProcessSettings state;
-  return state;
-}
-
 // Copies a path into a kMaxSettingsPath buffer; false when it was cut.
 bool CopyPath(char* to, const char* from) {
   const size_t n = CopyBounded(to, kMaxSettingsPath, from);
   return !from || from[n] == '\0';
 }
 
-// A text key of General in the store's text: the first kPatternBuffer - 1 bytes of the file's text,
-// as every caller's pattern buffer took them.
+// A name or pattern of General, cut to the pattern length.
 size_t ReadText(Profile& profile, const char* path, const char* key, const char* fallback,
                 char* out, size_t size) {
   if (!out || size == 0) return 0;
-  char fileFallback[kPatternBuffer];
-  if (!profile.ToFileText(fallback, fileFallback, sizeof fileFallback)) fileFallback[0] = '\0';
-  char text[kPatternBuffer];
-  profile.GetString(path, kGeneral, key, fileFallback, text, std::min(size, sizeof text));
-  return profile.ToStoreText(text, out, size);
+  profile.GetString(path, kGeneral, key, fallback, out, size);
+  CutToPatternLength(out);
+  return std::strlen(out);
 }
 
-// A null `text` goes to the profile as it is (the key is deleted).
 bool WriteText(Profile& profile, const char* path, const char* key, const char* text) {
-  if (!text) return profile.WriteString(path, kGeneral, key, nullptr);
-  const size_t size = std::strlen(text) + 1;
-  std::unique_ptr<char[]> converted(new (std::nothrow) char[size]);
-  if (!converted || !profile.ToFileText(text, converted.get(), size)) return false;
-  return profile.WriteString(path, kGeneral, key, converted.get());
+  return profile.WriteString(path, kGeneral, key, text);
 }
 
 }  // namespace
@@ -60,6 +38,13 @@ void CutToPatternLength(char* text) {
   const char* p = text;
   for (size_t n = 0; n < kPatternBuffer - 1 && *p; ++n) p = NextUtf8Character(p);
   text[p - text] = '\0';
+}
+
+std::string PatternForUse(const char* stored) {
+  std::string pattern(stored ? stored : "");
+  CutToPatternLength(&pattern[0]);
+  pattern.resize(std::strlen(pattern.c_str()));
+  return pattern;
 }
 
 bool ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
@@ -78,56 +63,35 @@ bool ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned
   return std::strlen(folder) + length < size;
 }
 
-void SetSettingsPath(const char* path) {
-  ProcessSettings& state = Process();
-  std::call_once(state.computed, [] {});  // a path set by hand is never computed over
-  state.whole = CopyPath(state.path, path);
+SettingsPath FindSettingsPath(const Services& services) {
+  SettingsPath found;
+  char path[kMaxSettingsPath];
+  const bool whole = ComputeSettingsPath(services.folders, services.module, kStringSettingsFile,
+                                         path, sizeof path);
+  found.path = path;
+  found.whole = whole && IsWithinNameLimit(services.pathStyle, path, found.path.size());
+  return found;
 }
 
-const char* GetSettingsPath(const Services& services) {
-  ProcessSettings& state = Process();
-  std::call_once(state.computed, [&state, &services] {
-    state.whole = ComputeSettingsPath(services.folders, services.module, kStringSettingsFile,
-                                      state.path, sizeof state.path);
-  });
-  return state.path;
+SettingsPath NamedSettingsPath(const Services& services, const std::string& path) {
+  SettingsPath named;
+  named.path = path;
+  named.whole = path.size() < kMaxSettingsPath &&
+                IsWithinNameLimit(services.pathStyle, path.c_str(), path.size());
+  if (!named.whole) named.path.resize(Utf8Prefix(path.data(), path.size(), kMaxSettingsPath - 1));
+  return named;
 }
-
-bool IsSettingsPathWhole(const Services& services) {
-  GetSettingsPath(services);
-  return Process().whole;
-}
-
-SettingsFile::SettingsFile(const Services& services)
-    : SettingsFile(services, GetSettingsPath(services)) {}
 
 SettingsFile::SettingsFile(const Services& services, const char* path)
-    : profile_(&services.profile), text_(&services.text) {
+    : profile_(&services.profile), text_(&services.text), pathStyle_(services.pathStyle) {
   CopyPath(path_, path);
 }
 
 bool SettingsFile::CanHold(const char* text, const char** unheld) const {
   if (!text) return true;
-  const size_t size = std::strlen(text) + 1;
-  std::unique_ptr<char[]> scratch(new (std::nothrow) char[size]);
-  if (!scratch) return false;
-  if (profile_->ToFileText(text, scratch.get(), size)) return true;
-  if (unheld) {
-    // The first character that does not convert on its own (no code page maps a character
-    // differently by what stands around it).
-    *unheld = text;
-    for (const char* p = text; *p;) {
-      const char* next = NextUtf8Character(p);
-      char character[5] = {};  // a character of UTF-8 is at most four bytes
-      std::memcpy(character, p, std::min(sizeof character - 1, static_cast<size_t>(next - p)));
-      if (!profile_->ToFileText(character, scratch.get(), size)) {
-        *unheld = p;
-        break;
-      }
-      p = next;
-    }
-  }
-  return false;
+  const char* first = profile_->FirstUnheld(path_, text);
+  if (first && unheld) *unheld = first;
+  return first == nullptr;
 }
 
 size_t SettingsFile::ReadLastUsed(char* buffer, size_t size, const char* fallback) const {
@@ -152,6 +116,13 @@ bool SettingsFile::ReadAlwaysShowDialog() const {
 
 size_t SettingsFile::ReadDefaultPattern(char* buffer, size_t size, const char* fallback) const {
   return ReadText(*profile_, path_, "DefaultPattern", fallback, buffer, size);
+}
+
+std::string SettingsFile::DefaultPattern() const {
+  char buffer[kStoredTextBuffer];
+  ReadDefaultPattern(buffer, sizeof buffer,
+                     pathStyle_ == PathStyle::kPosix ? kPosixDefaultPattern : kDefaultPattern);
+  return buffer;
 }
 
 bool SettingsFile::WriteDefaultPattern(const char* text) const {

@@ -4,15 +4,14 @@
 // the file as it is now. Reads fall back to their defaults; writes report false and callers may
 // ignore it. Nothing here shows anything to the user.
 //
-// Names and patterns are in the store's text, which is UTF-8 with the engine's services
-// (HostUtf8Services, and every bundle on POSIX), whatever the file's own text: the profile
-// converts them as they are read and written (Profile::ToStoreText), and a text with a
-// character that the file cannot hold is never written, so nothing is ever stored as '?' in its
-// place. The fakes and the ANSI services of Windows keep the file's own text.
+// Paths, names and patterns are UTF-8, whatever the file's own text: the profile converts them
+// as they are read and written, and a text with a character that the file cannot hold is never
+// written, so nothing is ever stored as '?' in its place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/module_folders.h"
 #include "platform/os_types.h"
@@ -20,46 +19,48 @@
 
 namespace listcraft {
 
-/// Room for a name or pattern as the store reads it: the UTF-8 form of the kPatternBuffer - 1
-/// bytes of the file's text that every caller reads (a byte of an ANSI code page is at most three
-/// bytes of UTF-8).
-constexpr size_t kStoredTextBuffer = 3 * kPatternBuffer;
+/// Room for a name or pattern as the store hands it out: the UTF-8 form of kPatternBuffer - 1
+/// characters (at most four bytes each) and a NUL.
+constexpr size_t kStoredTextBuffer = 4 * kPatternBuffer;
 
 /// Cuts the UTF-8 `text` in place after its first kPatternBuffer - 1 characters: the most of a
-/// name or pattern that any caller uses.
+/// name or pattern that the copy and the menus use. The store's readers hand out names and
+/// patterns cut so (SettingsFile, PatternTable::GetPattern); the stored text itself is never cut.
 void CutToPatternLength(char* text);
+/// The same for a text of its own.
+std::string PatternForUse(const char* stored);
 
 /// Builds the settings path into `out` (`size` bytes): the application-data folder, else the
 /// Windows folder, followed by string `stringId` of `instance`, the whole cut to `size` - 1
-/// characters. True when nothing was cut.
+/// bytes. True when nothing was cut.
 bool ComputeSettingsPath(ModuleFolders& folders, ModuleHandle instance, unsigned stringId,
                          char* out, size_t size);
 
-/// The process-wide settings path becomes a copy of `path`, cut to kMaxSettingsPath - 1
-/// characters, and is never computed afterwards. Meant for start-up (tests, a command line
-/// naming the file): the path is not locked, so no other thread may use the store meanwhile.
-void SetSettingsPath(const char* path);
-/// The process-wide settings path (a buffer of kMaxSettingsPath bytes). Computed once, on the
-/// first call in the process, from the folders and the module of that call's `services`
-/// (string 1006), unless SetSettingsPath came first; later calls only read it. Safe from any
-/// thread. Not at process attach: finding the application-data folder may load libraries,
-/// which the loader lock forbids.
-const char* GetSettingsPath(const Services& services);
-/// False when the path that GetSettingsPath gives was cut to fit its buffer, so that it names
-/// another file than the one meant. The module uses it as it is; the command line refuses it.
-bool IsSettingsPathWhole(const Services& services);
+/// The user's settings file as the top of a program finds it and holds it: its path, and
+/// whether that is whole (within the platform's limit, IsWithinNameLimit) or was cut, so that it
+/// names another file than the one meant. The module uses a cut path as it is; the command line
+/// refuses it.
+struct SettingsPath {
+  std::string path;
+  bool whole = true;
+};
+
+/// The settings path of `services`: the application-data folder, else the Windows folder,
+/// followed by string 1006 of the services' module. Not at process attach: finding the
+/// application-data folder may load libraries, which the loader lock forbids.
+SettingsPath FindSettingsPath(const Services& services);
+/// `path` as a settings path held by the top (a test's file, a command line's --settings FILE).
+SettingsPath NamedSettingsPath(const Services& services, const std::string& path);
 
 /// One settings file and the accessors of its General keys, read and written with the profile
 /// calls and text rules of the services it was made with. Those services must outlive it; the
 /// Services value that named them need not.
 class SettingsFile {
  public:
-  /// The process-wide settings file, as GetSettingsPath names it at construction.
-  explicit SettingsFile(const Services& services);
-  /// The file at `path` (copied, cut to kMaxSettingsPath - 1 characters), so that a second file
-  /// (the update file of the set-up, a file named on a command line) is read without touching
-  /// the process-wide path.
+  /// The file at `path` (copied, cut to kMaxSettingsPath - 1 bytes).
   SettingsFile(const Services& services, const char* path);
+  SettingsFile(const Services& services, const SettingsPath& path)
+      : SettingsFile(services, path.path.c_str()) {}
 
   const char* Path() const { return path_; }
   Profile& profile() const { return *profile_; }
@@ -70,10 +71,9 @@ class SettingsFile {
   /// hold.
   bool CanHold(const char* text, const char** unheld = nullptr) const;
 
-  /// LastUsed into `buffer` (`size` bytes), or `fallback` (a text the file can hold; ""
-  /// otherwise): at most kPatternBuffer - 1 bytes of the file's text in the store's text, cut on a
-  /// character boundary to fit (kStoredTextBuffer always holds it whole). Returns the bytes
-  /// copied.
+  /// LastUsed into `buffer` (`size` bytes), or `fallback`, cut to the pattern length
+  /// (CutToPatternLength; kStoredTextBuffer always holds it whole) and on a character boundary to
+  /// fit. Returns the bytes copied.
   size_t ReadLastUsed(char* buffer, size_t size, const char* fallback) const;
   /// False, writing nothing, when the file cannot hold `text` (CanHold).
   bool WriteLastUsed(const char* text) const;
@@ -85,6 +85,9 @@ class SettingsFile {
   /// DefaultPattern into `buffer` (`size` bytes), or `fallback`, as ReadLastUsed reads; a
   /// present empty value reads as empty. Returns the bytes copied.
   size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) const;
+  /// DefaultPattern as the copy uses it: cut to the pattern length, and the platform's default
+  /// (kDefaultPattern, kPosixDefaultPattern on POSIX) when the key is missing.
+  std::string DefaultPattern() const;
   /// False, writing nothing, when the file cannot hold `text` (CanHold).
   bool WriteDefaultPattern(const char* text) const;
   /// Version as a signed 32-bit value, -1 when missing.
@@ -96,6 +99,7 @@ class SettingsFile {
   char path_[kMaxSettingsPath];
   Profile* profile_;
   TextRules* text_;
+  PathStyle pathStyle_;
 };
 
 }  // namespace listcraft

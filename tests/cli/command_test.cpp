@@ -45,7 +45,7 @@ class ListcraftCommandTest : public ::testing::Test {
     context_.in = &in_;
     context_.out = &out_;
     context_.err = &err_;
-    context_.clipboardError = [] { return std::string("the clipboard is busy"); };
+    clipboard_.reason = "the clipboard is busy";
     context_.absolutePath = HostAbsolutePath;
     context_.beginBinaryOutput = [this] { ++binarySwitches_; };
   }
@@ -57,6 +57,16 @@ class ListcraftCommandTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return root_ + Separator() + Expand(name); }
   static char Separator() { return static_cast<char>(fs::path::preferred_separator); }
+  // The user's settings file, as the top of the program hands it to the command.
+  void UseSettings(const std::string& path) {
+    context_.settings = NamedSettingsPath(context_.services, path);
+  }
+  // The platform's limit of a path, as the messages write it.
+  std::string Limit() const {
+    return host_.pathStyle == PathStyle::kPosix ? std::to_string(kMaxPosixNameBytes) + " bytes"
+                                                : std::to_string(kMaxWindowsNameUnits) +
+                                                      " characters";
+  }
 
   // Runs listcraft with `args`, where "{root}" stands for the temporary folder and "{sep}" for
   // the platform's separator (in the arguments, standard input and the expected texts alike).
@@ -196,7 +206,7 @@ TEST_F(ListcraftCommandTest, WithoutAUserFileThePatternsComeFromTheSample) {
   const std::string sample = "[General]\nDefaultPattern=%n|\n[Patterns]\nNames=%n%e\\n\n";
   Write("program{sep}sample.ini", sample);
   folders_.modulePath = Path("program{sep}listcraft");
-  SetSettingsPath(Path("cfg{sep}Lstcraft.ini").c_str());
+  UseSettings(Path("cfg{sep}Lstcraft.ini"));
 
   EXPECT_EQ(Run({"-l"}), kExitOk) << err_.str();
   EXPECT_EQ(out_.str(), "Names\t%n%e\\n\n");
@@ -232,7 +242,7 @@ TEST_F(ListcraftCommandTest, ASettingsPathLongerThanThePlatformAllowsIsRefusedOn
   Write("program{sep}sample.ini", "[General]\nDefaultPattern=%n|\n[Patterns]\nNames=%n\n\n");
   folders_.modulePath = Path("program{sep}listcraft");
   const std::string cut = Path(std::string(kMaxSettingsPath, 'c'));
-  SetSettingsPath((cut + Separator() + "Lstcraft.ini").c_str());
+  UseSettings(cut + Separator() + "Lstcraft.ini");
   auto Entries = [this] {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder_.root()))
@@ -251,9 +261,7 @@ TEST_F(ListcraftCommandTest, ASettingsPathLongerThanThePlatformAllowsIsRefusedOn
     SCOPED_TRACE(command[0]);
     EXPECT_EQ(Run(command), kExitFailed);
     EXPECT_EQ(out_.str(), "");
-    EXPECT_NE(err_.str().find("path would be longer than " + std::to_string(kMaxSettingsPath - 1) +
-                              " characters"),
-              std::string::npos)
+    EXPECT_NE(err_.str().find("path would be longer than " + Limit()), std::string::npos)
         << err_.str();
     EXPECT_NE(err_.str().find("--settings FILE"), std::string::npos) << err_.str();
   }
@@ -261,10 +269,7 @@ TEST_F(ListcraftCommandTest, ASettingsPathLongerThanThePlatformAllowsIsRefusedOn
   EXPECT_EQ(Run({"-o", "-p", "%n", "{root}{sep}a.txt"}), kExitOk);  // reads no settings
   EXPECT_EQ(out_.str(), "a");
   EXPECT_EQ(Run({"--settings", cut + Separator() + "x.ini", "-l"}), kExitUsage);
-  EXPECT_NE(err_.str().find("longer than " + std::to_string(kMaxSettingsPath - 1)),
-            std::string::npos)
-      << err_.str();
-  SetSettingsPath(Path("cfg{sep}Lstcraft.ini").c_str());
+  EXPECT_NE(err_.str().find("longer than " + Limit()), std::string::npos) << err_.str();
 }
 
 TEST_F(ListcraftCommandTest, RelativeNamesAndSettingsFileAreTakenFromTheCurrentFolder) {
@@ -303,10 +308,11 @@ TEST_F(ListcraftCommandTest, FailuresWriteNothingAndLeaveTheClipboard) {
   const char* tooLong = "is longer than 4095 bytes";
 #endif
   const FailureCase cases[] = {
+      // The engine names the first name it cannot read.
       {{"-o", "{root}{sep}a.txt", "{root}{sep}missing.txt", "{root}{sep}gone"},
        "",
        kExitFailed,
-       {"cannot find '{root}{sep}missing.txt'", "cannot find '{root}{sep}gone'"}},
+       {"cannot find '{root}{sep}missing.txt'"}},
       {{"{root}{sep}missing.txt"}, "", kExitFailed, {"cannot find '{root}{sep}missing.txt'"}},
       {{"-o", "-"},
        "{root}{sep}a.txt\nnot-there.txt\n",
@@ -395,29 +401,26 @@ TEST_F(ListcraftCommandTest, ListShowsNameTabFormatInFileOrder) {
   EXPECT_NE(err_.str().find("no named patterns"), std::string::npos);
 }
 
-// A store whose file is in Windows-1252 and whose texts are UTF-8, as the engine's services keep
-// it on Windows: the settings' patterns and names reach the copy and the list in UTF-8, through
-// the engine's services; the settings file's path is converted to the file's text on its way in
-// and back for the messages, and a path that text cannot hold is refused.
-TEST_F(ListcraftCommandTest, TheSettingsTextReachesTheCopyInTheEnginesText) {
+// A store whose file is in Windows-1252 and whose texts are UTF-8, as the profile of an ANSI file
+// on Windows keeps it: the settings' patterns and names reach the copy and the list in UTF-8, and
+// the settings file's path is used and shown as it was written, in any script.
+TEST_F(ListcraftCommandTest, TheSettingsTextReachesTheCopyInUtf8) {
   FakeFileSystem store;
   store.AddFile(Path("ansi.ini")).content =
       "[General]\nDefaultPattern=\xAB%n\xBB;\n[Patterns]\nCaf\xE9=%n \xE9\n";
   FakeProfile ansi(store);
   ansi.UseWindows1252();
-  FakeClipboard engineClipboard;
-  CliContext context(context_.services, Services{host_.files, host_.text, engineClipboard, ansi,
-                                                 folders_, nullptr, host_.pathStyle});
+  CliContext context(
+      Services{host_.files, host_.text, clipboard_, ansi, folders_, nullptr, host_.pathStyle});
   context.in = &in_;
   context.out = &out_;
   context.err = &err_;
   context.absolutePath = HostAbsolutePath;
   EXPECT_EQ(Run({"--settings", "{root}{sep}ansi.ini", "{root}{sep}a.txt"}, "", &context), kExitOk)
       << err_.str();
-  EXPECT_EQ(engineClipboard.text,
+  EXPECT_EQ(clipboard_.text,
             "\xC2\xAB"
             "a\xC2\xBB;");
-  EXPECT_EQ(clipboard_.calls, 0);
   EXPECT_EQ(
       Run({"--settings", "{root}{sep}ansi.ini", "-o", "-n", "CAF\xC3\xA9", "{root}{sep}a.txt"}, "",
           &context),
@@ -426,16 +429,14 @@ TEST_F(ListcraftCommandTest, TheSettingsTextReachesTheCopyInTheEnginesText) {
   EXPECT_EQ(Run({"--settings", "{root}{sep}ansi.ini", "-l"}, "", &context), kExitOk);
   EXPECT_EQ(out_.str(), "Caf\xC3\xA9\t%n \xC3\xA9\n");
 
-  // The path as the file's text has it, shown in UTF-8.
-  store.AddFile(Path("caf\xE9.ini")).content = "[General]\n";
-  EXPECT_EQ(Run({"--settings", "{root}{sep}caf\xC3\xA9.ini", "-l"}, "", &context), kExitOk);
-  EXPECT_EQ(err_.str(), Expand("listcraft: no named patterns in {root}{sep}caf\xC3\xA9.ini\n"));
-  // An arrow, which Windows-1252 lacks.
-  EXPECT_EQ(Run({"--settings", "{root}{sep}\xE2\x86\x92.ini", "-l"}, "", &context), kExitUsage);
-  EXPECT_NE(err_.str().find("has a character that the settings file's calls cannot take"),
-            std::string::npos)
-      << err_.str();
-  EXPECT_EQ(out_.str(), "");
+  // Paths in any script, an arrow among them, reach the store and the messages whole.
+  for (const char* name : {"caf\xC3\xA9.ini", "\xE2\x86\x92.ini"}) {
+    store.AddFile(Path(name)).content = "[General]\n";
+    EXPECT_EQ(Run({"--settings", std::string("{root}{sep}") + name, "-l"}, "", &context), kExitOk);
+    EXPECT_EQ(err_.str(), Expand(std::string("listcraft: no named patterns in {root}{sep}") + name +
+                                 "\n"));
+    EXPECT_EQ(out_.str(), "");
+  }
 }
 
 TEST_F(ListcraftCommandTest, HelpAndVersion) {

@@ -116,7 +116,7 @@ for command in --setup -l "-o -n Names $f/a.txt" "-o $f/a.txt"; do
   # shellcheck disable=SC2086 # the command's words
   run env XDG_CONFIG_HOME="$too_long" "$program" $command
   [ "$rc" -eq 1 ] || fail "$command with a settings path beyond PATH_MAX ended with $rc"
-  grep -q 'path would be longer than 4095 characters' "$tmp/err" || fail "$command: no reason given"
+  grep -q 'path would be longer than 4095 bytes' "$tmp/err" || fail "$command: no reason given"
 done
 [ "$(ls -d /etc/Morvalin 2>/dev/null || true)" = "$etc_before" ] || fail "settings made below /etc"
 rm -rf "$tmp/deep"

@@ -56,7 +56,7 @@ DialogThread::DialogThread(const char* settingsPath, const char* initialPattern,
   std::atomic<DWORD> id{0};
   thread_ = std::thread([this, path, initialPattern, previewNames, profile, &id]() {
     id = GetCurrentThreadId();
-    const Services host = HostUtf8Services(nullptr);
+    const Services host = HostServices(nullptr);
     const Services services{
         host.files,   host.text,   host.clipboard, profile ? *profile : host.profile,
         host.folders, host.module, host.pathStyle};

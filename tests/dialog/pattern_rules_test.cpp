@@ -36,7 +36,7 @@ class PatternRulesTest : public ::testing::Test {
     }
   }
 
-  SettingsFile Settings() const { return SettingsFile(HostUtf8Services(nullptr), path_.c_str()); }
+  SettingsFile Settings() const { return SettingsFile(HostServices(nullptr), path_.c_str()); }
 
   Rows StoredPatterns() const {
     PatternTable table;

@@ -129,6 +129,67 @@ TEST_F(CopyTest, RefusingClipboardFails) {
   EXPECT_EQ(fake_.clipboard.text, "previous");
 }
 
+// The failure names its kind and the name it is about, by its place in the drop list whatever
+// the sort did, also in a batch past the first.
+TEST(CopyFailure, SaysWhyAndWhichName) {
+  using Kind = CopyFailure::Kind;
+  struct Case {
+    const char* pattern;
+    size_t names;
+    size_t missing;  // the index of a missing name; names: none
+    size_t tooLong;  // the index of a name beyond the limit; names: none
+    Kind kind;
+    uint32_t index;
+  };
+  const Case cases[] = {
+      {"", 3, 3, 3, Kind::kNoPattern, 0},
+      {"%f", 0, 0, 0, Kind::kNoNames, 0},
+      {"%f\\n", 5, 2, 5, Kind::kUnreadable, 2},
+      {"%Sn%f\\n", 5, 4, 5, Kind::kUnreadable, 4},  // sorted first, named by its drop place
+      {"%f\\n", 700, 600, 700, Kind::kUnreadable, 600},
+      {"%i %f\\n", 700, 600, 700, Kind::kUnreadable, 600},
+      {"%f\\n", 5, 5, 3, Kind::kNameTooLong, 3},
+      {"%f\\n", 700, 650, 400, Kind::kNameTooLong, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.names));
+    FakeServices fake;
+    fake.clipboard.text = "previous";
+    FakeDropList drop;
+    for (size_t i = 0; i < c.names; ++i) {
+      std::string name = "C:\\d\\n" + std::to_string(1000 + i);
+      if (i == c.tooLong) name += std::string(300, 'x');
+      if (i != c.missing) fake.files.AddFile(name);
+      drop.Add(name);
+    }
+    CopyFailure failure;
+    EXPECT_FALSE(CopyFileNames(fake.services, drop, c.pattern, &failure));
+    EXPECT_EQ(failure.kind, c.kind);
+    EXPECT_EQ(failure.index, c.index);
+    EXPECT_EQ(fake.clipboard.text, "previous");
+    GrowingText text;
+    ASSERT_TRUE(text.Reserve(3));
+    std::memcpy(text.End(), "old", 3);
+    text.Commit(3);
+    CopyFailure appended;
+    EXPECT_FALSE(AppendFileNames(fake.services, drop, c.pattern, &text, &appended));
+    EXPECT_EQ(appended.kind, c.kind);
+    EXPECT_EQ(std::string(text.data()), "old");
+  }
+}
+
+TEST(CopyFailure, TheClipboardsReasonIsPassedOn) {
+  FakeServices fake;
+  fake.files.AddFile("C:\\a.txt");
+  FakeDropList drop({"C:\\a.txt"});
+  fake.clipboard.refuse = true;
+  fake.clipboard.reason = "the clipboard is held open by another program";
+  CopyFailure failure;
+  EXPECT_FALSE(CopyFileNames(fake.services, drop, "%f", &failure));
+  EXPECT_EQ(failure.kind, CopyFailure::Kind::kClipboard);
+  EXPECT_EQ(failure.why, "the clipboard is held open by another program");
+}
+
 TEST_F(CopyTest, TheTextGoesToTheClipboardOfTheBundleItIsGiven) {
   AddFile(R"(C:\a.txt)");
   FakeClipboard other;
@@ -166,27 +227,29 @@ TEST_F(CopyTest, LongTextsGrowTheBufferAndComeOutWhole) {
 }
 
 TEST_F(CopyTest, TextOfExactlyRemainingMinusOneIsExpandedAgain) {
-  // 259 characters fill the first 260 bytes to the limit: the copy cannot tell that from a cut
-  // text, so it doubles and expands the entry once more; the result is the same text.
+  // The copy keeps 2 * 260 characters and a NUL of room ahead of every entry (522 bytes at first):
+  // 521 characters fill them to the limit, which the copy cannot tell from a cut text, so it
+  // grows the text and expands the entry once more; the result is the same text.
   std::string path = "C:\\" + std::string(252, 'a') + ".txt";  // 3 + 252 + 4 = 259
   ASSERT_EQ(path.size(), 259u);
   AddFile(path);
   int before = fake_.files.attributeQueries;
-  EXPECT_TRUE(Copy("%f"));
-  EXPECT_EQ(fake_.clipboard.text, path);
+  EXPECT_TRUE(Copy("%f%fabc"));
+  EXPECT_EQ(fake_.clipboard.text, path + path + "abc");
   EXPECT_EQ(fake_.files.attributeQueries - before, 2);
 }
 
-TEST_F(CopyTest, EveryDoublingCostsOneMoreExpansion) {
+TEST_F(CopyTest, EveryGrowthCostsOneMoreExpansion) {
   struct Case {
     size_t pathLength;
     const char* pattern;
     int expansions;
   } const cases[] = {
-      {258, "%f", 1},        // 258 < 259: fits the first 260 bytes
-      {259, "%f", 2},        // fills them to the limit: 520
-      {150, "%f%f", 2},      // 300 characters: 520
-      {150, "%f%f%f%f", 3},  // 600 characters: 520, then 1040
+      {258, "%f", 1},           // fits the first 522 bytes
+      {259, "%f%fab", 1},       // 520 characters still fit
+      {259, "%f%fabc", 2},      // 521 fill them to the limit: 1046
+      {150, "%f%f%f%f", 2},     // 600 characters: 1046
+      {250, "%f%f%f%f%f", 3},   // 1250 characters: 1046, then 2094
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -196,7 +259,14 @@ TEST_F(CopyTest, EveryDoublingCostsOneMoreExpansion) {
     FakeDropList drop({path});
     ASSERT_TRUE(CopyFileNames(fake.services, drop, c.pattern));
     std::string expected;
-    for (const char* p = c.pattern; *p; p += 2) expected += path;
+    for (const char* p = c.pattern; *p;) {
+      if (p[0] == '%') {
+        expected += path;
+        p += 2;
+      } else {
+        expected += *p++;
+      }
+    }
     EXPECT_EQ(fake.clipboard.text, expected);
     EXPECT_EQ(fake.files.attributeQueries, c.expansions);
   }

@@ -56,7 +56,7 @@ class DropBlock {
 // settings store gives it.
 bool CopyDrop(HDROP drop, const char* pattern) {
   HdropList names(drop, HostServices(nullptr).text);
-  return CopyFileNames(HostUtf8Services(nullptr), names, pattern);
+  return CopyFileNames(HostServices(nullptr), names, pattern);
 }
 
 // The names as DragQueryFileW gives them, in UTF-8.

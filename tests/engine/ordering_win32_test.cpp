@@ -35,6 +35,8 @@ std::wstring WideOfUtf8(const std::string& utf8) {
   return wide;
 }
 
+// ANSI paths in their UTF-8 forms, as the engine holds them: ordered as lstrcmpA orders the
+// ANSI forms.
 TEST(CompareFileEntriesWin32, NameOrderIsLstrcmpAOfTheFullPaths) {
   const char* folders[] = {"C:\\Docs\\",     "C:\\docs\\",      "C:\\Docs\\Sub\\",
                            "C:\\Docs-old\\", "C:\\Do'cs\\",     "C:\\D\xE9j\xE0\\",
@@ -64,10 +66,12 @@ TEST(CompareFileEntriesWin32, NameOrderIsLstrcmpAOfTheFullPaths) {
   Services host = HostServices(nullptr);
   SortSpec order;  // ascending by name
   for (const std::string& x : paths) {
+    const std::string ux = Utf8OfAnsi(x);
     for (const std::string& y : paths) {
+      const std::string uy = Utf8OfAnsi(y);
       FileEntry a, b;
-      a.SetPath(x.c_str());
-      b.SetPath(y.c_str());
+      a.SetPath(ux.c_str());
+      b.SetPath(uy.c_str());
       int expected = Sign(lstrcmpA(x.c_str(), y.c_str()));
       ASSERT_EQ(Sign(CompareFileEntries(host, a, b, order)), expected) << x << " vs " << y;
     }
@@ -105,7 +109,7 @@ TEST(CompareFileEntriesWin32, Utf8NameOrderIsLstrcmpWOfTheWidePaths) {
   for (const char* f : folders) {
     for (const char* n : names) paths.push_back(std::string(f) + n);
   }
-  Services host = HostUtf8Services(nullptr);
+  Services host = HostServices(nullptr);
   SortSpec order;
   for (const std::string& x : paths) {
     std::wstring wx = WideOfUtf8(x);
@@ -131,7 +135,7 @@ TEST(CompareFileEntriesWin32, AnsiPairsKeepTheirOrderInUtf8) {
                          "C:\\Docs\\strasse",
                          "C:\\Do'cs\\-lead",
                          "C:\\Docs-old\\lead"};
-  Services host = HostUtf8Services(nullptr);
+  Services host = HostServices(nullptr);
   SortSpec order;
   for (const char* x : texts) {
     for (const char* y : texts) {

@@ -20,21 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Which { kProfileText, kUtf8 };
-
-class HostFileSystemTest : public ::testing::TestWithParam<Which> {
+class HostFileSystemTest : public ::testing::Test {
  protected:
   std::string Path(const char* name) const { return folder_.Path(name); }
   void Write(const char* name, const std::string& text) {
     std::ofstream(root_ / name, std::ios::binary) << text;
   }
-  FileSystem& files_ =
-      (GetParam() == Which::kUtf8 ? HostUtf8Services(nullptr) : HostServices(nullptr)).files;
+  FileSystem& files_ = HostServices(nullptr).files;
   testing_support::TempFolder folder_{"fs"};
   const fs::path& root_ = folder_.root();
 };
 
-TEST_P(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {
+TEST_F(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {
   Write("a.txt", "12345");
   FindData data{};
   ASSERT_TRUE(files_.GetFindData(Path("a.txt").c_str(), &data));
@@ -52,7 +49,7 @@ TEST_P(HostFileSystemTest, AttributesAndFindDataOfFileAndDirectory) {
   EXPECT_EQ(data.size, 0u);
 }
 
-TEST_P(HostFileSystemTest, MissingPathAndTrailingSeparator) {
+TEST_F(HostFileSystemTest, MissingPathAndTrailingSeparator) {
   EXPECT_EQ(files_.GetAttributes(Path("missing").c_str()), kInvalidFileAttributes);
   FindData data{};
   EXPECT_FALSE(files_.GetFindData(Path("missing").c_str(), &data));
@@ -61,12 +58,12 @@ TEST_P(HostFileSystemTest, MissingPathAndTrailingSeparator) {
   EXPECT_FALSE(files_.GetFindData(slashed.c_str(), &data));
 }
 
-// The UTF-8 file system asks for the one name: a wildcard is no pattern that finds another
+// The file system asks for the one name: a wildcard is no pattern that finds another
 // file, and a drive or a share alone has attributes but no find data, as the search had none.
-TEST(HostUtf8FileSystem, FindDataOfTheNameAloneAndNoneForRoots) {
+TEST(HostFileSystem, FindDataOfTheNameAloneAndNoneForRoots) {
   testing_support::TempFolder folder{"fs"};
   std::ofstream(folder.root() / "a.txt", std::ios::binary) << "12";
-  FileSystem& files = HostUtf8Services(nullptr).files;
+  FileSystem& files = HostServices(nullptr).files;
   FindData data{};
   ASSERT_TRUE(files.GetFindData(folder.Path("a.txt").c_str(), &data));
   EXPECT_EQ(data.size, 2u);
@@ -90,7 +87,7 @@ TEST(HostUtf8FileSystem, FindDataOfTheNameAloneAndNoneForRoots) {
 #endif
 }
 
-TEST_P(HostFileSystemTest, ReadOnlyBitRoundTrips) {
+TEST_F(HostFileSystemTest, ReadOnlyBitRoundTrips) {
   Write("ro.txt", "x");
   std::string path = Path("ro.txt");
   ASSERT_TRUE(files_.SetAttributes(path.c_str(), kFileAttributeReadOnly));
@@ -102,7 +99,7 @@ TEST_P(HostFileSystemTest, ReadOnlyBitRoundTrips) {
 #ifndef _WIN32
 // The read-only bit follows the write bit that applies to this process, as the kernel picks it:
 // the owner's for the owner; and a file without any write bit is read-only even for root.
-TEST_P(HostFileSystemTest, ReadOnlyBitFollowsTheWriteBitThatAppliesToTheCaller) {
+TEST_F(HostFileSystemTest, ReadOnlyBitFollowsTheWriteBitThatAppliesToTheCaller) {
   const bool root = geteuid() == 0;
   struct Case {
     fs::perms mode;
@@ -126,7 +123,7 @@ TEST_P(HostFileSystemTest, ReadOnlyBitFollowsTheWriteBitThatAppliesToTheCaller) 
 }
 #endif
 
-TEST_P(HostFileSystemTest, CreationsReportWhatWasThere) {
+TEST_F(HostFileSystemTest, CreationsReportWhatWasThere) {
   std::string dir = Path("d");
   EXPECT_EQ(files_.MakeDirectory(dir.c_str()), FsResult::kDone);
   EXPECT_EQ(files_.MakeDirectory(dir.c_str()), FsResult::kExists);
@@ -161,18 +158,12 @@ TEST_P(HostFileSystemTest, CreationsReportWhatWasThere) {
   EXPECT_FALSE(files_.RemoveFile(file.c_str()));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothTexts, HostFileSystemTest,
-                         ::testing::Values(Which::kProfileText, Which::kUtf8),
-                         [](const ::testing::TestParamInfo<Which>& info) {
-                           return info.param == Which::kUtf8 ? "Utf8" : "ProfileText";
-                         });
-
 // UTF-8 of the name, as a std::filesystem path (C++17's u8path keeps the bytes as UTF-8).
 fs::path Utf8Path(const fs::path& folder, const std::string& name) {
   return folder / fs::u8path(name);
 }
 
-TEST(HostUtf8FileSystem, FindsNamesInAnyLanguage) {
+TEST(HostFileSystem, FindsNamesInAnyLanguage) {
   testing_support::TempFolder folder("fs-utf8");
   const fs::path& root = folder.root();
   const std::string names[] = {
@@ -182,7 +173,7 @@ TEST(HostUtf8FileSystem, FindsNamesInAnyLanguage) {
       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.doc",  // Привет.doc
       "\xF0\x9F\x93\x84 notes.txt",                            // a surrogate pair on Windows
   };
-  FileSystem& files = HostUtf8Services(nullptr).files;
+  FileSystem& files = HostServices(nullptr).files;
   std::string rootText = root.u8string();
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

@@ -128,7 +128,7 @@ TEST(ProfileWin32, AnAnsiFileLoadsInUtf8AndSavesBackToTheSameBytes) {
                            "\r\nDefaultPattern=\xAB %n \xBB\r\n" + "[Patterns]\r\n" + every + "=" +
                            every + "\r\nCaf\xE9=\x80 %s\r\n";
   WriteBytes(path, file);
-  SettingsFile settings(HostUtf8Services(nullptr), path.c_str());
+  SettingsFile settings(HostServices(nullptr), path.c_str());
   PatternTable table;
   ASSERT_TRUE(LoadPatterns(settings, table));
   ASSERT_EQ(table.GetCount(), 2);
@@ -148,13 +148,6 @@ TEST(ProfileWin32, AnAnsiFileLoadsInUtf8AndSavesBackToTheSameBytes) {
   ASSERT_TRUE(settings.WriteLastUsed(lastUsed));
   ASSERT_TRUE(settings.WriteDefaultPattern(pattern));
   EXPECT_EQ(ReadBytes(path), file);
-
-  // The ANSI services keep the store in the file's own text, as before.
-  PatternTable ansi;
-  ASSERT_TRUE(LoadPatterns(SettingsFile(HostServices(nullptr), path.c_str()), ansi));
-  ASSERT_EQ(ansi.GetCount(), 2);
-  EXPECT_EQ(std::string(ansi.GetName(0)), every);
-  EXPECT_STREQ(ansi.GetName(1), "Caf\xE9");
 }
 
 // Characters that Windows-1252 lacks are refused rather than written as '?' or as the
@@ -165,7 +158,7 @@ TEST(ProfileWin32, ACharacterTheAnsiCodePageLacksIsNeverWritten) {
   const std::string path = folder.Path("Lstcraft.ini");
   const std::string file = "[General]\r\nDefaultPattern=%f\r\n[Patterns]\r\nKept=\xAB %n \xBB\r\n";
   WriteBytes(path, file);
-  SettingsFile settings(HostUtf8Services(nullptr), path.c_str());
+  SettingsFile settings(HostServices(nullptr), path.c_str());
   for (const char* text : {"→ %n « »", "日本", "📄 notes", "\xC4\x81", "Привет"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(settings.CanHold(text));

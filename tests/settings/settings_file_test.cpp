@@ -100,75 +100,87 @@ TEST_F(SettingsFileTest, WrongWindowPosIsRefused) {
   }
 }
 
-TEST_F(SettingsFileTest, AnExplicitFileLeavesTheProcessPathAlone) {
-  SetSettingsPath(File().c_str());
-  std::string other = folder_.Path("other.ini");
-  ASSERT_TRUE(SettingsFile(HostServices(nullptr), other.c_str()).WriteVersion("5"));
-  EXPECT_STREQ(GetSettingsPath(HostServices(nullptr)), File().c_str());
-  EXPECT_EQ(SettingsFile(HostServices(nullptr)).ReadVersion(), -1);
-  ASSERT_TRUE(SettingsFile(HostServices(nullptr)).WriteVersion("2"));
-  EXPECT_EQ(SettingsFile(HostServices(nullptr)).ReadVersion(), 2);
-  EXPECT_EQ(SettingsFile(HostServices(nullptr), other.c_str()).ReadVersion(), 5);
-}
-
-// 259 characters on Windows (MAX_PATH), PATH_MAX - 1 on POSIX; a cut path is said to be cut.
-TEST(SettingsPath, SetCopiesAndCutsToTheBuffer) {
-  std::string longPath(kMaxSettingsPath + 40, 'p');
-  SetSettingsPath(longPath.c_str());
-  EXPECT_EQ(std::string(GetSettingsPath(HostServices(nullptr))),
-            longPath.substr(0, kMaxSettingsPath - 1));
-  EXPECT_FALSE(IsSettingsPathWhole(HostServices(nullptr)));
-  longPath.resize(kMaxSettingsPath - 1);
-  SetSettingsPath(longPath.c_str());
-  EXPECT_EQ(std::string(GetSettingsPath(HostServices(nullptr))), longPath);
-  EXPECT_TRUE(IsSettingsPathWhole(HostServices(nullptr)));
-  SetSettingsPath("C:\\x.ini");
-  EXPECT_STREQ(GetSettingsPath(HostServices(nullptr)), "C:\\x.ini");
-  EXPECT_TRUE(IsSettingsPathWhole(HostServices(nullptr)));
-}
-
-// The process-wide path is computed on first use, once, whichever thread comes first; a path
-// set before that use is kept. Each case runs in a fresh process of its own.
-void FirstUseFromThreads() {
-  char expected[kMaxSettingsPath];
-  ComputeSettingsPath(HostServices(nullptr).folders, nullptr, kStringSettingsFile, expected,
-                      sizeof expected);
-  std::vector<const char*> seen(8);
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < seen.size(); ++i) {
-    threads.emplace_back([&seen, i] { seen[i] = GetSettingsPath(HostServices(nullptr)); });
+// A path the platform takes whole is whole; a longer one is known to be cut (259 UTF-16 units
+// on Windows whatever the UTF-8 length, PATH_MAX - 1 bytes on POSIX).
+TEST(SettingsPath, ANamedPathIsWholeWithinThePlatformsLimit) {
+  FakeServices windows(PathStyle::kWindows);
+  FakeServices posix(PathStyle::kPosix);
+  const std::string cyrillic = "\xD0\x94";  // one UTF-16 unit, two bytes
+  struct Case {
+    const Services& services;
+    std::string path;
+    bool whole;
+  };
+  const Case cases[] = {
+      {windows.services, "C:\\x.ini", true},
+      {windows.services, std::string(259, 'p'), true},
+      {windows.services, std::string(260, 'p'), false},
+      {windows.services, [&] {
+         std::string p;
+         for (int i = 0; i < 259; ++i) p += cyrillic;
+         return p;
+       }(), true},
+      {posix.services, std::string(kMaxPosixNameBytes, 'p'), true},
+      {posix.services, std::string(kMaxPosixNameBytes + 1, 'p'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size());
+    const SettingsPath named = NamedSettingsPath(c.services, c.path);
+    EXPECT_EQ(named.whole, c.whole);
+    if (c.whole) {
+      EXPECT_EQ(named.path, c.path);
+    }
   }
-  for (std::thread& t : threads) t.join();
-  for (const char* path : seen) {
-    if (path != seen[0] || std::strcmp(path, expected) != 0) std::exit(1);
-  }
-  std::exit(expected[0] ? 0 : 2);
 }
 
-void SetBeforeFirstUse() {
-  SetSettingsPath("chosen.ini");
-  std::exit(std::strcmp(GetSettingsPath(HostServices(nullptr)), "chosen.ini") == 0 ? 0 : 1);
-}
-
-// The first use computes the path from the folders and module of the services it is given; a
-// later use with other services reads the same path.
-void FirstUseWithFakeFolders() {
+// The path comes from the folders and module of the services it is found with, each time.
+TEST(SettingsPath, FoundFromTheFoldersOfTheServices) {
   FakeServices first;
   first.folders.specialFolders[kFolderAppData] = "C:\\Users\\bo\\AppData\\Roaming";
-  const char* path = GetSettingsPath(first.services);
   FakeServices later;
   later.folders.specialFolders[kFolderAppData] = "D:\\Other";
-  const bool same = GetSettingsPath(later.services) == path;
-  const bool expected =
-      std::strcmp(path, "C:\\Users\\bo\\AppData\\Roaming\\Morvalin\\Lstcraft\\Lstcraft.ini") == 0;
-  std::exit(same && expected ? 0 : 1);
+  const SettingsPath found = FindSettingsPath(first.services);
+  EXPECT_EQ(found.path, "C:\\Users\\bo\\AppData\\Roaming\\Morvalin\\Lstcraft\\Lstcraft.ini");
+  EXPECT_TRUE(found.whole);
+  EXPECT_EQ(FindSettingsPath(later.services).path, "D:\\Other\\Morvalin\\Lstcraft\\Lstcraft.ini");
+  later.folders.specialFolders[kFolderAppData] = "D:\\" + std::string(250, 'd');
+  EXPECT_FALSE(FindSettingsPath(later.services).whole);
 }
 
-TEST(SettingsPathDeathTest, ComputedOnceOnFirstUseUnlessSetBefore) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(FirstUseFromThreads(), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(SetBeforeFirstUse(), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(FirstUseWithFakeFolders(), ::testing::ExitedWithCode(0), "");
+// The store hands out names and patterns cut to the pattern length, by characters and never
+// inside one; the platform's default when the key is missing.
+TEST(SettingsFileServices, PatternsComeCutToThePatternLength) {
+  auto repeat = [](const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  struct Case {
+    std::string stored;  // "" for a missing key
+    std::string used;
+  };
+  const Case cases[] = {
+      {"", "%f\\r\\n"},
+      {"%n%e;", "%n%e;"},
+      {std::string(300, 'x'), std::string(255, 'x')},
+      {repeat("\xC3\xA9", 300), repeat("\xC3\xA9", 255)},
+      {"x" + repeat("\xE2\x82\xAC", 300), "x" + repeat("\xE2\x82\xAC", 254)},
+      {repeat("\xF0\x9F\x93\x84", 300), repeat("\xF0\x9F\x93\x84", 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.size());
+    FakeServices fake;
+    fake.files.AddFile("C:\\Lstcraft.ini").content =
+        c.stored.empty() ? "[General]\r\n" : "[General]\r\nDefaultPattern=" + c.stored + "\r\n";
+    SettingsFile settings(fake.services, "C:\\Lstcraft.ini");
+    EXPECT_EQ(settings.DefaultPattern(), c.used);
+    char buffer[kStoredTextBuffer];
+    EXPECT_EQ(settings.ReadDefaultPattern(buffer, sizeof buffer, kDefaultPattern), c.used.size());
+    EXPECT_EQ(std::string(buffer), c.used);
+    EXPECT_EQ(PatternForUse(c.stored.c_str()), c.stored.empty() ? "" : c.used);
+  }
+  FakeServices posix(PathStyle::kPosix);
+  EXPECT_EQ(SettingsFile(posix.services, "/none.ini").DefaultPattern(), kPosixDefaultPattern);
 }
 
 // A file made from a bundle is read and written with that bundle's profile, nothing else.

@@ -164,40 +164,6 @@ TEST_F(UserSetupTest, MergeDoesNothingForEqualOrNegativeOrMissingUpdateVersions)
   EXPECT_EQ(Content(kUserFile), "[Patterns]\r\nMine=m\r\n");
 }
 
-// Notes the process-wide settings path at every read and write the merge makes.
-class WatchingProfile : public FakeProfile {
- public:
-  using FakeProfile::FakeProfile;
-  int32_t GetInt(const char* file, const char* section, const char* key,
-                 int32_t fallback) override {
-    seen.push_back(GetSettingsPath(HostServices(nullptr)));
-    return FakeProfile::GetInt(file, section, key, fallback);
-  }
-  size_t GetSection(const char* file, const char* section, char* out, size_t size) override {
-    seen.push_back(GetSettingsPath(HostServices(nullptr)));
-    return FakeProfile::GetSection(file, section, out, size);
-  }
-  bool WriteString(const char* file, const char* section, const char* key,
-                   const char* value) override {
-    seen.push_back(GetSettingsPath(HostServices(nullptr)));
-    return FakeProfile::WriteString(file, section, key, value);
-  }
-  std::vector<std::string> seen;
-};
-
-// Another thread that reads the settings path while a merge runs finds the user's file.
-TEST_F(UserSetupTest, TheProcessWidePathNamesTheUsersFileThroughoutTheMerge) {
-  SetSettingsPath(kUserFile);
-  AddFile(kUserFile, "[General]\r\nVersion=1\r\n");
-  WatchingProfile watching(files_);
-  Services watched{files_,   fake_.text, fake_.clipboard,    watching,
-                   folders_, nullptr,    PathStyle::kWindows};
-  MergeNewPatterns(watched, kUserFile, (std::string(kModuleFolder) + "\\newpatterns.ini").c_str());
-  EXPECT_NE(Content(kUserFile).find("Beta=b"), std::string::npos);
-  ASSERT_GE(watching.seen.size(), 4u);  // both versions, the update's patterns, the writes
-  for (const std::string& path : watching.seen) EXPECT_EQ(path, kUserFile);
-}
-
 TEST_F(UserSetupTest, VersionKeysReadAsStringToLongReadsThem) {
   AddFile(std::string(kModuleFolder) + "\\newpatterns.ini",
           "[General]\r\nVersion=10\r\n[Patterns]\r\n +4Plus=p\r\n-3Minus=m\r\n"
@@ -492,7 +458,6 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   Services services{host.files, host.text, host.clipboard, host.profile,
                     folders,    nullptr,   host.pathStyle};
 
-  SetSettingsPath(settingsPath);
   SetupOutcome first = RunUserSetup(services, settingsPath);
   EXPECT_EQ(first.sendTo, SetupOutcome::Step::kCreated);
   EXPECT_TRUE(fs::is_regular_file(path("sendto/Copy Names to clip.Listcraft")));
@@ -506,7 +471,6 @@ TEST(UserSetupOnDisk, SetUpMergeAndRemovalOnARealTree) {
   fs::permissions(first.settingsFile, fs::perms::owner_write, fs::perm_options::add);
   SetupOutcome second = RunUserSetup(services, settingsPath);
   EXPECT_EQ(second.settings, SetupOutcome::Step::kMerged);
-  EXPECT_STREQ(GetSettingsPath(services), settingsPath);  // never pointed at the update file
   EXPECT_EQ(ReadBytes(first.settingsFile),
             "[General]\r\nVersion=4\r\n[Patterns]\r\nA=%f\r\nAlpha=a\r\nBeta=b\r\nDelta=d\r\n");
 

@@ -28,17 +28,10 @@ std::string AppData() {
   return Host().folders.GetSpecialFolderPath(kFolderAppData, path) ? path : "";
 }
 
-// Must run before anything in this program sets the path: the first use computes it, once,
-// whichever thread comes first.
-TEST(SettingsPathWin32, ComputedOnceOnFirstUseFromTheApplicationDataFolder) {
-  std::vector<const char*> seen(8);
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < seen.size(); ++i) {
-    threads.emplace_back([&seen, i] { seen[i] = GetSettingsPath(Host()); });
-  }
-  for (std::thread& t : threads) t.join();
-  const std::string expected = AppData() + "\\Morvalin\\Lstcraft\\Lstcraft.ini";
-  for (const char* path : seen) EXPECT_EQ(std::string(path), expected);
+TEST(SettingsPathWin32, FoundInTheApplicationDataFolder) {
+  const SettingsPath found = FindSettingsPath(Host());
+  EXPECT_EQ(found.path, AppData() + "\\Morvalin\\Lstcraft\\Lstcraft.ini");
+  EXPECT_TRUE(found.whole);
 }
 
 class RealUserSetup : public ::testing::Test {
@@ -48,7 +41,6 @@ class RealUserSetup : public ::testing::Test {
     ASSERT_TRUE(Host().folders.GetSpecialFolderPath(kFolderSendTo, sendTo));
     entry_ = std::string(sendTo) + "\\Copy Names to clip.Listcraft";
     settings_ = AppData() + "\\Morvalin\\Lstcraft\\Lstcraft.ini";
-    SetSettingsPath(settings_.c_str());
     if (fs::exists(entry_) || fs::exists(settings_)) {
       GTEST_SKIP() << "this user has Listcraft set up already; their files are left alone";
     }
@@ -74,8 +66,8 @@ class RealUserSetup : public ::testing::Test {
 
 TEST_F(RealUserSetup, CreateMergeAndRemoveForTheRealUser) {
   const Services host = Host();
-  const SettingsFile user(host);
-  RunUserSetup(host, GetSettingsPath(host));
+  const SettingsFile user(host, settings_.c_str());
+  RunUserSetup(host, settings_.c_str());
   EXPECT_TRUE(fs::is_regular_file(entry_));
   ASSERT_TRUE(fs::is_regular_file(settings_));
   int32_t sampleVersion = SettingsFile(host, Beside("sample.ini").c_str()).ReadVersion();
@@ -94,8 +86,7 @@ TEST_F(RealUserSetup, CreateMergeAndRemoveForTheRealUser) {
   }
 
   std::string before = ReadBytes(settings_);
-  RunUserSetup(host, GetSettingsPath(host));
-  EXPECT_STREQ(GetSettingsPath(host), settings_.c_str());
+  RunUserSetup(host, settings_.c_str());
   EXPECT_EQ(ReadBytes(settings_), before);
 
   RunUserRemoval(host);

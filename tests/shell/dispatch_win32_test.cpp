@@ -72,19 +72,17 @@ class StageHandler final : public RequestHandler {
     return stage_.alwaysShowDialog;
   }
 
-  size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) override {
-    const std::string& value =
-        stage_.defaultPattern.empty() ? std::string(fallback) : stage_.defaultPattern;
-    return CopyBounded(buffer, size, value);
+  std::string DefaultPattern() override {
+    return stage_.defaultPattern.empty() ? std::string(kDefaultPattern) : stage_.defaultPattern;
   }
 
-  int RunDialog(HDROP drop, char* chosen, size_t size) override {
+  int RunDialog(HDROP drop, std::string* chosen) override {
     stage_.dialogNames = NamesOf(drop);
     ++stage_.dialogRuns;
     stage_.dialogThread = GetCurrentThreadId();
     if (stage_.dialogOpen) WaitForSingleObject(stage_.dialogOpen.get(), 10000);
     if (stage_.dialogResult == 1) {
-      CopyBounded(chosen, size, stage_.chosenPattern);
+      *chosen = stage_.chosenPattern;
     }
     return stage_.dialogResult;
   }
@@ -139,13 +137,11 @@ TEST_F(Dispatch, ImmediateCopyWithTheDefaultPattern) {
     std::string stored;  // "" for a missing key
     std::string used;
   };
+  // The handler hands the pattern out as the copy uses it; the dispatch passes it on whole.
   const Case cases[] = {
       {"", "%f\\r\\n"},
       {"%n%e;", "%n%e;"},
-      {std::string(300, 'x'), std::string(255, 'x')},
-      // In UTF-8 the cut is by characters, and never inside one.
-      {Repeat("é", 300), Repeat("é", 255)},
-      {"x" + Repeat("€", 300), "x" + Repeat("€", 254)},
+      {Repeat("é", 300), Repeat("é", 300)},
   };
   FakeDataObject data({"C:\\a.txt", "C:\\dir"});
   for (const Case& c : cases) {

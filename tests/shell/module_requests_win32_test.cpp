@@ -10,7 +10,6 @@
 #include "settings/settings_file.h"
 #include "shell/win32/com_support.h"
 #include "fake_data_object_win32.h"
-#include "shell_fixture_win32.h"
 
 namespace listcraft {
 namespace {
@@ -20,13 +19,12 @@ TEST(ModuleRequests, SettingsAndCopyGoThroughTheServicesItIsGiven) {
   // Names that exist in the fake file system only: the host's could not copy them.
   fake.files.AddFile("C:\\Docs\\a.txt", 3);
   fake.files.AddDirectory("C:\\Docs\\sub");
-  fake.files.AddFile(TestSettingsPath()).content =
+  fake.files.AddFile("C:\\Lstcraft.ini").content =
       "[General]\r\nDefaultPattern=%n|\r\nAlwaysShowDialog=1\r\n";
-  ModuleRequests requests(fake.services, fake.services, HostHelpActions());
+  ModuleRequests requests(fake.services, NamedSettingsPath(fake.services, "C:\\Lstcraft.ini"),
+                          HostHelpActions());
 
-  char pattern[kPatternBuffer];
-  EXPECT_EQ(requests.ReadDefaultPattern(pattern, sizeof pattern, kDefaultPattern), 3u);
-  EXPECT_STREQ(pattern, "%n|");
+  EXPECT_EQ(requests.DefaultPattern(), "%n|");
   EXPECT_TRUE(requests.ReadAlwaysShowDialog());
 
   FakeDataObject data({"C:\\Docs\\a.txt", "C:\\Docs\\sub"});
@@ -41,36 +39,33 @@ TEST(ModuleRequests, SettingsAndCopyGoThroughTheServicesItIsGiven) {
   EXPECT_EQ(data.mediaOut(), 0);
 
   // Without the settings file: the fallbacks.
-  fake.files.Remove(TestSettingsPath());
-  EXPECT_EQ(requests.ReadDefaultPattern(pattern, sizeof pattern, kDefaultPattern), 6u);
-  EXPECT_STREQ(pattern, kDefaultPattern);
+  fake.files.Remove("C:\\Lstcraft.ini");
+  EXPECT_EQ(requests.DefaultPattern(), kDefaultPattern);
   EXPECT_FALSE(requests.ReadAlwaysShowDialog());
   EXPECT_EQ(fake.profile.writes, 0);
 }
 
-// The copy and the settings run on the engine's services, in UTF-8: a pattern stored in the
-// file's ANSI code page (the fake's Windows-1252) reaches the clipboard with its characters, and
-// the ANSI services are used for nothing but reading the drop.
-TEST(ModuleRequests, TheCopyRunsOnTheEngineServicesWithThePatternInUtf8) {
-  FakeServices module, engine;
-  engine.files.AddFile("C:\\Docs\\a.txt", 3);
-  engine.profile.UseWindows1252();
-  engine.files.AddFile(TestSettingsPath()).content = "[General]\r\nDefaultPattern=\xAB%n\xBB\r\n";
-  ModuleRequests requests(module.services, engine.services, HostHelpActions());
-  char pattern[kStoredTextBuffer];
-  EXPECT_EQ(requests.ReadDefaultPattern(pattern, sizeof pattern, kDefaultPattern), 6u);
-  EXPECT_STREQ(pattern, "«%n»");
+// A pattern stored in an ANSI file (the fake's Windows-1252) reaches the clipboard with its
+// characters, in UTF-8, cut to the pattern length by the store.
+TEST(ModuleRequests, TheStoredPatternReachesTheCopyInUtf8) {
+  FakeServices fake;
+  fake.files.AddFile("C:\\Docs\\a.txt", 3);
+  fake.profile.UseWindows1252();
+  fake.files.AddFile("C:\\Lstcraft.ini").content =
+      "[General]\r\nDefaultPattern=\xAB%n\xBB" + std::string(300, ';') + "\r\n";
+  ModuleRequests requests(fake.services, NamedSettingsPath(fake.services, "C:\\Lstcraft.ini"),
+                          HostHelpActions());
+  const std::string pattern = requests.DefaultPattern();
+  EXPECT_EQ(pattern, "\xC2\xAB%n\xC2\xBB" + std::string(251, ';'));
   FakeDataObject data({"C:\\Docs\\a.txt"});
   FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
   {
     ScopedMedium medium;
     ASSERT_TRUE(medium.Get(&data, &format));
-    EXPECT_TRUE(requests.CopyFileNames(static_cast<HDROP>(medium.global()), pattern));
+    EXPECT_TRUE(requests.CopyFileNames(static_cast<HDROP>(medium.global()), pattern.c_str()));
   }
-  EXPECT_EQ(engine.clipboard.text, "«a»");
-  EXPECT_EQ(module.clipboard.calls, 0);
-  EXPECT_EQ(module.files.attributeQueries + module.files.findDataQueries, 0);
-  EXPECT_EQ(module.profile.writes, 0);
+  EXPECT_EQ(fake.clipboard.text, "\xC2\xAB" "a\xC2\xBB" + std::string(251, ';'));
+  EXPECT_EQ(fake.profile.writes, 0);
 }
 
 }  // namespace

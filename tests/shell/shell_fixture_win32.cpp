@@ -42,7 +42,7 @@ class ModuleEnvironment : public ::testing::Environment {
   void SetUp() override {
     CoInitialize(nullptr);
     InitializeModule(GetModuleHandleA(nullptr));
-    SetSettingsPath(TestSettingsPath().c_str());
+    UseModuleSettingsPath(TestSettingsPath());
   }
   void TearDown() override {
     ShutdownModule();

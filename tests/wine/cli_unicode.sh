@@ -138,7 +138,7 @@ expect_out "named pattern" "ファイル é"$'\n'
 listcraft -l
 expect_out "list" "Café list"$'\t'"%n é\\n"$'\r\n'  # text mode: CR LF
 
-echo "cli_unicode: a settings path in the code page is used and named in UTF-8, one outside refused"
+echo "cli_unicode: a settings path in and outside the code page is used and named in UTF-8"
 mkdir -p "$SCRATCH/café"
 cp "$ini" "$SCRATCH/café/Lstcraft.ini"
 printf '[General]\r\n' >"$SCRATCH/café/empty.ini"
@@ -149,11 +149,12 @@ expect_out "list from café" "Café list"$'\t'"%n é\\n"$'\r\n'
 ini=$SCRATCH/café/empty.ini
 listcraft -l
 grep -qF "listcraft: no named patterns in $(winpath "$ini")" "$err" || fail "stderr: $(cat "$err")"
-ini=$SCRATCH/→.ini
+mkdir -p "$SCRATCH/Дмитрий →"
+cp "$kept" "$SCRATCH/Дмитрий →/Lstcraft.ini"
+ini=$SCRATCH/Дмитрий →/Lstcraft.ini
 listcraft -l
-[ "$rc" -eq 2 ] || fail "a settings path outside the code page: exit status $rc"
-grep -qF "'$(winpath "$ini")' has a character that the settings file's calls cannot take" "$err" ||
-  fail "stderr: $(cat "$err")"
-[ ! -e "$ini" ] || fail "a refused settings path was made"
+expect_out "list from a folder outside the code page" "Café list"$'\t'"%n é\\n"$'\r\n'
+listcraft -o -n 'café list' "$japanese"
+expect_out "named pattern from a folder outside the code page" "ファイル é"$'\n'
 ini=$kept
 echo "pass"

@@ -14,8 +14,11 @@ class FakeClipboard : public Clipboard {
   int calls = 0;
   /// While true, SetText answers false and keeps `text`.
   bool refuse = false;
+  /// What LastError answers after a refusal.
+  std::string reason;
 
   bool SetText(const char* newText) override;
+  std::string LastError() override { return reason; }
 };
 
 }  // namespace listcraft

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ini_text.h"
+#include "platform/text.h"
 #include "platform/unicode.h"
 
 namespace listcraft {
@@ -30,43 +31,50 @@ int UnitToWindows1252(char16_t unit) {
 
 }  // namespace
 
-size_t FakeProfile::ToStoreText(const char* text, char* out, size_t size) {
-  if (!windows1252_) return Profile::ToStoreText(text, out, size);
-  if (!out || size == 0) return 0;
-  size_t written = 0;
-  for (const char* p = text ? text : ""; *p; ++p) {
-    const char16_t unit = Windows1252ToUnit(static_cast<unsigned char>(*p));
+std::string FakeProfile::FromFile(const std::string& text) const {
+  if (!windows1252_) return text;
+  std::string out;
+  for (char c : text) {
+    const char16_t unit = Windows1252ToUnit(static_cast<unsigned char>(c));
     char bytes[4];
-    const size_t n = Utf16ToUtf8(&unit, 1, bytes, sizeof bytes);
-    if (written + n > size - 1) break;
-    std::memcpy(out + written, bytes, n);
-    written += n;
+    out.append(bytes, Utf16ToUtf8(&unit, 1, bytes, sizeof bytes));
   }
-  out[written] = '\0';
-  return written;
+  return out;
 }
 
-bool FakeProfile::ToFileText(const char* text, char* out, size_t size) {
-  if (!windows1252_) return Profile::ToFileText(text, out, size);
-  if (!out || size == 0) return false;
-  out[0] = '\0';
+bool FakeProfile::ToFile(const char* text, std::string* out) const {
+  out->clear();
   const char* p = text ? text : "";
-  size_t written = 0;
+  if (!windows1252_) {
+    out->assign(p);
+    return true;
+  }
   while (*p) {
     const char* next = NextUtf8Character(p);
     char16_t units[2];
     const size_t n = Utf8ToUtf16(p, static_cast<size_t>(next - p), units, 2);
     // A surrogate pair lies outside the code page, as does U+FFFD for ill-formed bytes.
     const int byte = n == 1 ? UnitToWindows1252(units[0]) : -1;
-    if (byte < 0 || written + 1 > size - 1) {
-      out[0] = '\0';
+    if (byte < 0) {
+      out->clear();
       return false;
     }
-    out[written++] = static_cast<char>(byte);
+    out->push_back(static_cast<char>(byte));
     p = next;
   }
-  out[written] = '\0';
   return true;
+}
+
+const char* FakeProfile::FirstUnheld(const char* file, const char* text) {
+  (void)file;
+  if (!text || !windows1252_) return nullptr;
+  std::string scratch;
+  for (const char* p = text; *p;) {
+    const char* next = NextUtf8Character(p);
+    if (!ToFile(std::string(p, next).c_str(), &scratch)) return p;
+    p = next;
+  }
+  return nullptr;
 }
 
 std::string FakeProfile::Text(const char* file) const {
@@ -76,7 +84,14 @@ std::string FakeProfile::Text(const char* file) const {
 
 size_t FakeProfile::GetString(const char* file, const char* section, const char* key,
                               const char* fallback, char* out, size_t size) {
-  return ini::GetString(Text(file), section, key, fallback, out, size);
+  if (!windows1252_) return ini::GetString(Text(file), section, key, fallback, out, size);
+  if (!out || size == 0) return 0;
+  std::string fileFallback;
+  ToFile(fallback, &fileFallback);
+  std::string value(size, '\0');
+  value.resize(ini::GetString(Text(file), section, key, fileFallback.c_str(), &value[0], size));
+  const std::string text = FromFile(value);
+  return CopyBounded(out, size, std::string_view(text).substr(0, Utf8Prefix(text.data(), text.size(), size - 1)));
 }
 
 int32_t FakeProfile::GetInt(const char* file, const char* section, const char* key,
@@ -88,7 +103,7 @@ int32_t FakeProfile::GetInt(const char* file, const char* section, const char* k
 }
 
 size_t FakeProfile::GetSection(const char* file, const char* section, char* out, size_t size) {
-  return ini::GetSection(Text(file), section, out, size);
+  return ini::GetSection(FromFile(Text(file)), section, out, size);
 }
 
 bool FakeProfile::Edit(const char* file, const std::function<bool(std::string&)>& edit) {
@@ -115,11 +130,32 @@ bool FakeProfile::Edit(const char* file, const std::function<bool(std::string&)>
 
 bool FakeProfile::WriteString(const char* file, const char* section, const char* key,
                               const char* value) {
-  return Edit(file, [&](std::string& text) { return ini::WriteString(text, section, key, value); });
+  std::string fileKey, fileValue;
+  if (!ToFile(key, &fileKey) || !ToFile(value, &fileValue)) {
+    ++writes;
+    return false;
+  }
+  return Edit(file, [&](std::string& text) {
+    return ini::WriteString(text, section, key ? fileKey.c_str() : nullptr,
+                            value ? fileValue.c_str() : nullptr);
+  });
 }
 
 bool FakeProfile::WriteSection(const char* file, const char* section, const char* list) {
-  return Edit(file, [&](std::string& text) { return ini::WriteSection(text, section, list); });
+  std::string fileList;
+  for (const char* entry = list; entry && *entry; entry += std::strlen(entry) + 1) {
+    std::string fileEntry;
+    if (!ToFile(entry, &fileEntry)) {
+      ++writes;
+      return false;
+    }
+    fileList += fileEntry;
+    fileList.push_back('\0');
+  }
+  fileList.push_back('\0');
+  return Edit(file, [&](std::string& text) {
+    return ini::WriteSection(text, section, list ? fileList.data() : nullptr);
+  });
 }
 
 bool FakeProfile::GetStruct(const char* file, const char* section, const char* key, void* data,

@@ -17,13 +17,12 @@ class FakeProfile : public Profile {
   int writes = 0;  ///< write calls made, successful or not
 
   /// From now on the files' text is Windows-1252, as the profile calls of a Western Windows
-  /// keep it, instead of UTF-8: ToStoreText and ToFileText convert as that code page
-  /// does (its five unassigned bytes as the C1 controls of the same value, as Windows maps
-  /// them) and refuse every character it lacks.
+  /// keep an ANSI file, instead of UTF-8: the calls convert as that code page does (its five
+  /// unassigned bytes as the C1 controls of the same value, as Windows maps them), and
+  /// FirstUnheld names, and the writes refuse, every character it lacks.
   void UseWindows1252() { windows1252_ = true; }
 
-  size_t ToStoreText(const char* text, char* out, size_t size) override;
-  bool ToFileText(const char* text, char* out, size_t size) override;
+  const char* FirstUnheld(const char* file, const char* text) override;
 
   size_t GetString(const char* file, const char* section, const char* key, const char* fallback,
                    char* out, size_t size) override;
@@ -39,6 +38,10 @@ class FakeProfile : public Profile {
 
  private:
   std::string Text(const char* file) const;
+  /// The UTF-8 form of the file's `text`, and the file's form of the UTF-8 `text` (false when
+  /// the file cannot hold it); both unchanged unless the files are Windows-1252.
+  std::string FromFile(const std::string& text) const;
+  bool ToFile(const char* text, std::string* out) const;
   /// Applies `edit` to the file's text and stores it, under the platform's write rules.
   bool Edit(const char* file, const std::function<bool(std::string&)>& edit);
   FakeFileSystem& files_;

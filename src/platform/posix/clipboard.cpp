@@ -343,6 +343,4 @@ PosixClipboard& HostPosixClipboard() {
 
 Clipboard& HostClipboard() { return HostPosixClipboard(); }
 
-Clipboard& HostUtf8Clipboard() { return HostPosixClipboard(); }
-
 }  // namespace listcraft

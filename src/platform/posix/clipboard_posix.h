@@ -42,7 +42,7 @@ class PosixClipboard : public Clipboard {
       : environment_(std::move(environment)), bound_(bound) {}
   bool SetText(const char* text) override;
   /// Why the last SetText failed, one line without a final newline; empty after a success.
-  const std::string& LastError() const { return error_; }
+  std::string LastError() override { return error_; }
 
  private:
   std::function<ClipboardEnvironment()> environment_;

@@ -230,6 +230,4 @@ FileSystem& HostFileSystem() {
   return instance;
 }
 
-FileSystem& HostUtf8FileSystem() { return HostFileSystem(); }
-
 }  // namespace listcraft

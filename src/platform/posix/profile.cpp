@@ -440,6 +440,5 @@ Profile& HostProfile() {
   return instance;
 }
 
-Profile& HostUtf8Profile() { return HostProfile(); }
 
 }  // namespace listcraft

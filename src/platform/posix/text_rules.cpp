@@ -94,6 +94,5 @@ TextRules& HostTextRules() {
   return instance;
 }
 
-TextRules& HostUtf8TextRules() { return HostTextRules(); }
 
 }  // namespace listcraft

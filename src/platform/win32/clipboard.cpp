@@ -11,14 +11,18 @@
 namespace listcraft {
 namespace {
 
+// Why the calling thread's last SetClipboardUnicodeText failed (Clipboard::LastError).
+thread_local const char* lastError = "";
+
+bool Failed(const char* why) {
+  lastError = why;
+  return false;
+}
+
 class Win32Clipboard : public Clipboard {
  public:
-  bool SetText(const char* text) override { return SetClipboardText(text); }
-};
-
-class Win32Utf8Clipboard : public Clipboard {
- public:
   bool SetText(const char* text) override { return SetClipboardUnicodeText(text); }
+  std::string LastError() override { return lastError; }
 };
 
 }  // namespace
@@ -80,22 +84,25 @@ bool HandTo(UINT format, ScopedGlobalMemory* block) {
 }  // namespace
 
 bool SetClipboardUnicodeText(const char* text) {
-  if (!text) return false;
+  constexpr const char kNoMemory[] = "no memory for the text";
+  if (!text) return Failed("no text");
   ScopedClipboard clipboard;
-  if (!clipboard.ok()) return false;
+  if (!clipboard.ok()) {
+    return Failed("the clipboard could not be opened (another program may hold it open)");
+  }
   ScopedGlobalMemory wide, ansi;
-  if (!MakeTextBlocks(text, &wide, &ansi)) return false;
+  if (!MakeTextBlocks(text, &wide, &ansi)) return Failed(kNoMemory);
   ScopedGlobalMemory locale(GlobalAlloc(GMEM_MOVEABLE, sizeof(LCID)));
   {
     ScopedGlobalLock lock(locale.get());
-    if (!lock.data()) return false;
+    if (!lock.data()) return Failed(kNoMemory);
     LCID id = GetUserDefaultLCID();
     std::memcpy(lock.data(), &id, sizeof id);
   }
-  if (!EmptyClipboard()) return false;
+  if (!EmptyClipboard()) return Failed("the clipboard could not be emptied");
   // The exact text first; CF_TEXT and CF_LOCALE then stand beside it, so no reader is left
   // with a form the system would make from another.
-  if (!HandTo(CF_UNICODETEXT, &wide)) return false;
+  if (!HandTo(CF_UNICODETEXT, &wide)) return Failed("the clipboard refused the text");
   HandTo(CF_TEXT, &ansi);
   HandTo(CF_LOCALE, &locale);
   return true;
@@ -103,11 +110,6 @@ bool SetClipboardUnicodeText(const char* text) {
 
 Clipboard& HostClipboard() {
   static Win32Clipboard instance;
-  return instance;
-}
-
-Clipboard& HostUtf8Clipboard() {
-  static Win32Utf8Clipboard instance;
   return instance;
 }
 

@@ -1,10 +1,11 @@
-// The Windows file system: through the ANSI calls for ANSI paths, the wide calls for UTF-8 ones.
+// The Windows file system: UTF-8 paths through the wide calls.
 #include <windows.h>
 
 #include <cstring>
 
 #include "platform/host.h"
 #include "platform/file_system.h"
+#include "platform/win32/error_text.h"
 #include "platform/win32/scoped_win32.h"
 #include "platform/win32/wide_text.h"
 
@@ -62,51 +63,11 @@ FsResult Created(BOOL done, DWORD existsError) {
 
 // The system's message for lastFailure.
 std::string DescribeLastFailure() {
-  if (lastFailure == ERROR_SUCCESS) return std::string();
-  char text[512];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                           lastFailure, 0, text, sizeof text, nullptr);
-  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
-  return n ? std::string(text, n) : "error " + std::to_string(lastFailure);
+  return lastFailure == ERROR_SUCCESS ? std::string() : ErrorText(lastFailure);
 }
 
-class Win32FileSystem : public FileSystem {
- public:
-  uint32_t GetAttributes(const char* path) override { return GetFileAttributesA(path); }
-
-  bool GetFindData(const char* path, FindData* out) override {
-    WIN32_FIND_DATAA data;
-    if (!ScopedFindHandle(FindFirstFileA(path, &data))) return false;
-    FillFindData(data, out);
-    return true;
-  }
-
-  bool SetAttributes(const char* path, uint32_t attributes) override {
-    return SetFileAttributesA(path, attributes) != FALSE;
-  }
-
-  FsResult MakeDirectory(const char* path) override {
-    return Created(CreateDirectoryA(path, nullptr), ERROR_ALREADY_EXISTS);
-  }
-
-  FsResult CreateEmptyFile(const char* path) override {
-    ScopedHandle file(
-        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return Created(FALSE, ERROR_FILE_EXISTS);
-    return FsResult::kDone;
-  }
-
-  FsResult CopyNewFile(const char* from, const char* to) override {
-    return Created(CopyFileA(from, to, TRUE), ERROR_FILE_EXISTS);
-  }
-
-  bool RemoveFile(const char* path) override { return DeleteFileA(path) != FALSE; }
-
-  std::string LastFailure() override { return DescribeLastFailure(); }
-};
-
 // A path that finds no memory for its wide form names nothing: every call fails.
-class Win32Utf8FileSystem : public FileSystem {
+class Win32FileSystem : public FileSystem {
  public:
   uint32_t GetAttributes(const char* path) override {
     WideText wide(path);
@@ -166,11 +127,6 @@ class Win32Utf8FileSystem : public FileSystem {
 
 FileSystem& HostFileSystem() {
   static Win32FileSystem instance;
-  return instance;
-}
-
-FileSystem& HostUtf8FileSystem() {
-  static Win32Utf8FileSystem instance;
   return instance;
 }
 

@@ -1,4 +1,5 @@
-// The platform's own profile calls.
+// The platform's own profile calls, the wide ones: every text crosses the seam in UTF-8 and is
+// converted here, so a settings path in any script reaches its file.
 #include <windows.h>
 
 #include <cstring>
@@ -8,6 +9,9 @@
 
 #include "platform/host.h"
 #include "platform/profile.h"
+#include "platform/unicode.h"
+#include "platform/win32/error_text.h"
+#include "platform/win32/scoped_win32.h"
 #include "platform/win32/wide_text.h"
 
 namespace listcraft {
@@ -15,44 +19,140 @@ namespace {
 
 bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
 
-class Win32Profile : public Profile {
+DWORD Clamp(size_t size) { return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size); }
+
+// A null text stays null for the calls (a null key or value has a meaning of its own).
+const wchar_t* OrNull(const char* text, const WideText& wide) { return text ? wide.get() : nullptr; }
+
+// A wide buffer of `units` units on the heap, without throwing; ok() false when memory ran out.
+class WideBuffer {
+ public:
+  explicit WideBuffer(size_t units) : data_(new (std::nothrow) wchar_t[units ? units : 1]) {}
+  bool ok() const { return data_ != nullptr; }
+  wchar_t* get() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<wchar_t[]> data_;
+};
+
+// Whether the file begins with the byte-order mark of UTF-16 LE: the profile calls then read
+// and write it as Unicode, and it holds every character.
+bool IsUnicodeFile(const wchar_t* file) {
+  ScopedHandle handle(CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return false;
+  unsigned char mark[2] = {};
+  DWORD read = 0;
+  return ReadFile(handle.get(), mark, sizeof mark, &read, nullptr) && read == 2 &&
+         mark[0] == 0xFF && mark[1] == 0xFE;
+}
+
+// Whether the character of `count` wide units converts to the ANSI code page and back to
+// itself. A character the code page lacks would be written as '?' or, by a best-fit mapping, as
+// a look-alike such as 'a' for U+0101.
+bool InCodePage(const wchar_t* character, int count) {
+  char bytes[8];
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, character, count, bytes,
+                                    sizeof bytes, nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  wchar_t back[4];
+  return MultiByteToWideChar(CP_ACP, 0, bytes, n, back, 4) == count &&
+         std::memcmp(back, character, static_cast<size_t>(count) * sizeof(wchar_t)) == 0;
+}
+
+class Win32Profile final : public Profile {
  public:
   size_t GetString(const char* file, const char* section, const char* key, const char* fallback,
                    char* out, size_t size) override {
     if (!out || size == 0) return 0;
-    return GetPrivateProfileStringA(section, key, fallback ? fallback : "", out, Clamp(size), file);
+    out[0] = '\0';
+    WideText wideFile(file), wideSection(section), wideKey(key), wideFallback(fallback);
+    // Every unit gives at least one byte: `size` units hold what fits into `size` bytes.
+    WideBuffer value(size);
+    if (!value.ok() || !wideFile.ok() || !wideFallback.ok()) return 0;
+    const DWORD n =
+        GetPrivateProfileStringW(OrNull(section, wideSection), OrNull(key, wideKey),
+                                 wideFallback.get(), value.get(), Clamp(size), wideFile.get());
+    return WideToUtf8(value.get(), n, out, size);
   }
 
   int32_t GetInt(const char* file, const char* section, const char* key,
                  int32_t fallback) override {
-    return static_cast<int32_t>(GetPrivateProfileIntA(section, key, fallback, file));
+    WideText wideFile(file), wideSection(section), wideKey(key);
+    return static_cast<int32_t>(
+        GetPrivateProfileIntW(wideSection.get(), wideKey.get(), fallback, wideFile.get()));
   }
 
   size_t GetSection(const char* file, const char* section, char* out, size_t size) override {
     if (!out || size < 2) return 0;
-    return GetPrivateProfileSectionA(section, out, Clamp(size), file);
+    out[0] = out[1] = '\0';
+    WideText wideFile(file), wideSection(section);
+    WideBuffer list(size);
+    if (!list.ok() || !wideFile.ok()) return 0;
+    const DWORD units = GetPrivateProfileSectionW(wideSection.get(), list.get(), Clamp(size),
+                                                  wideFile.get());
+    bool cut = units >= size - 2;
+    // Each entry converted whole while it fits, with room left for the list's final NUL.
+    size_t used = 0;
+    for (const wchar_t* entry = list.get(); *entry && !cut;) {
+      const size_t length = std::wcslen(entry);
+      const size_t bytes = Utf8Length(reinterpret_cast<const char16_t*>(entry), length);
+      if (used + bytes + 2 > size) {
+        WideToUtf8(entry, length, out + used, size - 1 - used);
+        used += std::strlen(out + used) + 1;
+        cut = true;
+        break;
+      }
+      WideToUtf8(entry, length, out + used, bytes + 1);
+      used += bytes + 1;
+      entry += length + 1;
+    }
+    if (used > size - 1) used = size - 1;
+    out[used] = '\0';
+    if (cut) return size - 2;
+    return used;
   }
 
   bool WriteString(const char* file, const char* section, const char* key,
                    const char* value) override {
     // A line break inside a key or value would write lines of its own into the file.
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    return WritePrivateProfileStringA(section, key, value, file) != FALSE;
+    if (FirstUnheld(file, key) || FirstUnheld(file, value)) return false;
+    WideText wideFile(file), wideSection(section), wideKey(key), wideValue(value);
+    if (!wideFile.ok() || !wideKey.ok() || !wideValue.ok()) return false;
+    return WritePrivateProfileStringW(OrNull(section, wideSection), OrNull(key, wideKey),
+                                      OrNull(value, wideValue), wideFile.get()) != FALSE;
   }
 
   bool WriteSection(const char* file, const char* section, const char* list) override {
     if (!list || HasLineBreak(section)) return false;
+    size_t bytes = 0;
     for (const char* entry = list; *entry; entry += std::strlen(entry) + 1) {
-      if (HasLineBreak(entry)) return false;
+      if (HasLineBreak(entry) || FirstUnheld(file, entry)) return false;
+      bytes += std::strlen(entry) + 1;
     }
-    return WritePrivateProfileSectionA(section, list, file) != FALSE;
+    WideBuffer wide(bytes + 1);
+    WideText wideFile(file), wideSection(section);
+    if (!wide.ok() || !wideFile.ok()) return false;
+    size_t units = 0;
+    for (const char* entry = list; *entry; entry += std::strlen(entry) + 1) {
+      const size_t length = std::strlen(entry);
+      units += Utf8ToUtf16(entry, length, reinterpret_cast<char16_t*>(wide.get() + units),
+                           bytes - units);
+      wide.get()[units++] = L'\0';
+    }
+    wide.get()[units] = L'\0';
+    return WritePrivateProfileSectionW(wideSection.get(), wide.get(), wideFile.get()) != FALSE;
   }
 
   bool GetStruct(const char* file, const char* section, const char* key, void* data,
                  size_t size) override {
     // Wine fills the buffer even when the checksum fails; the caller's data is kept whole.
     std::string scratch(size, '\0');
-    if (!data || !GetPrivateProfileStructA(section, key, &scratch[0], Clamp(size), file)) {
+    WideText wideFile(file), wideSection(section), wideKey(key);
+    if (!data || !GetPrivateProfileStructW(wideSection.get(), wideKey.get(), &scratch[0],
+                                           Clamp(size), wideFile.get())) {
       return false;
     }
     std::memcpy(data, scratch.data(), size);
@@ -61,8 +161,9 @@ class Win32Profile : public Profile {
 
   bool WriteStruct(const char* file, const char* section, const char* key, const void* data,
                    size_t size) override {
-    return WritePrivateProfileStructA(section, key, const_cast<void*>(data), Clamp(size), file) !=
-           FALSE;
+    WideText wideFile(file), wideSection(section), wideKey(key);
+    return WritePrivateProfileStructW(wideSection.get(), wideKey.get(), const_cast<void*>(data),
+                                      Clamp(size), wideFile.get()) != FALSE;
   }
 
   // One named mutex in the user's session ("Local\") serialises the updates of every process of
@@ -70,7 +171,7 @@ class Win32Profile : public Profile {
   // by a process that died holding it is owned all the same.
   void* LockUpdates(const char* file) override {
     if (!file || !*file) return nullptr;
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\Listcraft.SettingsUpdate");
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\Listcraft.SettingsUpdate");
     if (!mutex) return nullptr;
     DWORD waited = WaitForSingleObject(mutex, INFINITE);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
@@ -86,9 +187,35 @@ class Win32Profile : public Profile {
     CloseHandle(static_cast<HANDLE>(token));
   }
 
+  // An ANSI file (the form the profile calls give a new file) holds the characters of the ANSI
+  // code page; a Unicode one every character.
+  const char* FirstUnheld(const char* file, const char* text) override {
+    if (!text) return nullptr;
+    const char* p = text;
+    while (*p && static_cast<unsigned char>(*p) < 0x80) ++p;
+    if (!*p || GetACP() == CP_UTF8) return nullptr;
+    WideText wideFile(file);
+    if (wideFile.ok() && IsUnicodeFile(wideFile.get())) return nullptr;
+    for (; *p;) {
+      const char* next = NextUtf8Character(p);
+      if (static_cast<unsigned char>(*p) >= 0x80) {
+        char16_t units[2];
+        const size_t n = Utf8ToUtf16(p, static_cast<size_t>(next - p), units, 2);
+        if (!InCodePage(reinterpret_cast<const wchar_t*>(units), static_cast<int>(n))) return p;
+      }
+      p = next;
+    }
+    return nullptr;
+  }
+
   FileState CheckFile(const char* file, std::string* why) override {
     if (!file || !*file) return FileState::kMissing;
-    DWORD attributes = GetFileAttributesA(file);
+    WideText wide(file);
+    if (!wide.ok()) {
+      *why = "no memory for its name";
+      return FileState::kUnusable;
+    }
+    DWORD attributes = GetFileAttributesW(wide.get());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -101,13 +228,12 @@ class Win32Profile : public Profile {
       *why = "it is a folder";
       return FileState::kUnusable;
     }
-    HANDLE handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    ScopedHandle handle(CreateFileW(wide.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
       *why = ErrorText(GetLastError());
       return FileState::kUnusable;
     }
-    CloseHandle(handle);
     return FileState::kReadable;
   }
 
@@ -116,9 +242,10 @@ class Win32Profile : public Profile {
   void* HoldForReading(const char* file, FileState* state, std::string* why) override {
     *state = CheckFile(file, why);
     if (*state != FileState::kReadable) return nullptr;
-    HANDLE handle =
-        CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    WideText wide(file);
+    HANDLE handle = CreateFileW(wide.get(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -133,80 +260,12 @@ class Win32Profile : public Profile {
   void ReleaseRead(void* token) override {
     if (token) CloseHandle(static_cast<HANDLE>(token));
   }
-
- private:
-  static std::string ErrorText(DWORD error) {
-    char text[256] = "";
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             error, 0, text, sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
-    text[n] = '\0';
-    return n ? std::string(text) : "error " + std::to_string(error);
-  }
-
-  static DWORD Clamp(size_t size) {
-    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size);
-  }
-};
-
-// The same calls for a store in UTF-8: the ANSI profile calls read and write the file in the
-// ANSI code page, and the store's texts are converted from and to it.
-class Win32Utf8Profile final : public Win32Profile {
- public:
-  size_t ToStoreText(const char* text, char* out, size_t size) override {
-    if (!out || size == 0) return 0;
-    out[0] = '\0';
-    const int bytes = text ? static_cast<int>(std::strlen(text)) : 0;
-    if (bytes == 0) return 0;
-    // No ANSI code page gives more UTF-16 units than bytes.
-    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[bytes]);
-    if (!wide) return 0;
-    const int units = MultiByteToWideChar(CP_ACP, 0, text, bytes, wide.get(), bytes);
-    if (units <= 0) return 0;
-    return WideToUtf8(wide.get(), static_cast<size_t>(units), out, size);
-  }
-
-  // A character that the code page lacks would be written as '?' (or, by a best-fit mapping,
-  // as a look-alike such as 'a' for U+0101), so a conversion counts only when it converts back
-  // to the very same text.
-  bool ToFileText(const char* text, char* out, size_t size) override {
-    if (!out || size == 0) return false;
-    out[0] = '\0';
-    WideText wide(text);
-    if (!wide.ok()) return false;
-    const int units = static_cast<int>(wide.size());
-    if (units == 0) return true;
-    const UINT codePage = GetACP();
-    // The UTF-8 code page takes no best-fit flag and reports no default character.
-    const bool utf8 = codePage == CP_UTF8;
-    BOOL usedDefault = FALSE;
-    const int bytes =
-        WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.get(), units, out,
-                            static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size - 1), nullptr,
-                            utf8 ? nullptr : &usedDefault);
-    if (bytes <= 0 || usedDefault) {
-      out[0] = '\0';
-      return false;
-    }
-    out[bytes] = '\0';
-    std::unique_ptr<wchar_t[]> back(new (std::nothrow) wchar_t[units]);
-    const bool same =
-        back && MultiByteToWideChar(CP_ACP, 0, out, bytes, back.get(), units) == units &&
-        std::memcmp(back.get(), wide.get(), static_cast<size_t>(units) * sizeof(wchar_t)) == 0;
-    if (!same) out[0] = '\0';
-    return same;
-  }
 };
 
 }  // namespace
 
 Profile& HostProfile() {
   static Win32Profile instance;
-  return instance;
-}
-
-Profile& HostUtf8Profile() {
-  static Win32Utf8Profile instance;
   return instance;
 }
 

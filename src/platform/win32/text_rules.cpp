@@ -46,31 +46,10 @@ bool LocalTime(FileTime time, CivilTime* out) {
   return true;
 }
 
-// Text in the ANSI code page, as the profile calls and the dialog's ANSI controls give it.
-class Win32TextRules : public TextRules {
- public:
-  bool IsLetter(char c) override { return IsCharAlphaA(c) != FALSE; }
-
-  const char* Next(const char* p) override { return CharNextA(p); }
-
-  int Compare(const char* a, const char* b) override { return lstrcmpA(a, b); }
-
-  int ComparePaths(const char* a, const char* b) override {
-    size_t cut = SharedFolders(a, b);
-    return Compare(a + cut, b + cut);
-  }
-
-  size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {
-    return AcpToWide(text, count, out, capacity);
-  }
-
-  bool ToLocalTime(FileTime time, CivilTime* out) override { return LocalTime(time, out); }
-};
-
-// Text in UTF-8, the engine's, with the same code page and time zone. lstrcmpW is lstrcmpA's
+// Text in UTF-8, the engine's, with the user's code page and time zone. lstrcmpW is lstrcmpA's
 // compare without its conversion from the ANSI code page, so every pair of ANSI texts keeps its
 // order.
-class Win32Utf8TextRules final : public Win32TextRules {
+class Win32TextRules final : public TextRules {
  public:
   // A byte of a character outside ASCII is never a letter on its own.
   bool IsLetter(char c) override {
@@ -84,17 +63,23 @@ class Win32Utf8TextRules final : public Win32TextRules {
     if (!wa.ok() || !wb.ok()) return std::strcmp(a, b);  // no memory for a very long text
     return lstrcmpW(wa.get(), wb.get());
   }
+
+  int ComparePaths(const char* a, const char* b) override {
+    size_t cut = SharedFolders(a, b);
+    return Compare(a + cut, b + cut);
+  }
+
+  size_t AnsiToWide(const char* text, size_t count, char16_t* out, size_t capacity) override {
+    return AcpToWide(text, count, out, capacity);
+  }
+
+  bool ToLocalTime(FileTime time, CivilTime* out) override { return LocalTime(time, out); }
 };
 
 }  // namespace
 
 TextRules& HostTextRules() {
   static Win32TextRules instance;
-  return instance;
-}
-
-TextRules& HostUtf8TextRules() {
-  static Win32Utf8TextRules instance;
   return instance;
 }
 

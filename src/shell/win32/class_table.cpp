@@ -30,7 +30,8 @@ class ShellExtensionClass final : public ServedClass {
     return ShellExtension::Create(ModuleRequestHandler(), riid, ppv);
   }
   HRESULT UpdateRegistration(bool registering) override {
-    return listcraft::UpdateRegistration(ModuleServices(), registering);
+    return listcraft::UpdateRegistration(ModuleServices(), ModuleSettingsPath().path.c_str(),
+                                         registering);
   }
 };
 
@@ -47,6 +48,23 @@ class ExplorerCommandClass final : public ServedClass {
 ShellExtensionClass g_shellExtensionClass;
 ExplorerCommandClass g_explorerCommandClass;
 
+// The module's settings file, found on first need: not at process attach, where the loader lock
+// forbids the shell calls that find the application-data folder.
+struct SettingsPathState {
+  SettingsPath path;
+  bool found = false;
+};
+
+SettingsPathState& ModuleSettings() {
+  static SettingsPathState state;
+  return state;
+}
+
+CriticalSection& SettingsPathLock() {
+  static CriticalSection section;
+  return section;
+}
+
 ClassEntry g_classes[] = {
     {&kListcraftClsid, &g_shellExtensionClass, nullptr},
     {&kListcraftCommandClsid, &g_explorerCommandClass, nullptr},
@@ -59,6 +77,7 @@ void InitializeModule(HINSTANCE instance) {
   Module().instance = instance;
   Module().lockCount = 0;
   ModuleWideLock();
+  SettingsPathLock();
   for (ClassEntry& entry : g_classes) entry.classObject = nullptr;
   DisableThreadLibraryCalls(instance);
 }
@@ -80,18 +99,24 @@ const Services& ModuleServices() {
   return services;
 }
 
-namespace {
-
-// The engine works on UTF-8 with the wide calls, so names in any language are copied whole.
-const Services& EngineServices() {
-  static const Services engine = HostUtf8Services(Module().instance);
-  return engine;
+void UseModuleSettingsPath(const std::string& path) {
+  ScopedLock lock(SettingsPathLock());
+  ModuleSettings().path = NamedSettingsPath(ModuleServices(), path);
+  ModuleSettings().found = true;
 }
 
-}  // namespace
+SettingsPath ModuleSettingsPath() {
+  ScopedLock lock(SettingsPathLock());
+  SettingsPathState& state = ModuleSettings();
+  if (!state.found) {
+    state.path = FindSettingsPath(ModuleServices());
+    state.found = true;
+  }
+  return state.path;
+}
 
 RequestHandler& ModuleRequestHandler() {
-  static ModuleRequests requests(ModuleServices(), EngineServices(), HostHelpActions());
+  static ModuleRequests requests(ModuleServices(), ModuleSettingsPath(), HostHelpActions());
   return requests;
 }
 

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/services.h"
+#include "settings/settings_file.h"
 #include "shell/win32/class_object.h"
 #include "shell/win32/dispatch.h"
 #include "shell/win32/explorer_command.h"
@@ -38,8 +41,14 @@ void ShutdownModule();
 
 /// The platform's services for this module (its instance's strings and file name).
 const Services& ModuleServices();
+/// The user's settings file, found from ModuleServices() on the first call (not at process
+/// attach) and held by the module from then on.
+SettingsPath ModuleSettingsPath();
+/// From now on the module's settings file is `path` (a test's); meant for start-up, before the
+/// first request.
+void UseModuleSettingsPath(const std::string& path);
 /// The request handler of the module's objects: the engine, the settings and the dialog on
-/// ModuleServices().
+/// ModuleServices() and ModuleSettingsPath().
 RequestHandler& ModuleRequestHandler();
 
 /// The handler of the Windows 11 command: the same engine, settings and dialog as

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "platform/guarded.h"
 #include "platform/os_types.h"
-#include "settings/settings_file.h"
 #include "shell/win32/com_support.h"
 #include "shell/win32/module_lock.h"
 
@@ -32,13 +32,6 @@ struct WorkerStart {
   ScopedLibrary module;
 };
 
-void ReadPattern(RequestHandler& handler, char* pattern) {
-  pattern[0] = 0;
-  handler.ReadDefaultPattern(pattern, kStoredTextBuffer, kDefaultPattern);
-  pattern[kStoredTextBuffer - 1] = 0;
-  CutToPatternLength(pattern);
-}
-
 // The dialog and the copy of one worker; 0 when the selection could be read. The selection is
 // read before the dialog opens and stays fixed while it is open.
 DWORD RunWorker(WorkerStart& start) {
@@ -51,12 +44,10 @@ DWORD RunWorker(WorkerStart& start) {
   ScopedMedium medium;
   FORMATETC format = FileDropFormat();
   if (!medium.Get(data.get(), &format)) return 0xFFFFFFFF;
-  char pattern[kStoredTextBuffer] = {};
-  if (handler.RunDialog(static_cast<HDROP>(medium.global()), pattern, sizeof(pattern)) == 1) {
-    pattern[kStoredTextBuffer - 1] = 0;
-    CutToPatternLength(pattern);
-    if (!pattern[0]) ReadPattern(handler, pattern);
-    handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern);
+  std::string pattern;
+  if (handler.RunDialog(static_cast<HDROP>(medium.global()), &pattern) == 1) {
+    if (pattern.empty()) pattern = handler.DefaultPattern();
+    handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern.c_str());
   }
   return 0;
 }
@@ -89,9 +80,9 @@ HRESULT CopyAtOnce(IDataObject* data, RequestHandler& handler) {
   ScopedMedium medium;
   FORMATETC format = FileDropFormat();
   if (!medium.Get(data, &format)) return E_FAIL;
-  char pattern[kStoredTextBuffer];
-  ReadPattern(handler, pattern);
-  return handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern) ? S_OK : E_FAIL;
+  const std::string pattern = handler.DefaultPattern();
+  return handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern.c_str()) ? S_OK
+                                                                                      : E_FAIL;
 }
 
 }  // namespace

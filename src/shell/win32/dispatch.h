@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstddef>
+#include <string>
 
 namespace listcraft {
 
@@ -21,14 +22,13 @@ class RequestHandler {
   /// engine's copy).
   virtual bool CopyFileNames(HDROP drop, const char* pattern) = 0;
   virtual bool ReadAlwaysShowDialog() = 0;
-  /// Into `buffer` (`size` bytes; kStoredTextBuffer holds any stored pattern whole) in UTF-8,
-  /// `fallback` when the key is missing; the bytes copied.
-  virtual size_t ReadDefaultPattern(char* buffer, size_t size, const char* fallback) = 0;
+  /// The default pattern in UTF-8, as the copy uses it (the settings hand it out cut to its
+  /// length, and give the platform's default when the key is missing).
+  virtual std::string DefaultPattern() = 0;
   /// Runs the pattern dialog modally, with no owner, on the calling thread, previewing the
   /// selection `drop` (which stays valid meanwhile); returns its result (1 for Copy) and, after
-  /// Copy, the chosen format in UTF-8 in `chosen` cut to `size` - 1 bytes (kStoredTextBuffer
-  /// holds it whole).
-  virtual int RunDialog(HDROP drop, char* chosen, size_t size) = 0;
+  /// Copy, the chosen pattern in UTF-8 as the copy uses it in `chosen` (empty: none chosen).
+  virtual int RunDialog(HDROP drop, std::string* chosen) = 0;
   /// Starts `routine(argument)` on a new thread at once; its handle, or null.
   virtual HANDLE StartThread(LPTHREAD_START_ROUTINE routine, void* argument) = 0;
 

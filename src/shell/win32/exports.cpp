@@ -79,7 +79,7 @@ STDAPI DllUnregisterServer() {
 extern "C" void CALLBACK CreateUserSettings(HWND, HINSTANCE, LPSTR, int) noexcept {
   listcraft::GuardedCall([] {
     const listcraft::Services& services = listcraft::ModuleServices();
-    listcraft::RunUserSetup(services, listcraft::GetSettingsPath(services));
+    listcraft::RunUserSetup(services, listcraft::ModuleSettingsPath().path.c_str());
   });
 }
 

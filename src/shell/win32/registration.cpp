@@ -9,7 +9,6 @@
 #include "platform/win32/scoped_win32.h"
 #include "platform/win32/wide_text.h"
 #include "resources/resource.h"
-#include "settings/settings_file.h"
 #include "settings/user_setup.h"
 #include "shell/class_id.h"
 #include "shell/registrar/registration_script.h"
@@ -71,7 +70,7 @@ bool OtherViewRegistersClass() {
   return RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ | view, key.Receive()) == ERROR_SUCCESS;
 }
 
-HRESULT UpdateRegistration(const Services& services, bool registering) {
+HRESULT UpdateRegistration(const Services& services, const char* settingsPath, bool registering) {
   HINSTANCE instance = static_cast<HINSTANCE>(services.module);
   // The wide path, so that a module folder outside the ANSI code page is registered as it is.
   wchar_t wide[MAX_PATH];
@@ -90,7 +89,7 @@ HRESULT UpdateRegistration(const Services& services, bool registering) {
       otherRemains ? static_cast<Registry&>(perView) : registry);
   if (FAILED(hr)) return hr;
   if (registering) {
-    RunUserSetup(services, GetSettingsPath(services));
+    RunUserSetup(services, settingsPath);
   } else if (!otherRemains) {
     RunUserRemoval(services);
   }

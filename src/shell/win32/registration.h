@@ -22,11 +22,11 @@ HRESULT ApplyModuleScript(HINSTANCE instance, const char* modulePath, RegistrarM
 bool OtherViewRegistersClass();
 
 /// The class table's registration: the script of the services' module on the platform's
-/// registry, with the module's full path; after success, the per-user set-up on the process-wide
-/// settings file (registering) or the removal (unregistering), whose outcome is not reported. A
+/// registry, with the module's full path; after success, the per-user set-up on the settings file
+/// `settingsPath` (registering) or the removal (unregistering), whose outcome is not reported. A
 /// module path of MAX_PATH UTF-16 units or more is refused rather than registered cut.
 /// Unregistering while OtherViewRegistersClass() removes only this view's entries
 /// (PerViewDeletions) and leaves the shared ones and the user's Send To entry to the other.
-HRESULT UpdateRegistration(const Services& services, bool registering);
+HRESULT UpdateRegistration(const Services& services, const char* settingsPath, bool registering);
 
 }  // namespace listcraft

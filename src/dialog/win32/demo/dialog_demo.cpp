@@ -124,14 +124,10 @@ int main() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  const listcraft::Services services = listcraft::HostUtf8Services(instance);
-  // The profile calls take the settings path in the ANSI code page, as the module finds it.
-  if (settingsPath != nullptr) {
-    listcraft::WideText wide(settingsPath);
-    char ansi[MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide.get(), -1, ansi, MAX_PATH - 1, nullptr, nullptr);
-    listcraft::SetSettingsPath(ansi);
-  }
+  const listcraft::Services services = listcraft::HostServices(instance);
+  const listcraft::SettingsPath settings =
+      settingsPath ? listcraft::NamedSettingsPath(services, settingsPath)
+                   : listcraft::FindSettingsPath(services);
 
   DropBlock drop(paths);
   const uint32_t names = drop.CountNames(services.text);
@@ -140,7 +136,7 @@ int main() {
   listcraft::VectorDropList list(paths);
   listcraft::SelectionPreview preview(services, list);
 
-  listcraft::PatternDialog dialog(instance, pattern, listcraft::SettingsFile(services),
+  listcraft::PatternDialog dialog(instance, pattern, listcraft::SettingsFile(services, settings),
                                   listcraft::HostHelpActions());
   dialog.SetPreview(&preview);
   const int32_t result = dialog.Run();

@@ -92,15 +92,17 @@ class Win32Profile final : public Profile {
     if (!list.ok() || !wideFile.ok()) return 0;
     const DWORD units = GetPrivateProfileSectionW(wideSection.get(), list.get(), Clamp(size),
                                                   wideFile.get());
+    // The platform's sign of a list it may have cut is kept, and a list whose UTF-8 form does
+    // not fit is cut too. Each entry converted whole while it fits, with room left for the
+    // list's final NUL.
     bool cut = units >= size - 2;
-    // Each entry converted whole while it fits, with room left for the list's final NUL.
     size_t used = 0;
-    for (const wchar_t* entry = list.get(); *entry && !cut;) {
+    for (const wchar_t* entry = list.get(); *entry;) {
       const size_t length = std::wcslen(entry);
       const size_t bytes = Utf8Length(reinterpret_cast<const char16_t*>(entry), length);
       if (used + bytes + 2 > size) {
-        WideToUtf8(entry, length, out + used, size - 1 - used);
-        used += std::strlen(out + used) + 1;
+        // The part that fits, its NUL and the list's final NUL.
+        if (used + 2 <= size) used += WideToUtf8(entry, length, out + used, size - 1 - used) + 1;
         cut = true;
         break;
       }

@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char kGeneral[] = "General";
 
-// Copies a path into a kMaxSettingsPath buffer; false when it was cut.
-bool CopyPath(char* to, const char* from) {
-  const size_t n = CopyBounded(to, kMaxSettingsPath, from);
-  return !from || from[n] == '\0';
-}
-
 // A name or pattern of General, cut to the pattern length.
 size_t ReadText(Profile& profile, const char* path, const char* key, const char* fallback,
                 char* out, size_t size) {
@@ -76,46 +70,45 @@ SettingsPath FindSettingsPath(const Services& services) {
 SettingsPath NamedSettingsPath(const Services& services, const std::string& path) {
   SettingsPath named;
   named.path = path;
-  named.whole = path.size() < kMaxSettingsPath &&
-                IsWithinNameLimit(services.pathStyle, path.c_str(), path.size());
-  if (!named.whole) named.path.resize(Utf8Prefix(path.data(), path.size(), kMaxSettingsPath - 1));
+  named.whole = IsWithinNameLimit(services.pathStyle, path.c_str(), path.size());
   return named;
 }
 
 SettingsFile::SettingsFile(const Services& services, const char* path)
-    : profile_(&services.profile), text_(&services.text), pathStyle_(services.pathStyle) {
-  CopyPath(path_, path);
-}
+    : path_(path ? path : ""),
+      profile_(&services.profile),
+      text_(&services.text),
+      pathStyle_(services.pathStyle) {}
 
 bool SettingsFile::CanHold(const char* text, const char** unheld) const {
   if (!text) return true;
-  const char* first = profile_->FirstUnheld(path_, text);
+  const char* first = profile_->FirstUnheld(Path(), text);
   if (first && unheld) *unheld = first;
   return first == nullptr;
 }
 
 size_t SettingsFile::ReadLastUsed(char* buffer, size_t size, const char* fallback) const {
-  return ReadText(*profile_, path_, "LastUsed", fallback, buffer, size);
+  return ReadText(*profile_, Path(), "LastUsed", fallback, buffer, size);
 }
 
 bool SettingsFile::WriteLastUsed(const char* text) const {
-  return WriteText(*profile_, path_, "LastUsed", text);
+  return WriteText(*profile_, Path(), "LastUsed", text);
 }
 
 bool SettingsFile::ReadWindowPos(Rect* rect) const {
-  return rect && profile_->GetStruct(path_, kGeneral, "WindowPos", rect, sizeof(Rect));
+  return rect && profile_->GetStruct(Path(), kGeneral, "WindowPos", rect, sizeof(Rect));
 }
 
 bool SettingsFile::WriteWindowPos(const Rect& rect) const {
-  return profile_->WriteStruct(path_, kGeneral, "WindowPos", &rect, sizeof(Rect));
+  return profile_->WriteStruct(Path(), kGeneral, "WindowPos", &rect, sizeof(Rect));
 }
 
 bool SettingsFile::ReadAlwaysShowDialog() const {
-  return profile_->GetInt(path_, kGeneral, "AlwaysShowDialog", 0) != 0;
+  return profile_->GetInt(Path(), kGeneral, "AlwaysShowDialog", 0) != 0;
 }
 
 size_t SettingsFile::ReadDefaultPattern(char* buffer, size_t size, const char* fallback) const {
-  return ReadText(*profile_, path_, "DefaultPattern", fallback, buffer, size);
+  return ReadText(*profile_, Path(), "DefaultPattern", fallback, buffer, size);
 }
 
 std::string SettingsFile::DefaultPattern() const {
@@ -126,15 +119,15 @@ std::string SettingsFile::DefaultPattern() const {
 }
 
 bool SettingsFile::WriteDefaultPattern(const char* text) const {
-  return WriteText(*profile_, path_, "DefaultPattern", text);
+  return WriteText(*profile_, Path(), "DefaultPattern", text);
 }
 
 int32_t SettingsFile::ReadVersion() const {
-  return profile_->GetInt(path_, kGeneral, "Version", -1);
+  return profile_->GetInt(Path(), kGeneral, "Version", -1);
 }
 
 bool SettingsFile::WriteVersion(const char* text) const {
-  return profile_->WriteString(path_, kGeneral, "Version", text);
+  return profile_->WriteString(Path(), kGeneral, "Version", text);
 }
 
 }  // namespace listcraft

@@ -57,12 +57,12 @@ SettingsPath NamedSettingsPath(const Services& services, const std::string& path
 /// Services value that named them need not.
 class SettingsFile {
  public:
-  /// The file at `path` (copied, cut to kMaxSettingsPath - 1 bytes).
+  /// The file at `path` (copied).
   SettingsFile(const Services& services, const char* path);
   SettingsFile(const Services& services, const SettingsPath& path)
       : SettingsFile(services, path.path.c_str()) {}
 
-  const char* Path() const { return path_; }
+  const char* Path() const { return path_.c_str(); }
   Profile& profile() const { return *profile_; }
   TextRules& text() const { return *text_; }
 
@@ -96,7 +96,7 @@ class SettingsFile {
   bool WriteVersion(const char* text) const;
 
  private:
-  char path_[kMaxSettingsPath];
+  std::string path_;
   Profile* profile_;
   TextRules* text_;
   PathStyle pathStyle_;

@@ -127,7 +127,9 @@ class Command {
     return kExitUsage;
   }
   int Fail(const std::string& message) {
-    *c_.err << "listcraft: " << message << "\n";
+    // One write for the line: a console (Wine's, at least) shows the space at the end of a
+    // write of its own as a cursor move, not as a character.
+    *c_.err << ("listcraft: " + message + "\n");
     return kExitFailed;
   }
 

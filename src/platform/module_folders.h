@@ -59,12 +59,13 @@ class ModuleFolders {
   /// it does not fit or cannot be had. POSIX: "/etc".
   virtual size_t GetWindowsFolder(char* out, size_t size) = 0;
 
-  /// GetModuleFileName: the module's full path into `out`, cut on a character boundary to `size` - 1 bytes;
-  /// returns the length copied, 0 on failure. POSIX: the running program's path.
+  /// GetModuleFileName: the module's full path into `out`, cut on a character boundary to `size` -
+  /// 1 bytes; returns the length copied, 0 on failure. POSIX: the running program's path.
   virtual size_t GetModulePath(ModuleHandle module, char* out, size_t size) = 0;
 
-  /// LoadString: string `id` of the module into `out`, cut on a character boundary to `size` - 1 bytes; returns
-  /// its length, 0 when there is no such string. 1005 and 1006 fall back to the texts above.
+  /// LoadString: string `id` of the module into `out`, cut on a character boundary to `size` - 1
+  /// bytes; returns its length, 0 when there is no such string. 1005 and 1006 fall back to the
+  /// texts above.
   virtual size_t LoadModuleString(ModuleHandle module, unsigned id, char* out, size_t size) = 0;
 };
 

@@ -21,9 +21,10 @@ constexpr size_t kMaxWindowsNameUnits = 259;
 /// The same on POSIX, in bytes: PATH_MAX less its NUL.
 constexpr size_t kMaxPosixNameBytes = kMaxNameBytes - 1;
 
-/// Whether the UTF-8 `name` (a file's name, the settings file's path) of `length` bytes is within the limit of the path style's platform:
-/// at most kMaxWindowsNameUnits UTF-16 units, or kMaxPosixNameBytes bytes. A longer name is never
-/// cut into another path: the copy that holds it fails.
+/// Whether the UTF-8 `name` (a file's name, the settings file's path) of `length` bytes is within
+/// the limit of the path style's platform: at most kMaxWindowsNameUnits UTF-16 units, or
+/// kMaxPosixNameBytes bytes. A longer name is never cut into another path: the copy that holds it
+/// fails.
 bool IsWithinNameLimit(PathStyle style, const char* name, size_t length);
 
 }  // namespace listcraft

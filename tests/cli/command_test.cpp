@@ -63,9 +63,9 @@ class ListcraftCommandTest : public ::testing::Test {
   }
   // The platform's limit of a path, as the messages write it.
   std::string Limit() const {
-    return host_.pathStyle == PathStyle::kPosix ? std::to_string(kMaxPosixNameBytes) + " bytes"
-                                                : std::to_string(kMaxWindowsNameUnits) +
-                                                      " characters";
+    return host_.pathStyle == PathStyle::kPosix
+               ? std::to_string(kMaxPosixNameBytes) + " bytes"
+               : std::to_string(kMaxWindowsNameUnits) + " characters";
   }
 
   // Runs listcraft with `args`, where "{root}" stands for the temporary folder and "{sep}" for
@@ -433,8 +433,8 @@ TEST_F(ListcraftCommandTest, TheSettingsTextReachesTheCopyInUtf8) {
   for (const char* name : {"caf\xC3\xA9.ini", "\xE2\x86\x92.ini"}) {
     store.AddFile(Path(name)).content = "[General]\n";
     EXPECT_EQ(Run({"--settings", std::string("{root}{sep}") + name, "-l"}, "", &context), kExitOk);
-    EXPECT_EQ(err_.str(), Expand(std::string("listcraft: no named patterns in {root}{sep}") + name +
-                                 "\n"));
+    EXPECT_EQ(err_.str(),
+              Expand(std::string("listcraft: no named patterns in {root}{sep}") + name + "\n"));
     EXPECT_EQ(out_.str(), "");
   }
 }

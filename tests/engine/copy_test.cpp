@@ -245,11 +245,11 @@ TEST_F(CopyTest, EveryGrowthCostsOneMoreExpansion) {
     const char* pattern;
     int expansions;
   } const cases[] = {
-      {258, "%f", 1},           // fits the first 522 bytes
-      {259, "%f%fab", 1},       // 520 characters still fit
-      {259, "%f%fabc", 2},      // 521 fill them to the limit: 1046
-      {150, "%f%f%f%f", 2},     // 600 characters: 1046
-      {250, "%f%f%f%f%f", 3},   // 1250 characters: 1046, then 2094
+      {258, "%f", 1},          // fits the first 522 bytes
+      {259, "%f%fab", 1},      // 520 characters still fit
+      {259, "%f%fabc", 2},     // 521 fill them to the limit: 1046
+      {150, "%f%f%f%f", 2},    // 600 characters: 1046
+      {250, "%f%f%f%f%f", 3},  // 1250 characters: 1046, then 2094
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);

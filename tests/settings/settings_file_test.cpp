@@ -115,11 +115,13 @@ TEST(SettingsPath, ANamedPathIsWholeWithinThePlatformsLimit) {
       {windows.services, "C:\\x.ini", true},
       {windows.services, std::string(259, 'p'), true},
       {windows.services, std::string(260, 'p'), false},
-      {windows.services, [&] {
+      {windows.services,
+       [&] {
          std::string p;
          for (int i = 0; i < 259; ++i) p += cyrillic;
          return p;
-       }(), true},
+       }(),
+       true},
       {posix.services, std::string(kMaxPosixNameBytes, 'p'), true},
       {posix.services, std::string(kMaxPosixNameBytes + 1, 'p'), false},
   };

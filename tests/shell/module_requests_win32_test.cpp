@@ -64,7 +64,10 @@ TEST(ModuleRequests, TheStoredPatternReachesTheCopyInUtf8) {
     ASSERT_TRUE(medium.Get(&data, &format));
     EXPECT_TRUE(requests.CopyFileNames(static_cast<HDROP>(medium.global()), pattern.c_str()));
   }
-  EXPECT_EQ(fake.clipboard.text, "\xC2\xAB" "a\xC2\xBB" + std::string(251, ';'));
+  EXPECT_EQ(fake.clipboard.text,
+            "\xC2\xAB"
+            "a\xC2\xBB" +
+                std::string(251, ';'));
   EXPECT_EQ(fake.profile.writes, 0);
 }
 

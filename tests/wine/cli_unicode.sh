@@ -151,7 +151,7 @@ listcraft -l
 grep -qF "listcraft: no named patterns in $(winpath "$ini")" "$err" || fail "stderr: $(cat "$err")"
 mkdir -p "$SCRATCH/Дмитрий →"
 cp "$kept" "$SCRATCH/Дмитрий →/Lstcraft.ini"
-ini=$SCRATCH/Дмитрий →/Lstcraft.ini
+ini="$SCRATCH/Дмитрий →/Lstcraft.ini"
 listcraft -l
 expect_out "list from a folder outside the code page" "Café list"$'\t'"%n é\\n"$'\r\n'
 listcraft -o -n 'café list' "$japanese"

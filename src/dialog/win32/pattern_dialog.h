@@ -47,8 +47,8 @@ class PatternDialog {
   /// module's instance in the shell extension and the program's in a test or the demo.
   /// `initialPattern` (null: "%f\r\n" as written) is the UTF-8 format of every inserted pattern
   /// and must outlive the dialog. `settings` names the settings file (the module's in the shell
-  /// extension) and is copied; its store is in UTF-8, as the dialog's texts are. The Help command opens
-  /// the help through `help`, which outlives the dialog. Loads the accelerators and the state
+  /// extension) and is copied; its store is in UTF-8, as the dialog's texts are. The Help command
+  /// opens the help through `help`, which outlives the dialog. Loads the accelerators and the state
   /// images; creates no window.
   PatternDialog(HINSTANCE instance, const char* initialPattern, const SettingsFile& settings,
                 HelpActions& help);

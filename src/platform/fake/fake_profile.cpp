@@ -91,7 +91,8 @@ size_t FakeProfile::GetString(const char* file, const char* section, const char*
   std::string value(size, '\0');
   value.resize(ini::GetString(Text(file), section, key, fileFallback.c_str(), &value[0], size));
   const std::string text = FromFile(value);
-  return CopyBounded(out, size, std::string_view(text).substr(0, Utf8Prefix(text.data(), text.size(), size - 1)));
+  return CopyBounded(
+      out, size, std::string_view(text).substr(0, Utf8Prefix(text.data(), text.size(), size - 1)));
 }
 
 int32_t FakeProfile::GetInt(const char* file, const char* section, const char* key,

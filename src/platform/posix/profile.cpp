@@ -440,5 +440,4 @@ Profile& HostProfile() {
   return instance;
 }
 
-
 }  // namespace listcraft

@@ -94,5 +94,4 @@ TextRules& HostTextRules() {
   return instance;
 }
 
-
 }  // namespace listcraft

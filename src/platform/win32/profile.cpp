@@ -22,7 +22,9 @@ bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullpt
 DWORD Clamp(size_t size) { return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(size); }
 
 // A null text stays null for the calls (a null key or value has a meaning of its own).
-const wchar_t* OrNull(const char* text, const WideText& wide) { return text ? wide.get() : nullptr; }
+const wchar_t* OrNull(const char* text, const WideText& wide) {
+  return text ? wide.get() : nullptr;
+}
 
 // A wide buffer of `units` units on the heap, without throwing; ok() false when memory ran out.
 class WideBuffer {
@@ -38,8 +40,8 @@ class WideBuffer {
 // Whether the file begins with the byte-order mark of UTF-16 LE: the profile calls then read
 // and write it as Unicode, and it holds every character.
 bool IsUnicodeFile(const wchar_t* file) {
-  ScopedHandle handle(CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle handle(CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle) return false;
   unsigned char mark[2] = {};
   DWORD read = 0;
@@ -90,8 +92,8 @@ class Win32Profile final : public Profile {
     WideText wideFile(file), wideSection(section);
     WideBuffer list(size);
     if (!list.ok() || !wideFile.ok()) return 0;
-    const DWORD units = GetPrivateProfileSectionW(wideSection.get(), list.get(), Clamp(size),
-                                                  wideFile.get());
+    const DWORD units =
+        GetPrivateProfileSectionW(wideSection.get(), list.get(), Clamp(size), wideFile.get());
     // The platform's sign of a list it may have cut is kept, and a list whose UTF-8 form does
     // not fit is cut too. Each entry converted whole while it fits, with room left for the
     // list's final NUL.

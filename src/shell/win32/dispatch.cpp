@@ -82,7 +82,7 @@ HRESULT CopyAtOnce(IDataObject* data, RequestHandler& handler) {
   if (!medium.Get(data, &format)) return E_FAIL;
   const std::string pattern = handler.DefaultPattern();
   return handler.CopyFileNames(static_cast<HDROP>(medium.global()), pattern.c_str()) ? S_OK
-                                                                                      : E_FAIL;
+                                                                                     : E_FAIL;
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST_F(ClipboardCopyTest, AShellItemListCopiesAsTheDropHandleDoes) {
     const std::string ansi = ReadClipboard();
     ASSERT_TRUE(SetClipboardText("previous"));
     ShellItemList names(testing_support::MakeSyntheticItems(paths).get());
-    ASSERT_TRUE(CopyFileNames(HostUtf8Services(nullptr), names, pattern));
+    ASSERT_TRUE(CopyFileNames(HostServices(nullptr), names, pattern));
     EXPECT_EQ(ReadClipboardWide(), wide);
     EXPECT_EQ(ReadClipboard(), ansi);
   }
@@ -212,7 +212,7 @@ TEST_F(ClipboardCopyTest, AShellItemListCopiesAsTheDropHandleDoes) {
   paths.push_back(std::wstring(folder_.begin(), folder_.end()) + L"\\gone.txt");
   ShellItemList names(testing_support::MakeSyntheticItems(paths).get());
   ASSERT_TRUE(SetClipboardText("previous"));
-  EXPECT_FALSE(CopyFileNames(HostUtf8Services(nullptr), names, "%f"));
+  EXPECT_FALSE(CopyFileNames(HostServices(nullptr), names, "%f"));
   EXPECT_EQ(ReadClipboard(), "previous");
 }
 

@@ -285,7 +285,8 @@ TEST(ModuleCommands, TheMenuFollowsTheSettingsFileAsItIsNow) {
   fake.files.AddFile(TestSettingsPath()).content =
       "[General]\r\nDefaultPattern=%n;\r\n[Patterns]\r\nFull paths=%f\\r\\n\r\n"
       "\xABQuoted\xBB=\"%f\"\r\nEmpty=\r\n";
-  ModuleCommands commands(fake.services, HostHelpActions());
+  ModuleCommands commands(fake.services, NamedSettingsPath(fake.services, TestSettingsPath()),
+                          HostHelpActions());
   std::vector<CommandEntry> menu = commands.ReadMenu();
   ASSERT_EQ(menu.size(), 4u);
   EXPECT_EQ(menu[0].title, "Copy names");
@@ -310,7 +311,8 @@ TEST(ModuleCommands, TheCopyGoesToTheServicesItIsGiven) {
   FakeServices fake;
   fake.files.AddFile("C:\\Docs\\a.txt", 3);
   fake.files.AddDirectory("C:\\Docs\\sub");
-  ModuleCommands commands(fake.services, HostHelpActions());
+  ModuleCommands commands(fake.services, NamedSettingsPath(fake.services, TestSettingsPath()),
+                          HostHelpActions());
   ShellItemList names(testing_support::MakeSyntheticItems(kTwoFiles).get());
   EXPECT_TRUE(commands.CopyNames(names, "%n%e|%s;"));
   EXPECT_EQ(fake.clipboard.text, "a.txt|3;sub|0;");

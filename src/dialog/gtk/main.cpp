@@ -96,27 +96,31 @@ int Run(int argc, char** argv) {
   }
   if (!haveDisplay) return Complain("cannot open the display", kExitFailed);
 
-  const listcraft::Services services = listcraft::HostUtf8Services(nullptr);
+  // The one bundle of the program, and the settings path it holds and hands down.
+  const listcraft::Services services = listcraft::HostServices(nullptr);
+  listcraft::SettingsPath settingsFile;
   if (args.haveSettings) {
     std::string path;
     if (!listcraft::HostAbsolutePath(args.settingsFile, &path)) {
       return Complain("cannot make an absolute path of '" + args.settingsFile + "'", kExitUsage);
     }
-    if (path.size() >= listcraft::kMaxSettingsPath) {
+    settingsFile = listcraft::NamedSettingsPath(services, path);
+    if (!settingsFile.whole) {
       return Complain("the settings file's path is longer than " +
-                          std::to_string(listcraft::kMaxSettingsPath - 1) + " characters",
+                          std::to_string(listcraft::kMaxSettingsPath - 1) + " bytes",
                       kExitUsage);
     }
-    listcraft::SetSettingsPath(path.c_str());
+  } else {
+    settingsFile = listcraft::FindSettingsPath(services);
+    if (!settingsFile.whole) {
+      return Complain("the settings file's path would be longer than " +
+                          std::to_string(listcraft::kMaxSettingsPath - 1) +
+                          " bytes, so it cannot be used (is XDG_CONFIG_HOME too long?); name "
+                          "a settings file with --settings FILE",
+                      kExitFailed);
+    }
   }
-  const char* settingsPath = listcraft::GetSettingsPath(services);
-  if (!listcraft::IsSettingsPathWhole(services)) {
-    return Complain("the settings file's path would be longer than " +
-                        std::to_string(listcraft::kMaxSettingsPath - 1) +
-                        " characters, so it cannot be used (is XDG_CONFIG_HOME too long?); name "
-                        "a settings file with --settings FILE",
-                    kExitFailed);
-  }
+  const char* settingsPath = settingsFile.path.c_str();
   std::string why;
   switch (services.profile.CheckFile(settingsPath, &why)) {
     case listcraft::Profile::FileState::kUnusable:

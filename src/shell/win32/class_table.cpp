@@ -121,7 +121,7 @@ RequestHandler& ModuleRequestHandler() {
 }
 
 CommandHandler& ModuleCommandHandler() {
-  static ModuleCommands commands(EngineServices(), HostHelpActions());
+  static ModuleCommands commands(ModuleServices(), ModuleSettingsPath(), HostHelpActions());
   return commands;
 }
 

@@ -14,12 +14,11 @@
 namespace listcraft {
 namespace {
 
+// DefaultPattern as the store hands it out (cut to the pattern length), the built-in one when
+// it is empty.
 std::string ReadDefault(const SettingsFile& settings) {
-  char pattern[kStoredTextBuffer] = {};
-  settings.ReadDefaultPattern(pattern, sizeof pattern, kDefaultPattern);
-  pattern[kStoredTextBuffer - 1] = 0;
-  CutToPatternLength(pattern);
-  return pattern[0] ? pattern : kDefaultPattern;
+  std::string pattern = settings.DefaultPattern();
+  return pattern.empty() ? kDefaultPattern : pattern;
 }
 
 // What a dialog thread owns from its start: the names, its handler, a module lock, and a loader
@@ -37,40 +36,39 @@ struct DialogStart {
 }  // namespace
 
 std::vector<CommandEntry> ModuleCommands::ReadMenu() {
-  SettingsFile settings(engine_);
+  SettingsFile settings(services_, settings_);
   const std::string fallback = ReadDefault(settings);
   std::vector<CommandEntry> menu;
   menu.push_back(CommandEntry{kCopyNamesTitle, fallback});
   PatternTable table;
   LoadPatterns(settings, table);
   for (int32_t i = 0; i < table.GetCount(); ++i) {
-    char format[kStoredTextBuffer];
-    CopyBounded(format, sizeof format, table.GetFormat(i));
-    CutToPatternLength(format);
+    const char* pattern = table.GetPattern(i);
     // A named pattern left empty copies as the dialog's empty choice does: with the default.
-    menu.push_back(CommandEntry{table.GetName(i), format[0] ? format : fallback});
+    menu.push_back(CommandEntry{table.GetName(i), pattern[0] ? pattern : fallback});
   }
   return menu;
 }
 
-bool ModuleCommands::ReadAlwaysShowDialog() { return SettingsFile(engine_).ReadAlwaysShowDialog(); }
+bool ModuleCommands::ReadAlwaysShowDialog() {
+  return SettingsFile(services_, settings_).ReadAlwaysShowDialog();
+}
 
 bool ModuleCommands::CopyNames(DropList& names, const char* pattern) {
-  return pattern && listcraft::CopyFileNames(engine_, names, pattern);
+  return pattern && listcraft::CopyFileNames(services_, names, pattern);
 }
 
 void ModuleCommands::RunDialog(DropList& names) {
   // Its Help opens a page with ShellExecute, which may hand the work to shell extensions
   // activated through COM.
   ScopedApartment apartment;
-  SettingsFile settings(engine_);
-  SelectionPreview preview(engine_, names);
-  PatternDialog dialog(static_cast<HINSTANCE>(engine_.module), nullptr, settings, help_);
+  SettingsFile settings(services_, settings_);
+  SelectionPreview preview(services_, names);
+  PatternDialog dialog(static_cast<HINSTANCE>(services_.module), nullptr, settings, help_);
   dialog.SetPreview(&preview);
   if (dialog.Run() != kDialogCopy) return;
-  char pattern[kStoredTextBuffer];
-  CopyBounded(pattern, sizeof pattern, dialog.chosenPattern());
-  CutToPatternLength(pattern);
+  // The dialog hands out its choice cut to the pattern length, as the store does.
+  const char* pattern = dialog.chosenPattern();
   CopyNames(names, pattern[0] ? pattern : ReadDefault(settings).c_str());
 }
 

@@ -4,19 +4,23 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "dialog/win32/help_file.h"
 #include "platform/services.h"
+#include "settings/settings_file.h"
 #include "shell/win32/explorer_command.h"
 
 namespace listcraft {
 
-/// Reads the settings and copies with the UTF-8 services `engine` (the engine's, as
-/// ModuleRequests copies), runs the pattern dialog with the resources of the services' module
-/// and the help through `help` (which outlives this object), and starts the dialog's threads
-/// with CreateThread. Safe to use from several threads at once.
+/// Reads the settings file at `settings` and copies with `services` (as ModuleRequests does),
+/// runs the pattern dialog with the resources of the services' module and the help through
+/// `help` (which outlives this object), and starts the dialog's threads with CreateThread. Safe
+/// to use from several threads at once.
 class ModuleCommands final : public CommandHandler {
  public:
-  ModuleCommands(const Services& engine, HelpActions& help) : engine_(engine), help_(help) {}
+  ModuleCommands(const Services& services, SettingsPath settings, HelpActions& help)
+      : services_(services), settings_(std::move(settings)), help_(help) {}
 
   std::vector<CommandEntry> ReadMenu() override;
   bool ReadAlwaysShowDialog() override;
@@ -28,7 +32,8 @@ class ModuleCommands final : public CommandHandler {
   void RunDialog(DropList& names);
   static DWORD WINAPI DialogThread(void* argument) noexcept;
 
-  const Services engine_;
+  const Services services_;
+  const SettingsPath settings_;
   HelpActions& help_;
 };
 

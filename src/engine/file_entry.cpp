@@ -87,6 +87,7 @@ FileList::FileList(DropList& drop) {
       entries[i].SetPath(name ? name : "", name ? length : 0);
     }
     count = static_cast<int32_t>(n);
+    peeked = &drop;
     return;
   }
   size_t* offsets = new (std::nothrow) size_t[n];
@@ -127,6 +128,16 @@ FileList::FileList(DropList& drop) {
 }
 
 uint32_t FileList::IndexOf(const FileEntry& entry) const {
+  if (peeked) {
+    // The entry points at the drop list's own copy of its name.
+    size_t length = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      if (peeked->PeekName(static_cast<uint32_t>(i), &length) == entry.GetPath()) {
+        return static_cast<uint32_t>(i);
+      }
+    }
+    return 0;
+  }
   uint32_t index = 0;
   for (const char* p = names; p && p < entry.GetPath(); p += std::strlen(p) + 1) ++index;
   return index;

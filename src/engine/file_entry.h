@@ -118,8 +118,9 @@ class FileList {
  private:
   FileEntry* entries = nullptr;
   int32_t count = 0;
-  char* names = nullptr;  // every entry's path, NUL-terminated, one after the other; or null
-                          // when the entries point into the drop list
+  char* names = nullptr;       // every entry's path, NUL-terminated, one after the other; or null
+                               // when the entries point into the drop list
+  DropList* peeked = nullptr;  // the drop list the entries point into, else null
 };
 
 }  // namespace listcraft

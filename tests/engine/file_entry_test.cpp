@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <type_traits>
 
 #include "platform/fake/fake_services.h"
@@ -211,6 +212,12 @@ TEST(FileList, PointsAtTheNamesOfAListThatHoldsThem) {
   EXPECT_EQ(drop.nameReads, 0);
   EXPECT_FALSE(IsWithinNameLimit(PathStyle::kPosix, list.GetEntries()[2].GetPath(),
                                  list.GetEntries()[2].GetPathLength()));
+  // Wherever a sort moves an entry, it still tells its place in the drop list (a failure names
+  // the drop list's name by it).
+  std::swap(list.GetEntries()[0], list.GetEntries()[3]);
+  std::swap(list.GetEntries()[1], list.GetEntries()[2]);
+  const uint32_t places[] = {3, 2, 1, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(list.IndexOf(list.GetEntries()[i]), places[i]);
 }
 
 // The entries point into one block of names: a list of many names is a compact array.

@@ -60,7 +60,7 @@ TEST(ProfileWin32, AFileHeldExclusivelyIsNeitherLoadedNorSavedOverNorMergedInto)
   const std::string userText = "[General]\r\nVersion=2\r\n[Patterns]\r\nMine=%n\r\n";
   WriteBytes(user, userText);
   WriteBytes(update, "[General]\r\nVersion=3\r\n[Patterns]\r\n1Mine=%f\r\n3New=%s\r\n");
-  const Services services = HostUtf8Services(nullptr);
+  const Services services = HostServices(nullptr);
   const SettingsFile settings(services, user.c_str());
   auto hold = [](const std::string& path) {
     return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

@@ -229,12 +229,13 @@ TEST_F(CopyTest, LongTextsGrowTheBufferAndComeOutWhole) {
 TEST_F(CopyTest, TextOfExactlyRemainingMinusOneIsExpandedAgain) {
   // The copy keeps 2 * 260 characters and a NUL of room ahead of every entry (522 bytes at first):
   // 521 characters fill them to the limit, which the copy cannot tell from a cut text, so it
-  // grows the text and expands the entry once more; the result is the same text.
+  // grows the text and expands the entry once more; the result is the same text. (%x writes
+  // nothing; it keeps the copy off the road of full paths alone, whose lengths are known ahead.)
   std::string path = "C:\\" + std::string(252, 'a') + ".txt";  // 3 + 252 + 4 = 259
   ASSERT_EQ(path.size(), 259u);
   AddFile(path);
   int before = fake_.files.attributeQueries;
-  EXPECT_TRUE(Copy("%f%fabc"));
+  EXPECT_TRUE(Copy("%f%fabc%x"));
   EXPECT_EQ(fake_.clipboard.text, path + path + "abc");
   EXPECT_EQ(fake_.files.attributeQueries - before, 2);
 }
@@ -245,11 +246,14 @@ TEST_F(CopyTest, EveryGrowthCostsOneMoreExpansion) {
     const char* pattern;
     int expansions;
   } const cases[] = {
-      {258, "%f", 1},          // fits the first 522 bytes
-      {259, "%f%fab", 1},      // 520 characters still fit
-      {259, "%f%fabc", 2},     // 521 fill them to the limit: 1046
-      {150, "%f%f%f%f", 2},    // 600 characters: 1046
-      {250, "%f%f%f%f%f", 3},  // 1250 characters: 1046, then 2094
+      // %x writes nothing: it keeps these copies off the road of full paths alone, whose
+      // lengths are known ahead (one expansion whatever their length).
+      {258, "%f%x", 1},          // fits the first 522 bytes
+      {259, "%f%fab%x", 1},      // 520 characters still fit
+      {259, "%f%fabc%x", 2},     // 521 fill them to the limit: 1046
+      {150, "%f%f%f%f%x", 2},    // 600 characters: 1046
+      {250, "%f%f%f%f%f%x", 3},  // 1250 characters: 1046, then 2094
+      {250, "%f%f%f%f%f", 1},    // full paths alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -261,7 +265,7 @@ TEST_F(CopyTest, EveryGrowthCostsOneMoreExpansion) {
     std::string expected;
     for (const char* p = c.pattern; *p;) {
       if (p[0] == '%') {
-        expected += path;
+        if (p[1] == 'f') expected += path;
         p += 2;
       } else {
         expected += *p++;

@@ -52,8 +52,8 @@ class PatternRules {
   bool loadFailed() const { return loadFailed_; }
 
   /// The format of the first selected row, cut to 255 characters (of UTF-8), becomes
-  /// chosenPattern; with
-  /// no selected row chosenPattern keeps its text (empty unless an earlier call filled it).
+  /// chosenPattern; with no selected row chosenPattern keeps its text (empty unless an earlier
+  /// call filled it).
   void TakeChosenPattern();
 
   /// Replaces the stored patterns by the rows in list order, then writes LastUsed (the first
@@ -82,12 +82,12 @@ class PatternRules {
   /// the edit was cancelled). True: the list applies the edit (cancelled edits are not
   /// examined). A format is refused when it begins or ends with white space, which the settings
   /// file drops (message 1009), or has a character that the settings file cannot hold (message
-  /// 1008 naming the first such character); the editor has gone and the cell keeps its text. A name
-  /// is refused with a message (1000 when another row has the name, without regard to case and to
-  /// white space around it, which the settings file drops; else 1001 when it is empty, holds '=' or
-  /// is all white space; else 1007 when it begins with ';' or '[' or has white space at an end,
-  /// which the file cannot keep; else 1008 as for a format), and the rename of `row` is started
-  /// again. False for a refused text.
+  /// 1008 naming the first such character); the editor has gone and the cell keeps its text.
+  /// A name is refused with a message (1000 when another row has the name, without regard to
+  /// case and to white space around it, which the settings file drops; else 1001 when it is
+  /// empty, holds '=' or is all white space; else 1007 when it begins with ';' or '[' or has
+  /// white space at an end, which the file cannot keep; else 1008 as for a format), and the
+  /// rename of `row` is started again. False for a refused text.
   bool ValidatePatternName(int row, int column, const char* text);
 
   const char* initialPattern() const { return initialPattern_; }
@@ -106,6 +106,8 @@ class PatternRules {
   bool CheckHeldCharacters(const char* text);
   /// False, after message 1009, when `text` has white space at an end.
   bool CheckFormatEdges(const char* text);
+  /// Message `id` (a form with one "%s") with "FILE: why" in it, captioned "Listcraft".
+  void ShowFileProblem(unsigned id, const std::string& why);
 
   PatternList& list_;
   const SettingsFile& settings_;
@@ -113,9 +115,6 @@ class PatternRules {
   const char* initialPattern_;
   const char* defaultPattern_;
   char chosenPattern_[kStoredTextBuffer];
-  /// Message `id` (a form with one "%s") with "FILE: why" in it, captioned "Listcraft".
-  void ShowFileProblem(unsigned id, const std::string& why);
-
   bool loadFailed_ = false;
   std::string loadProblem_;
 };

@@ -191,9 +191,7 @@ std::string FileManagerMenu(size_t count) {
 std::vector<std::string> FolderScriptNames(const std::vector<MenuEntry>& entries) {
   std::set<std::string> taken;
   auto folded = [](std::string name) {
-    for (char& c : name) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : name) c = ToAsciiLower(c);
     return name;
   };
   std::vector<std::string> names;

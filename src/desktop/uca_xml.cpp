@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace listcraft {
 namespace {
 
@@ -9,7 +11,6 @@ namespace {
 // would let a file of nested tags run it out of stack. Thunar's own actions are three deep.
 constexpr int kMaxDepth = 256;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
 }
@@ -19,8 +20,8 @@ bool IsNameChar(unsigned char c) {
 
 std::string Trimmed(const std::string& text) {
   size_t a = 0, b = text.size();
-  while (a < b && IsBlank(text[a])) ++a;
-  while (b > a && IsBlank(text[b - 1])) --b;
+  while (a < b && IsAsciiSpace(text[a])) ++a;
+  while (b > a && IsAsciiSpace(text[b - 1])) --b;
   return text.substr(a, b - a);
 }
 
@@ -73,7 +74,7 @@ class Parser {
     return UcaDocument();
   }
   void SkipBlanks() {
-    while (at_ < t_.size() && IsBlank(t_[at_])) ++at_;
+    while (at_ < t_.size() && IsAsciiSpace(t_[at_])) ++at_;
   }
   void Skip(const char* end, const char* why) {
     size_t found = t_.find(end, at_);
@@ -232,7 +233,7 @@ class Parser {
       return (void)Fail("elements nested deeper than " + std::to_string(kMaxDepth));
     }
     size_t blanks = at_;
-    while (blanks > 0 && IsBlank(t_[blanks - 1])) --blanks;
+    while (blanks > 0 && IsAsciiSpace(t_[blanks - 1])) --blanks;
     size_t tagStart = at_;
     bool empty = false;
     std::string name = StartTag(&empty);
@@ -272,7 +273,7 @@ class Parser {
     if (!Ok()) return;
     size_t close = t_.rfind("</", at_);
     size_t insert = close;
-    while (insert > lastEnd_ && IsBlank(t_[insert - 1])) --insert;
+    while (insert > lastEnd_ && IsAsciiSpace(t_[insert - 1])) --insert;
     doc->insertAt = insert;
   }
 

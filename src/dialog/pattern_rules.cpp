@@ -58,17 +58,13 @@ void FormatText(const char* form, int number, const char* text, char* out, size_
   out[used] = '\0';
 }
 
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Empty, cut by an '=', or white space alone: not a name the settings file can hold.
 bool IsMalformedName(const char* text) {
   if (text[0] == '\0') return true;
   bool allWhite = true;
   for (const char* p = text; *p; ++p) {
     if (*p == '=') return true;
-    if (!IsWhiteSpace(*p)) allWhite = false;
+    if (!IsAsciiSpace(*p)) allWhite = false;
   }
   return allWhite;
 }
@@ -86,8 +82,8 @@ void DescribeCharacter(const char* at, char* out, size_t size) {
 // `text` without the white space around it, as the settings file keeps a name.
 std::string_view TrimWhiteSpace(const char* text) {
   std::string_view s(text);
-  while (!s.empty() && IsWhiteSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsWhiteSpace(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsAsciiSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsAsciiSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -310,7 +306,7 @@ bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
 // The settings file trims a value, so "%f " would come back as "%f" after the next load.
 bool PatternRules::CheckFormatEdges(const char* text) {
   const size_t length = std::strlen(text);
-  if (length == 0 || (!IsWhiteSpace(text[0]) && !IsWhiteSpace(text[length - 1]))) return true;
+  if (length == 0 || (!IsAsciiSpace(text[0]) && !IsAsciiSpace(text[length - 1]))) return true;
   char form[kFormatFormBuffer];
   prompts_.LoadText(IDS_FORMAT_UNSTORABLE, form, sizeof form);
   char message[kMessageBuffer];

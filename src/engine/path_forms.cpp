@@ -8,30 +8,25 @@
 namespace listcraft {
 namespace {
 
-bool IsSeparator(PathStyle style, char c) {
-  return c == '/' || (style == PathStyle::kWindows && c == '\\');
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsAsciiAlnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 bool SameCharacter(PathStyle style, char a, char b) {
   if (style == PathStyle::kPosix) return a == b;
-  if (IsSeparator(style, a) && IsSeparator(style, b)) return true;
-  return LowerAscii(a) == LowerAscii(b);
+  if (IsPathSeparator(style, a) && IsPathSeparator(style, b)) return true;
+  return ToAsciiLower(a) == ToAsciiLower(b);
 }
 
 // Whether the network root `path` (of `rootLength` characters, "\\server\share") is one that
 // Windows serves a WSL distribution's files under: the server "wsl$" or "wsl.localhost", the
 // share the distribution's name.
 bool IsWslRoot(PathStyle style, const char* path, size_t rootLength) {
-  if (rootLength < 3 || !IsSeparator(style, path[0]) || !IsSeparator(style, path[1])) return false;
+  if (rootLength < 3 || !IsPathSeparator(style, path[0]) || !IsPathSeparator(style, path[1]))
+    return false;
   const char* server = path + 2;
   const char* end = server;
-  while (end < path + rootLength && !IsSeparator(style, *end)) ++end;
+  while (end < path + rootLength && !IsPathSeparator(style, *end)) ++end;
   if (end == path + rootLength || end + 1 == path + rootLength) return false;  // no share
   const std::string_view name(server, static_cast<size_t>(end - server));
   return EqualsAsciiNoCase(name, "wsl$") || EqualsAsciiNoCase(name, "wsl.localhost");
@@ -42,24 +37,23 @@ bool IsWslRoot(PathStyle style, const char* path, size_t rootLength) {
 size_t ParentLength(PathStyle style, TextRules& text, const char* path) {
   size_t root = PathRootLength(style, text, path);
   size_t end = std::strlen(path);
-  while (end > root && IsSeparator(style, path[end - 1])) --end;
-  while (end > root && !IsSeparator(style, path[end - 1])) --end;
+  while (end > root && IsPathSeparator(style, path[end - 1])) --end;
+  while (end > root && !IsPathSeparator(style, path[end - 1])) --end;
   return end > root ? end : 0;
 }
 
 // `count` bytes of the path at `text`, each separator as '/', percent-encoded. A '\' byte is a
 // separator only in the Windows style, where no byte of a UTF-8 character can be taken for one.
 void PutEncoded(PathStyle style, const char* text, size_t count, TextWriter& out) {
-  static const char kHex[] = "0123456789ABCDEF";
   for (size_t i = 0; i < count && !out.Full(); ++i) {
-    char c = IsSeparator(style, text[i]) ? '/' : text[i];
+    char c = IsPathSeparator(style, text[i]) ? '/' : text[i];
     if (IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
       out.Put(c);
     } else {
       unsigned char u = static_cast<unsigned char>(c);
       out.Put('%');
-      out.Put(kHex[u >> 4]);
-      out.Put(kHex[u & 15]);
+      out.Put(kHexDigits[u >> 4]);
+      out.Put(kHexDigits[u & 15]);
     }
   }
 }
@@ -123,11 +117,11 @@ void WriteUnixForm(PathStyle style, const char* path, size_t rootLength, UnixLay
     if (!*rest) out.Put('/');
   } else if (rootLength == 2 && path[1] == ':') {
     out.Insert(layer == UnixLayer::kWsl ? "/mnt/" : "/", false);
-    out.Put(LowerAscii(path[0]));
+    out.Put(ToAsciiLower(path[0]));
     rest = path + 2;
   }
   for (const char* p = rest; *p && !out.Full(); ++p) {
-    out.PutText(IsSeparator(style, *p) ? '/' : *p, doubling);
+    out.PutText(IsPathSeparator(style, *p) ? '/' : *p, doubling);
   }
 }
 
@@ -138,13 +132,13 @@ void WriteFileUri(PathStyle style, const char* path, size_t rootLength, TextWrit
     PutEncoded(style, path, 1, out);
     out.Insert(":/", false);
     const char* rest = path + 2;
-    while (IsSeparator(style, *rest)) ++rest;
+    while (IsPathSeparator(style, *rest)) ++rest;
     PutEncoded(style, rest, length - static_cast<size_t>(rest - path), out);
     return;
   }
   // A network path "\\server\share\..." is "//server/share/..." behind "file:"; so is any path
   // that starts at a root folder behind "file://", so the authority stays empty.
-  out.Insert(rootLength == 0 && IsSeparator(style, path[0]) ? "file://" : "file:", false);
+  out.Insert(rootLength == 0 && IsPathSeparator(style, path[0]) ? "file://" : "file:", false);
   PutEncoded(style, path, length, out);
 }
 
@@ -167,7 +161,7 @@ size_t CommonFolderLength(PathStyle style, TextRules& text, const FileEntry* ent
     while (same < limit && SameCharacter(style, first[same], path[same])) ++same;
     if (same == common) continue;
     // Back to the last separator that both share, which must lie behind the root.
-    while (same > root && !IsSeparator(style, first[same - 1])) --same;
+    while (same > root && !IsPathSeparator(style, first[same - 1])) --same;
     common = same > root ? same : 0;
   }
   return common;
@@ -177,7 +171,7 @@ void WriteRelativePath(PathStyle style, const char* path, size_t commonLength, T
                        bool doubling) {
   const char separator = style == PathStyle::kWindows ? '\\' : '/';
   const char* p = commonLength < std::strlen(path) ? path + commonLength : path;
-  for (; *p && !out.Full(); ++p) out.PutText(IsSeparator(style, *p) ? separator : *p, doubling);
+  for (; *p && !out.Full(); ++p) out.PutText(IsPathSeparator(style, *p) ? separator : *p, doubling);
 }
 
 void WriteCivilTime(const CivilTime& time, TextWriter& out) {

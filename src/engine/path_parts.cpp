@@ -8,10 +8,6 @@
 namespace listcraft {
 namespace {
 
-bool IsSeparator(PathStyle style, char c) {
-  return c == '/' || (style == PathStyle::kWindows && c == '\\');
-}
-
 // Copies at most kMaxNameBytes - 1 bytes of [begin, end) to `out`, when there is an `out`.
 void CopyPart(const char* begin, const char* end, char* out) {
   CopyBounded(out, kMaxNameBytes, std::string_view(begin, static_cast<size_t>(end - begin)));
@@ -46,7 +42,7 @@ size_t PathRootLength(PathStyle style, TextRules& text, const char* path) {
     if (length == 2) return 2;
     int separators = 0;
     for (size_t i = 2; i < length; ++i) {
-      if (IsSeparator(PathStyle::kWindows, path[i]) && ++separators == 2) return i;
+      if (IsPathSeparator(PathStyle::kWindows, path[i]) && ++separators == 2) return i;
     }
     return length;
   }
@@ -85,7 +81,7 @@ bool DecomposePathWithAttributes(const Services& services, const char* path, uin
     // The last separator and the last '.' after it, looked for from the end: the name is short
     // where the folders before it are long.
     nameStart = end;
-    while (nameStart > rest && !IsSeparator(style, nameStart[-1])) --nameStart;
+    while (nameStart > rest && !IsPathSeparator(style, nameStart[-1])) --nameStart;
     const char* dot = end;
     while (dot > nameStart && dot[-1] != '.') --dot;
     dot = dot > nameStart + 1 ? dot - 1 : end;  // none, or only the one that starts the name
@@ -105,7 +101,7 @@ bool NormalizeDirectory(PathStyle style, const char* source, char* out, size_t c
   size_t written = 0;
   bool pending = false;
   for (const char* p = source; *p && written < limit; ++p) {
-    if (IsSeparator(style, *p)) {
+    if (IsPathSeparator(style, *p)) {
       pending = true;
       continue;
     }

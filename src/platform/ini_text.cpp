@@ -44,8 +44,6 @@ void EndCrOnlyLines(std::string& text) {
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -128,13 +126,6 @@ void AppendSection(std::string& text, const char* section, const std::string& li
 
 bool HasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool FindValue(std::string_view text, const char* section, const char* key,
@@ -187,7 +178,7 @@ int32_t ParseInt(const std::string_view* value, int32_t fallback) {
   }
   uint32_t result = 0;  // unsigned, so that overflow wraps as the platform's does
   for (; i < s.size(); ++i) {
-    int d = HexDigit(s[i]);
+    int d = HexDigitValue(s[i]);
     if (d < 0 || static_cast<uint32_t>(d) >= base) break;
     result = result * base + static_cast<uint32_t>(d);
   }
@@ -295,18 +286,17 @@ bool WriteSection(std::string& text, const char* section, const char* list) {
 }
 
 std::string EncodeStruct(const void* data, size_t size) {
-  static const char kHex[] = "0123456789ABCDEF";
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   std::string out;
   out.reserve(size * 2 + 2);
   unsigned sum = 0;
   for (size_t i = 0; i < size; ++i) {
-    out += kHex[bytes[i] >> 4];
-    out += kHex[bytes[i] & 15];
+    out += kHexDigits[bytes[i] >> 4];
+    out += kHexDigits[bytes[i] & 15];
     sum += bytes[i];
   }
-  out += kHex[(sum >> 4) & 15];
-  out += kHex[sum & 15];
+  out += kHexDigits[(sum >> 4) & 15];
+  out += kHexDigits[sum & 15];
   return out;
 }
 
@@ -315,8 +305,8 @@ bool DecodeStruct(std::string_view value, void* data, size_t size) {
   std::string decoded(size + 1, '\0');
   unsigned sum = 0;
   for (size_t i = 0; i <= size; ++i) {
-    int hi = HexDigit(value[2 * i]);
-    int lo = HexDigit(value[2 * i + 1]);
+    int hi = HexDigitValue(value[2 * i]);
+    int lo = HexDigitValue(value[2 * i + 1]);
     if (hi < 0 || lo < 0) return false;
     decoded[i] = static_cast<char>(hi * 16 + lo);
     if (i < size) sum += static_cast<unsigned char>(decoded[i]);

@@ -18,8 +18,6 @@ size_t CopyBounded(char* out, size_t size, const char* text) {
   return CopyBounded(out, size, std::string_view(text ? text : "", n));
 }
 
-char ToAsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 int CompareAsciiNoCase(std::string_view a, std::string_view b) {
   const size_t common = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < common; ++i) {

@@ -134,8 +134,6 @@ bool ReadLinesBeyondLoad(const SettingsFile& file, PatternTable& beyond) {
   return true;
 }
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 }  // namespace
 
 bool PatternTable::Add(const char* name, const char* format) {
@@ -199,7 +197,8 @@ NameProblem CheckPatternName(const char* name) {
   if (std::strchr(name, '=')) return NameProblem::kEquals;
   if (std::strpbrk(name, "\r\n")) return NameProblem::kLineBreak;
   if (name[0] == ';' || name[0] == '[') return NameProblem::kCommentOrSection;
-  if (IsSpace(name[0]) || IsSpace(name[std::strlen(name) - 1])) return NameProblem::kEdgeSpace;
+  if (IsAsciiSpace(name[0]) || IsAsciiSpace(name[std::strlen(name) - 1]))
+    return NameProblem::kEdgeSpace;
   return NameProblem::kStorable;
 }
 

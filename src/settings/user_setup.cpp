@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/text.h"
 #include "settings/pattern_table.h"
 #include "settings/settings_file.h"
 
@@ -23,14 +24,12 @@ const char* FindLastSeparator(const char* text, char separator, TextRules& rules
   return last;
 }
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Splits an update key into its leading version number, read as the standard string-to-long
 // conversion reads it (white space, sign, decimal digits; none gives 0 and the whole key),
 // taken to the nearest 32-bit limit, and the name that follows it.
 const char* SplitVersionKey(const char* key, int64_t* version) {
   const char* p = key;
-  while (IsSpace(*p)) ++p;
+  while (IsAsciiSpace(*p)) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (*p < '0' || *p > '9') {

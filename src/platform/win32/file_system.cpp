@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "platform/file_system.h"
+#include "platform/text.h"
 #include "platform/win32/error_text.h"
 #include "platform/win32/scoped_win32.h"
 #include "platform/win32/wide_text.h"
@@ -23,14 +24,12 @@ void FillFindData(const FindDataT& data, FindData* out) {
   out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Whether `path` may have find data as FindFirstFile gives them: not a drive ("C:") or a share
 // ("\\server\share") alone, also behind "\\?\" or "\\?\UNC\", not ending in a separator, and
 // without a wildcard.
 bool HasFindData(const char* path) {
   size_t length = std::strlen(path);
-  if (length == 0 || IsSeparator(path[length - 1])) return false;
+  if (length == 0 || IsPathSeparator(PathStyle::kWindows, path[length - 1])) return false;
   const char* rest = path;
   bool share = false;
   if (std::strncmp(rest, "\\\\?\\UNC\\", 8) == 0) {
@@ -38,7 +37,8 @@ bool HasFindData(const char* path) {
     share = true;
   } else if (std::strncmp(rest, "\\\\?\\", 4) == 0) {
     rest += 4;
-  } else if (IsSeparator(rest[0]) && IsSeparator(rest[1])) {
+  } else if (IsPathSeparator(PathStyle::kWindows, rest[0]) &&
+             IsPathSeparator(PathStyle::kWindows, rest[1])) {
     rest += 2;
     share = true;
   }

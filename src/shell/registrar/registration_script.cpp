@@ -16,9 +16,8 @@ struct Token {
 };
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsWordChar(char c) {
-  return !IsSpace(c) && !IsControl(c) && c != '{' && c != '}' && c != '=' && c != '\'';
+  return !IsAsciiSpace(c) && !IsControl(c) && c != '{' && c != '}' && c != '=' && c != '\'';
 }
 
 class Lexer {
@@ -27,7 +26,7 @@ class Lexer {
       : text_(text), variables_(variables) {}
 
   Token Next() {
-    while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && IsAsciiSpace(text_[pos_])) ++pos_;
     if (pos_ == text_.size()) return {TokenKind::kEnd, {}};
     char c = text_[pos_];
     if (c == '{' || c == '}' || c == '=') {

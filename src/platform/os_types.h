@@ -45,9 +45,4 @@ constexpr uint32_t kFileAttributeReadOnly = 0x01;
 constexpr uint32_t kFileAttributeDirectory = 0x10;
 constexpr uint32_t kFileAttributeNormal = 0x80;
 
-/// The pattern used wherever the settings or the dialog supply none: full path, CR LF.
-constexpr const char kDefaultPattern[] = "%f\\r\\n";
-/// The same on POSIX systems, whose programs end lines in LF alone.
-constexpr const char kPosixDefaultPattern[] = "%f\\n";
-
 }  // namespace listcraft

@@ -19,6 +19,11 @@
 
 namespace listcraft {
 
+/// The pattern used wherever the settings or the dialog supply none: full path, CR LF.
+constexpr const char kDefaultPattern[] = "%f\\r\\n";
+/// The same on POSIX systems, whose programs end lines in LF alone.
+constexpr const char kPosixDefaultPattern[] = "%f\\n";
+
 /// Room for a name or pattern as the store hands it out: the UTF-8 form of kPatternBuffer - 1
 /// characters (at most four bytes each) and a NUL.
 constexpr size_t kStoredTextBuffer = 4 * kPatternBuffer;

@@ -15,6 +15,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_drop_list.h"
 #include "platform/processors.h"
+#include "settings/settings_file.h"
 
 namespace listcraft {
 namespace {

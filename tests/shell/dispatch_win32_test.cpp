@@ -11,6 +11,7 @@
 #include "engine/win32/copy_win32.h"
 #include "platform/text.h"
 #include "platform/services.h"
+#include "settings/settings_file.h"
 #include "shell/win32/com_support.h"
 #include "shell/win32/shell_extension.h"
 #include "fake_data_object_win32.h"

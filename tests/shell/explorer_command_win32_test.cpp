@@ -12,6 +12,7 @@
 #include "platform/fake/fake_services.h"
 #include "shell/win32/class_id_win32.h"
 #include "shell/win32/module_commands.h"
+#include "settings/settings_file.h"
 #include "support/shell_items_win32.h"
 #include "shell_fixture_win32.h"
 

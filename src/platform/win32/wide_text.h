@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
+#include <memory>
 #include <new>
 
 #include "platform/unicode.h"
@@ -53,6 +55,17 @@ inline size_t WideToUtf8(const wchar_t* text, size_t count, char* out, size_t si
   size_t n = Utf16ToUtf8(reinterpret_cast<const char16_t*>(text), count, out, size - 1);
   out[n] = '\0';
   return n;
+}
+
+/// The UTF-8 form of the NUL-terminated wide `text`, in a block of its own; null for a null text
+/// or when memory ran out.
+inline std::unique_ptr<char[]> Utf8FromWide(const wchar_t* text) {
+  if (!text) return nullptr;
+  const size_t units = std::wcslen(text);
+  const size_t size = Utf8Length(reinterpret_cast<const char16_t*>(text), units) + 1;
+  std::unique_ptr<char[]> out(new (std::nothrow) char[size]);
+  if (out) WideToUtf8(text, units, out.get(), size);
+  return out;
 }
 
 }  // namespace listcraft

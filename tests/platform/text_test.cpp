@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -99,6 +101,30 @@ TEST(ToAsciiLower, FoldsOnlyTheAsciiCapitals) {
   for (const auto& c : kCases) {
     EXPECT_EQ(ToAsciiLower(c.in), c.out) << "byte " << static_cast<int>(c.in);
   }
+}
+
+// The character tests over every byte, against the C library in the "C" locale (which the
+// tests run in) and the bytes they name.
+TEST(CharacterTests, EveryByte) {
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(IsAsciiSpace(c), i != 0 && std::strchr(" \t\n\v\f\r", c) != nullptr);
+    EXPECT_EQ(IsAsciiSpace(c), std::isspace(i) != 0);
+    EXPECT_EQ(IsBlank(c), c == ' ' || c == '\t');
+    EXPECT_EQ(IsPathSeparator(PathStyle::kPosix, c), c == '/');
+    EXPECT_EQ(IsPathSeparator(PathStyle::kWindows, c), c == '/' || c == '\\');
+    const char digit[2] = {c, '\0'};
+    char* end = nullptr;
+    const long value = std::strtol(digit, &end, 16);
+    const bool isHex = std::isxdigit(i) != 0;
+    EXPECT_EQ(HexDigitValue(c), isHex ? static_cast<int>(value) : -1);
+    if (isHex) {
+      EXPECT_EQ(kHexDigits[HexDigitValue(c)], static_cast<char>(std::toupper(i)));
+    }
+    EXPECT_EQ(ToAsciiLower(c), i < 128 ? static_cast<char>(std::tolower(i)) : c);
+  }
+  EXPECT_EQ(std::strlen(kHexDigits), 16u);
 }
 
 struct CompareCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog/commands.h"
+#include "resources/resource.h"
 
 namespace listcraft {
 namespace {
@@ -18,16 +19,16 @@ TEST(ClassifyCommand, CommandTable) {
       {1, 5, false, DialogCommand::kDefaultProcessing},
       {2, 0, false, DialogCommand::kClose},  // Esc, the close box, Close in the system menu
       {2, 3, true, DialogCommand::kReflect},
-      {40000, 0, true, DialogCommand::kCopy},   // button
-      {40000, 1, false, DialogCommand::kCopy},  // Alt+C
-      {40001, 0, true, DialogCommand::kClose},
-      {40001, 1, false, DialogCommand::kClose},
-      {40002, 1, false, DialogCommand::kInsert},
-      {40003, 0, true, DialogCommand::kDelete},
-      {40004, 1, false, DialogCommand::kHelp},
-      {40005, 0, true, DialogCommand::kDefault},
+      {ID_CMD_COPY, 0, true, DialogCommand::kCopy},   // button
+      {ID_CMD_COPY, 1, false, DialogCommand::kCopy},  // Alt+C
+      {ID_CMD_CLOSE, 0, true, DialogCommand::kClose},
+      {ID_CMD_CLOSE, 1, false, DialogCommand::kClose},
+      {ID_CMD_INSERT, 1, false, DialogCommand::kInsert},
+      {ID_CMD_DELETE, 0, true, DialogCommand::kDelete},
+      {ID_CMD_HELP, 1, false, DialogCommand::kHelp},
+      {ID_CMD_DEFAULT, 0, true, DialogCommand::kDefault},
       {40006, 0, true, DialogCommand::kReflect},
-      {1005, 0x300, true, DialogCommand::kReflect},
+      {IDC_PATTERN_LIST, 0x300, true, DialogCommand::kReflect},
       {39999, 0, false, DialogCommand::kDefaultProcessing},
   };
   for (const auto& c : cases) {

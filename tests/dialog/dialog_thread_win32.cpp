@@ -12,6 +12,7 @@
 #include "platform/drop_list.h"
 #include "platform/services.h"
 #include "settings/settings_file.h"
+#include "resources/resource.h"
 
 namespace listcraft {
 namespace testing_support {
@@ -88,7 +89,7 @@ DialogThread::~DialogThread() {
     // A message box may be up; close it first, then the dialog.
     for (int i = 0; i < 5 && !ended_.load(); ++i) {
       if (HWND box = MessageBoxWindow()) PostMessageA(box, WM_COMMAND, IDOK, 0);
-      PostMessageA(window(), WM_COMMAND, 40001, 0);
+      PostMessageA(window(), WM_COMMAND, ID_CMD_CLOSE, 0);
       WaitUntil([&]() { return ended_.load(); }, 1000);
     }
   }

@@ -9,6 +9,7 @@
 #include "dialog/window_pos.h"
 #include "dialog_thread_win32.h"
 #include "settings/settings_file.h"
+#include "resources/resource.h"
 
 namespace listcraft {
 namespace {
@@ -29,7 +30,7 @@ const char kSettings[] =
     "Alpha=%n%e\\r\\n\r\n"
     "beta=%P%n%e\\r\\n\r\n";
 
-constexpr int kCopy = 40000;
+constexpr int kCopy = ID_CMD_COPY;
 
 RECT WindowRect(HWND window) {
   RECT rect{};
@@ -234,13 +235,10 @@ TEST(DialogWindow, GrowingBy30By20MovesAndSizesTheAnchoredControls) {
     int dx, dy, dw, dh;
   };
   const Anchor anchors[] = {
-      {7777, 30, 20, 0, 0},  // size grip
-      {1050, 30, 0, 0, 0},   // toolbar
-      {1008, 30, 20, 0, 0},  // icon
-      {1007, 30, 20, 0, 0},  // credit label
-      {1009, 0, 0, 30, 20},  // group box
-      {1005, 0, 0, 30, 20},  // list
-      {1010, 0, 20, 30, 0},  // preview line
+      {IDC_SIZE_GRIP, 30, 20, 0, 0},     {IDC_TOOLBAR, 30, 0, 0, 0},
+      {IDC_DIALOG_ICON, 30, 20, 0, 0},   {IDC_CREDIT, 30, 20, 0, 0},
+      {IDC_PATTERN_GROUP, 0, 0, 30, 20}, {IDC_PATTERN_LIST, 0, 0, 30, 20},
+      {IDC_PREVIEW, 0, 20, 30, 0},
   };
   std::vector<RECT> before;
   for (const Anchor& a : anchors) before.push_back(dialog.ControlRect(a.id));
@@ -250,7 +248,8 @@ TEST(DialogWindow, GrowingBy30By20MovesAndSizesTheAnchoredControls) {
 
   SetWindowPos(dialog.window(), nullptr, 0, 0, width + 30, height + 20,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_TRUE(WaitUntil([&]() { return dialog.ControlRect(1005).right == before[5].right + 30; }));
+  ASSERT_TRUE(WaitUntil(
+      [&]() { return dialog.ControlRect(IDC_PATTERN_LIST).right == before[5].right + 30; }));
   for (size_t i = 0; i < before.size(); ++i) {
     const Anchor& a = anchors[i];
     SCOPED_TRACE(a.id);
@@ -262,7 +261,8 @@ TEST(DialogWindow, GrowingBy30By20MovesAndSizesTheAnchoredControls) {
 
   SetWindowPos(dialog.window(), nullptr, 0, 0, width, height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_TRUE(WaitUntil([&]() { return dialog.ControlRect(1005).right == before[5].right; }));
+  ASSERT_TRUE(
+      WaitUntil([&]() { return dialog.ControlRect(IDC_PATTERN_LIST).right == before[5].right; }));
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE(anchors[i].id);
     EXPECT_TRUE(SameRect(dialog.ControlRect(anchors[i].id), before[i]));

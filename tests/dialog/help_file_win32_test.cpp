@@ -6,6 +6,7 @@
 
 #include "dialog/win32/help_file.h"
 #include "support/temp_folder.h"
+#include "resources/resource.h"
 
 namespace listcraft {
 namespace {
@@ -109,8 +110,8 @@ TEST(ShowHelp, OpensTheHelpFileWhenItExistsElseThePageElseBeeps) {
     bool shellOpens;
     std::vector<std::string> calls;
   };
-  const std::string context =
-      "help C:\\Tools\\ext.hlp>Format " + std::to_string(HELP_CONTEXT) + " 40004";
+  const std::string context = "help C:\\Tools\\ext.hlp>Format " + std::to_string(HELP_CONTEXT) +
+                              " " + std::to_string(ID_CMD_HELP);
   const Case cases[] = {
       {{"C:\\Tools\\ext.hlp", "C:\\Tools\\ext.html"}, true, {context}},
       {{"C:\\Tools\\ext.html"}, true, {"open C:\\Tools\\ext.html"}},
@@ -131,8 +132,9 @@ TEST(ShowHelp, AnEmptyHelpPathStillGoesToTheHelpEngineAndQuitClosesIt) {
   ShowHelp(nullptr, "", actions);
   QuitHelp(nullptr, actions);
   EXPECT_EQ(actions.calls,
-            (std::vector<std::string>{"help  " + std::to_string(HELP_CONTEXT) + " 40004",
-                                      "help (none) " + std::to_string(HELP_QUIT) + " 0"}));
+            (std::vector<std::string>{
+                "help  " + std::to_string(HELP_CONTEXT) + " " + std::to_string(ID_CMD_HELP),
+                "help (none) " + std::to_string(HELP_QUIT) + " 0"}));
 }
 
 }  // namespace

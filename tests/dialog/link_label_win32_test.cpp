@@ -7,6 +7,7 @@
 #include "dialog/win32/link_label.h"
 #include "platform/win32/scoped_win32.h"
 #include "dialog_thread_win32.h"
+#include "resources/resource.h"
 
 namespace listcraft {
 namespace {
@@ -63,7 +64,7 @@ TEST(LinkLabel, HoverLightsAndUnderlinesTheCreditAndLeavingPutsItBack) {
   ASSERT_TRUE(GetWindowRect(dialog.window(), &frame));
   ASSERT_FALSE(PtInRect(&frame, pointer))
       << "the pointer (" << pointer.x << ", " << pointer.y << ") is over the dialog";
-  HWND label = GetDlgItem(dialog.window(), 1007);
+  HWND label = GetDlgItem(dialog.window(), IDC_CREDIT);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(SendMessageA(label, WM_NCHITTEST, 0, 0), HTCLIENT);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialog_thread_win32.h"
+#include "resources/resource.h"
 #include "support/held_file_win32.h"
 
 namespace listcraft {
@@ -35,10 +36,10 @@ const char kSettings[] =
 const std::vector<std::string> kStoredLines = {"zeta=%f\\r\\n", "Names=%n%e\\r\\n",
                                                "Alpha=%n%e\\r\\n", "beta=%P%n%e\\r\\n"};
 
-constexpr int kCopy = 40000;
-constexpr int kDelete = 40003;
-constexpr int kHelp = 40004;
-constexpr int kDefault = 40005;
+constexpr int kCopy = ID_CMD_COPY;
+constexpr int kDelete = ID_CMD_DELETE;
+constexpr int kHelp = ID_CMD_HELP;
+constexpr int kDefault = ID_CMD_DEFAULT;
 
 TEST(PatternDialog, OpensSortedWithTheDefaultMarkedAndLastUsedSelected) {
   TempSettings settings(kSettings);
@@ -89,7 +90,7 @@ TEST(PatternDialog, EscClosesWithoutSavingTheEditsButKeepsThePosition) {
 }
 
 TEST(PatternDialog, CloseButtonAndTitleBarCloseBoxEndWithClose) {
-  for (int command : {40001, static_cast<int>(IDCANCEL)}) {
+  for (int command : {ID_CMD_CLOSE, static_cast<int>(IDCANCEL)}) {
     TempSettings settings(kSettings);
     DialogThread dialog(settings.path());
     ASSERT_TRUE(dialog.opened());

@@ -7,6 +7,7 @@
 
 #include "dialog_thread_win32.h"
 #include "support/temp_folder.h"
+#include "resources/resource.h"
 
 namespace listcraft {
 namespace {
@@ -15,7 +16,7 @@ using testing_support::DialogThread;
 using testing_support::TempSettings;
 using testing_support::WaitUntil;
 
-constexpr int kPreview = 1010;
+constexpr int kPreview = IDC_PREVIEW;
 
 // Rows: Full (0), Names (1, last used: selected at the start), Numbered (2).
 const char kSettings[] =

@@ -10,6 +10,7 @@
 #include "platform/fake/fake_file_system.h"
 #include "platform/fake/fake_profile.h"
 #include "support/temp_folder.h"
+#include "resources/resource.h"
 
 namespace listcraft {
 namespace {
@@ -20,8 +21,8 @@ using testing_support::TempSettings;
 using testing_support::WaitUntil;
 using testing_support::WindowText;
 
-constexpr int kPreview = 1010;
-constexpr int kCopy = 40000;
+constexpr int kPreview = IDC_PREVIEW;
+constexpr int kCopy = ID_CMD_COPY;
 
 // One empty file to preview, "report.txt" in a folder of its own.
 struct PreviewFile {

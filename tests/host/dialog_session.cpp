@@ -2,6 +2,7 @@
 
 #include "shell_host.h"
 #include "support/dialog_driver_win32.h"
+#include "resources/resource.h"
 
 #include <fstream>
 #include <vector>
@@ -10,8 +11,8 @@ namespace listcraft {
 namespace host {
 namespace {
 
-constexpr int kCommandCopy = 40000;
-constexpr int kCommandClose = 40001;
+constexpr int kCommandCopy = ID_CMD_COPY;
+constexpr int kCommandClose = ID_CMD_CLOSE;
 
 }  // namespace
 

@@ -19,8 +19,12 @@ namespace {
 HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
 TEST(Resources, EveryStringHasItsShippedText) {
-  const unsigned ids[] = {1000, 1001,  1002,  1003,  1004,  1005,  1006, 1007,
-                          2000, 40000, 40001, 40002, 40003, 40004, 40005};
+  const unsigned ids[] = {
+      IDS_NAME_EXISTS,      IDS_NAME_INVALID,      IDS_NO_MEMORY,     IDS_LINK_URL,
+      IDS_NEW_NAME_FORM,    IDS_SENDTO_ENTRY,      IDS_SETTINGS_FILE, IDS_NAME_UNSTORABLE,
+      IDS_CHARACTER_UNHELD, IDS_FORMAT_UNSTORABLE, IDS_LOAD_FAILED,   IDS_SAVE_FAILED,
+      IDS_MENU_HELP,        ID_CMD_COPY,           ID_CMD_CLOSE,      ID_CMD_INSERT,
+      ID_CMD_DELETE,        ID_CMD_HELP,           ID_CMD_DEFAULT};
   for (unsigned id : ids) {
     SCOPED_TRACE(id);
     char buffer[1024];
@@ -46,8 +50,9 @@ TEST(Resources, AcceleratorTable) {
     WORD key;
     bool alt;
     WORD command;
-  } expected[] = {{'C', true, 40000}, {'D', true, 40003}, {'H', true, 40004},
-                  {'I', true, 40002}, {'L', true, 40001}, {VK_INSERT, false, 40002}};
+  } expected[] = {{'C', true, ID_CMD_COPY},  {'D', true, ID_CMD_DELETE},
+                  {'H', true, ID_CMD_HELP},  {'I', true, ID_CMD_INSERT},
+                  {'L', true, ID_CMD_CLOSE}, {VK_INSERT, false, ID_CMD_INSERT}};
   ASSERT_EQ(count, 6);
   for (int i = 0; i < count; ++i) {
     SCOPED_TRACE(i);
@@ -62,7 +67,25 @@ INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) {
   return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-TEST(Resources, DialogTemplateHasItsControlsInOrder) {
+// Where a control lies in the dialog's client area, in pixels.
+RECT PlaceIn(HWND dialog, int id) {
+  RECT r = {};
+  GetWindowRect(GetDlgItem(dialog, id), &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// What the dialog's code and the user rely on in the template: the controls the code looks up
+// by id, of the classes it talks to, in the order Tab and the resizer walk them, the list the
+// first (and the template's only) stop of Tab, and the arrangement the layout keeps: the list
+// inside its group box, the toolbar's place, icon and credit in a column on the right, and the
+// preview under the list. The units themselves are the drawing's, not checked here.
+TEST(Resources, DialogTemplateHasTheControlsTheDialogUses) {
   INITCOMMONCONTROLSEX init = {sizeof init, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&init);
   HWND dialog =
@@ -81,16 +104,15 @@ TEST(Resources, DialogTemplateHasItsControlsInOrder) {
   const struct {
     int id;
     const char* className;
-    RECT units;  // left, top, width, height in dialog units
     bool visible;
+    bool tabStop;
   } controls[] = {
-      {IDC_PATTERN_GROUP, "Button", {1, 0, 272, 131}, true},
-      {IDC_PATTERN_LIST, "SysListView32", {4, 12, 265, 117}, true},
-      {IDC_DIALOG_ICON, "Static", {275, 89, 20, 20}, true},
-      {IDC_CREDIT, "Static", {276, 113, 53, 18}, true},
-      {IDC_TOOLBAR_PLACE, "Static", {275, 4, 57, 83}, false},
-      {IDC_PREVIEW, "Static", {1, 134, 272, 37}, true},
+      {IDC_PATTERN_GROUP, "Button", true, false},  {IDC_PATTERN_LIST, "SysListView32", true, true},
+      {IDC_DIALOG_ICON, "Static", true, false},    {IDC_CREDIT, "Static", true, false},
+      {IDC_TOOLBAR_PLACE, "Static", false, false}, {IDC_PREVIEW, "Static", true, false},
   };
+  RECT client;
+  GetClientRect(dialog, &client);
   HWND child = GetWindow(dialog, GW_CHILD);
   for (const auto& c : controls) {
     SCOPED_TRACE(c.id);
@@ -98,44 +120,48 @@ TEST(Resources, DialogTemplateHasItsControlsInOrder) {
     EXPECT_EQ(GetDlgCtrlID(child), c.id);
     GetClassNameA(child, text, sizeof text);
     EXPECT_STRCASEEQ(text, c.className);
-    EXPECT_EQ((GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) != 0, c.visible);
-    // The platform maps the origin and the size of a control separately.
-    RECT expected = c.units;
-    MapDialogRect(dialog, &expected);
-    expected.right += expected.left;
-    expected.bottom += expected.top;
-    RECT actual;
-    GetWindowRect(child, &actual);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
-    EXPECT_EQ(actual.left, expected.left);
-    EXPECT_EQ(actual.top, expected.top);
-    if (c.id != IDC_DIALOG_ICON) {  // an icon control takes the icon's size
-      EXPECT_EQ(actual.right, expected.right);
-      EXPECT_EQ(actual.bottom, expected.bottom);
-    }
+    const LONG childStyle = GetWindowLongA(child, GWL_STYLE);
+    EXPECT_EQ((childStyle & WS_VISIBLE) != 0, c.visible);
+    EXPECT_EQ((childStyle & WS_TABSTOP) != 0, c.tabStop);
+    RECT place = PlaceIn(dialog, c.id);
+    EXPECT_TRUE(Inside(place, client));
+    EXPECT_LT(place.left, place.right);
+    EXPECT_LT(place.top, place.bottom);
     child = GetWindow(child, GW_HWNDNEXT);
   }
   EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, FALSE), GetDlgItem(dialog, IDC_PATTERN_LIST));
 
-  const LONG list = GetWindowLongA(GetDlgItem(dialog, IDC_PATTERN_LIST), GWL_STYLE);
-  EXPECT_EQ(list & LVS_TYPEMASK, LVS_REPORT);
-  const LONG wanted =
-      LVS_SHOWSELALWAYS | LVS_SORTASCENDING | LVS_EDITLABELS | LVS_NOSORTHEADER | WS_TABSTOP;
-  EXPECT_EQ(list & wanted, wanted);
+  const RECT group = PlaceIn(dialog, IDC_PATTERN_GROUP);
+  const RECT list = PlaceIn(dialog, IDC_PATTERN_LIST);
+  const RECT icon = PlaceIn(dialog, IDC_DIALOG_ICON);
+  const RECT credit = PlaceIn(dialog, IDC_CREDIT);
+  const RECT toolbar = PlaceIn(dialog, IDC_TOOLBAR_PLACE);
+  const RECT preview = PlaceIn(dialog, IDC_PREVIEW);
+  EXPECT_TRUE(Inside(list, group));
+  for (const RECT& right : {icon, credit, toolbar}) EXPECT_GE(right.left, group.right);
+  EXPECT_LE(toolbar.bottom, icon.top);
+  EXPECT_LE(icon.bottom, credit.top);
+  EXPECT_GE(preview.top, group.bottom);
+  EXPECT_EQ(preview.left, group.left);
+  EXPECT_EQ(preview.right, group.right);
+
+  const LONG listStyle = GetWindowLongA(GetDlgItem(dialog, IDC_PATTERN_LIST), GWL_STYLE);
+  EXPECT_EQ(listStyle & LVS_TYPEMASK, LVS_REPORT);
+  const LONG wanted = LVS_SHOWSELALWAYS | LVS_SORTASCENDING | LVS_EDITLABELS | LVS_NOSORTHEADER;
+  EXPECT_EQ(listStyle & wanted, wanted);
   // The list view may turn the border into a client edge when it is created.
   EXPECT_TRUE(
-      (list & WS_BORDER) ||
+      (listStyle & WS_BORDER) ||
       (GetWindowLongA(GetDlgItem(dialog, IDC_PATTERN_LIST), GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
-  EXPECT_FALSE(list & LVS_SINGLESEL);
+  EXPECT_FALSE(listStyle & LVS_SINGLESEL);
   EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog, IDC_PATTERN_GROUP), GWL_EXSTYLE) &
               WS_EX_TRANSPARENT);
   EXPECT_NE(SendDlgItemMessageA(dialog, IDC_DIALOG_ICON, STM_GETICON, 0, 0), 0);
-  // The preview is text of several lines, each cut at the right edge, that shows '&' as it is
-  // and that Tab passes by.
-  const LONG preview = GetWindowLongA(GetDlgItem(dialog, IDC_PREVIEW), GWL_STYLE);
-  EXPECT_EQ(preview & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
-  EXPECT_TRUE(preview & SS_NOPREFIX);
-  EXPECT_FALSE(preview & WS_TABSTOP);
+  // The preview is text of several lines, each cut at the right edge, that shows '&' as it is.
+  const LONG previewStyle = GetWindowLongA(GetDlgItem(dialog, IDC_PREVIEW), GWL_STYLE);
+  EXPECT_EQ(previewStyle & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+  EXPECT_TRUE(previewStyle & SS_NOPREFIX);
   DestroyWindow(dialog);
 }
 

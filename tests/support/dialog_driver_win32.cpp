@@ -1,4 +1,5 @@
 #include "support/dialog_driver_win32.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <cstring>
@@ -201,7 +202,7 @@ void DialogDriver::Command(int id) const {
 void DialogDriver::Flush() const {
   // The hidden toolbar placeholder keeps the font it is given; posting one behind the input and
   // waiting until it is set orders the wait after everything posted before it.
-  HWND place = GetDlgItem(window_, 1006);
+  HWND place = GetDlgItem(window_, IDC_TOOLBAR_PLACE);
   static const int kFonts[2] = {ANSI_FIXED_FONT, ANSI_VAR_FONT};
   for (int round = 0; round < 2; ++round) {
     HGDIOBJ font = GetStockObject(kFonts[round]);

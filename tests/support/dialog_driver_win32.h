@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/wait_win32.h"
+#include "resources/resource.h"
 
 namespace listcraft {
 namespace testing_support {
@@ -28,8 +29,8 @@ class DialogDriver {
 
   bool opened() const { return window_ != nullptr; }
   HWND window() const { return window_; }
-  HWND list() const { return GetDlgItem(window_, 1005); }
-  HWND toolbar() const { return GetDlgItem(window_, 1050); }
+  HWND list() const { return GetDlgItem(window_, IDC_PATTERN_LIST); }
+  HWND toolbar() const { return GetDlgItem(window_, IDC_TOOLBAR); }
   DWORD threadId() const { return threadId_; }
 
   // Reading the list and the toolbar. Texts are UTF-8, read with the wide calls.

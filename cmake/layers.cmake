@@ -17,3 +17,22 @@ function(listcraft_public_headers target folder)
     target_include_directories(${target} PUBLIC ${root})
   endif()
 endfunction()
+
+# listcraft_layering_rule()
+#   The rules of layering.sh beside this file (who may include the module's top, the host's
+#   services one by one, and who may name a host accessor), checked over every file of src/ as a
+#   step of the build that every library waits for, so that breaking one stops the build as an
+#   include across the roots above does. The check runs again when a file of src/ changes.
+function(listcraft_layering_rule)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h
+       ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.inc)
+  set(stamp ${CMAKE_BINARY_DIR}/layering.checked)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/layering.sh ${PROJECT_SOURCE_DIR}/src
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/layering.sh ${sources}
+    COMMENT "Checking the layering rules of src/"
+    VERBATIM)
+  add_custom_target(listcraft_layering ALL DEPENDS ${stamp})
+endfunction()

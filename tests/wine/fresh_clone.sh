@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # README's first command on a fresh clone: the checkout's current commit is cloned into a
 # temporary folder, where no build folder exists, and scripts/try is the first thing run there.
-# Its mistakes are refused before anything is built; then it builds the module from nothing and
-# copies its sample folder, then names in any language. The packages installed here and the prefix of the running session
+# Paths from several folders are refused before anything is built; then it builds the module
+# from nothing and copies its sample folder, then names in any language; a pattern name that
+# the new user's settings file does not have (as listcraft.exe lists them) is refused before
+# anything is copied. The packages installed here and the prefix of the running session
 # are used as they are (booting another would repeat what the suite did); the user's state in
 # it is reset before and after.
 set -euo pipefail
@@ -36,13 +38,6 @@ try() {
     rc=$?
 }
 
-echo "an unknown pattern name is refused at once, with the names there are"
-try --pattern "No such pattern"
-[ "$rc" -eq 2 ] || fail "unknown pattern: status $rc"
-grep -q 'no pattern named "No such pattern"' "$work/try.log" || fail "the refusal does not say why"
-grep -q '^  Names  *%n%e\\r\\n$' "$work/try.log" || fail "the names are not listed"
-[ ! -e "$clone/build" ] || fail "something was built before the name was checked"
-
 echo "paths from two folders are refused, saying why"
 mkdir -p "$work/one" "$work/two"
 touch "$work/one/a.txt" "$work/two/b.txt"
@@ -64,6 +59,23 @@ expected+="$sample\\build.sh"$'\r\n'"$sample\\Holiday photos"$'\r\n'
 clip=$clone/build/mingw/try-clipboard.txt
 [ -f "$clip" ] || fail "no clipboard text was kept"
 [ "$(cat "$clip"; echo .)" = "$expected." ] || fail "clipboard: $(od -c "$clip" | head -8)"
+
+echo "an unknown pattern name is refused before the copy, with the names there are"
+rm -f "$clip"
+try --pattern "No such pattern"
+[ "$rc" -eq 2 ] || fail "unknown pattern: status $rc"
+grep -q 'no pattern named "No such pattern"' "$work/try.log" || fail "the refusal does not say why"
+grep -q '^  Names  *%n%e\\r\\n$' "$work/try.log" || fail "the names are not listed"
+# The update file's patterns are there too: the list is the merged file's, not the sample's.
+grep -q '^  Newest first  *%St%f' "$work/try.log" || fail "the merged patterns are not listed"
+[ ! -e "$clip" ] || fail "something was copied before the name was checked"
+echo "a known pattern name in another letter case copies with it"
+try --pattern "NAMES"
+[ "$rc" -eq 0 ] || fail "--pattern NAMES ended with status $rc"
+grep -qF 'copying with the pattern "Names" (%n%e\r\n)' "$work/try.log" ||
+  fail "it does not say which pattern it copies with"
+[ "$(cat "$clip"; echo .)" = $'notes.txt\r\nReport 2026.csv\r\nbuild.sh\r\nHoliday photos\r\n.' ] ||
+  fail "clipboard: $(od -c "$clip" | head -8)"
 
 echo "scripts/try on names in any language copies and prints them whole"
 mkdir -p "$work/names/日本"

@@ -20,7 +20,8 @@ namespace {
 
 using namespace testing_support;
 
-// The host's services for this program, whose resources hold strings 1005 and 1006.
+// The host's services for this program, whose resources hold the Send To entry's name and the
+// settings file's place (IDS_SENDTO_ENTRY, IDS_SETTINGS_FILE).
 Services Host() { return HostServices(GetModuleHandleA(nullptr)); }
 
 std::string AppData() {

@@ -193,16 +193,32 @@ wine_regsvr32 /u /s "$(winpath "$odd/LSTCRAFT.dll")" >/dev/null 2>&1 || true
 echo "a module folder outside the ANSI code page"
 far="$SCRATCH/日本 Ωδ 📄"
 mkdir -p "$far"
-cp "$BIN/LSTCRAFT.dll" "$BIN/sample.ini" "$BIN/newpatterns.ini" "$far/"
+cp "$BIN/LSTCRAFT.dll" "$BIN/newpatterns.ini" "$far/"
+# A sample of its own, so that the settings file shows which sample it was made from.
+sed 's/^\[Patterns\]\r\?$/&\nFrom afar=%n/' "$BIN/sample.ini" >"$far/sample.ini"
+grep -q '^From afar=%n' "$far/sample.ini" || fail "no pattern of its own in the far sample"
+rm -f "$SETTINGS"
 # Wine makes the wide command line from ours by the locale's character set.
 LC_ALL=C.UTF-8 wine_regsvr32 /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2>&1 ||
   fail "regsvr32 in $far failed"
+grep -q '^From afar=%n' "$SETTINGS" || fail "the settings file was not made from the sample in $far"
 diff <(dump_entries) <({ expected_entries "$(winpath "$far/LSTCRAFT.dll")"; echo approved; } | sort) ||
   fail "entries for the path outside the code page differ"
 host menu "$(winpath "$SCRATCH/pick/one.txt")" --out "$(winpath "$SCRATCH/clip.txt")" || fail "menu from $far"
 [ "$(cat "$SCRATCH/clip.txt")" = "$(winpath "$SCRATCH/pick/one.txt")"$'\r' ] || fail "copy from $far"
 LC_ALL=C.UTF-8 wine_regsvr32 /u /s "$(winpath "$far/LSTCRAFT.dll")" >/dev/null 2>&1 || true
 [ -z "$(dump_entries)" ] || fail "entries left after unregistering from $far: $(dump_entries)"
+
+echo "a module folder without sample.ini: the registration says that the set-up failed"
+bare="$SCRATCH/bare"
+mkdir -p "$bare"
+cp "$BIN/LSTCRAFT.dll" "$bare/"
+rm -f "$SETTINGS"
+wine_regsvr32 /s "$(winpath "$bare/LSTCRAFT.dll")" >/dev/null 2>&1 &&
+  fail "regsvr32 without sample.ini succeeded"
+[ ! -e "$SETTINGS" ] || fail "a settings file without a sample"
+wine_regsvr32 /u /s "$(winpath "$bare/LSTCRAFT.dll")" >/dev/null 2>&1 || fail "unregistering from $bare"
+[ -z "$(dump_entries)" ] || fail "entries left after unregistering from $bare: $(dump_entries)"
 
 echo "the set-up entry points through rundll32"
 wine_rundll32 "$BIN/LSTCRAFT.dll",CreateUserSettings >/dev/null 2>&1 || true

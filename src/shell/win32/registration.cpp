@@ -89,7 +89,14 @@ HRESULT UpdateRegistration(const Services& services, const char* settingsPath, b
       otherRemains ? static_cast<Registry&>(perView) : registry);
   if (FAILED(hr)) return hr;
   if (registering) {
-    RunUserSetup(services, settingsPath);
+    // A failed set-up (no sample.ini beside the module, a settings file that could not be made
+    // or merged into) fails the registration, so that regsvr32 and the installer say so; the
+    // entries stay, since the module serves with its defaults.
+    const SetupOutcome outcome = RunUserSetup(services, settingsPath);
+    if (outcome.settings == SetupOutcome::Step::kFailed) {
+      return FindShippedFiles(services).folder.empty() ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+                                                       : E_FAIL;
+    }
   } else if (!otherRemains) {
     RunUserRemoval(services);
   }

@@ -5,8 +5,9 @@
 # and ending with 0; names copy through each installed module from a host of its bitness (the
 # 32-bit one from BUILD32), also after the other module is unregistered; the uninstaller then
 # leaves nothing of either behind in either registry view, but the user's settings file, and
-# ends with 0. (tests/wine/installer_in_use.sh: the same while a
-# program has the module loaded.)
+# ends with 0; installed with /D= into a folder named outside the ANSI code page, it registers
+# from there and sets up a new user from that folder's sample. (tests/wine/installer_in_use.sh:
+# the same while a program has the module loaded.)
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
@@ -103,4 +104,26 @@ done
 [ ! -e "$SENDTO_ENTRY" ] || fail "the Send To entry is left"
 [ -f "$SETTINGS" ] || fail "the user's settings file went too"
 [ "$(ls -A "$(dirname "$SETTINGS")")" = "Lstcraft.ini" ] || fail "more than the settings file is left"
+
+echo "installing into a folder named outside the ANSI code page, for a new user"
+rm -rf "$(dirname "$SETTINGS")"
+far='C:\Programs\Lïst 日本'
+far_unix="$WINEPREFIX/drive_c/Programs/Lïst 日本"
+rm -rf "$WINEPREFIX/drive_c/Programs"
+# Wine makes the wide command line from ours by the locale's character set; /D= comes last,
+# unquoted.
+LC_ALL=C.UTF-8 host run "\"$(winpath "$SETUP")\" /S /D=$far" || fail "cannot run the installer"
+expect_line "exit code: 0"
+iconv -f UTF-16 -t UTF-8 "$far_unix/install.log" | tr -d '\r' | grep -qxF "Registered $far\LSTCRAFT.dll" ||
+  fail "the log does not say it registered $far\LSTCRAFT.dll"
+[ -f "$SETTINGS" ] || fail "no settings file made from $far\sample.ini"
+[ "$(patterns "$SETTINGS" | head -n "$sample_count")" = "$(patterns "$far_unix/sample.ini")" ] ||
+  fail "the settings file was not made from $far\sample.ini"
+copies_through 64 "$one" "$two"
+cp "$far_unix/uninstall.exe" "$SCRATCH/uninstall.exe"
+LC_ALL=C.UTF-8 host run "\"$(winpath "$SCRATCH/uninstall.exe")\" /S _?=$far" || fail "cannot run the uninstaller"
+expect_line "exit code: 0"
+[ ! -e "$far_unix" ] || fail "$far is still there: $(ls "$far_unix")"
+[ ! -e "$program32" ] || fail "the 32-bit program folder is still there"
+rm -rf "$WINEPREFIX/drive_c/Programs"
 echo "pass"

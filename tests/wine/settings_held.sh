@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The user's settings file held by another program with share mode 0 (listcraft_host lock), as
 # a backup tool or an editor may hold it: every reader that would write back fails and leaves
-# the file byte for byte as it was: the set-up's merge of new patterns through listcraft --setup,
-# and listcraft -l and -n, which name the file and the reason. Let go, the same commands and
-# regsvr32 succeed, and the merge takes the new patterns.
+# the file byte for byte as it was: the set-up's merge of new patterns through regsvr32 (which
+# then fails) and through listcraft --setup, and listcraft -l and -n, which name the file and
+# the reason. Let go, the same commands succeed and the merge takes the new patterns.
 set -euo pipefail
 # shellcheck source=tests/host/wine_session.sh
 source "$(dirname "$0")/../host/wine_session.sh"
@@ -60,7 +60,11 @@ for args in "-l" "-n Mine -o $(winpath "$BIN/sample.ini")"; do
 done
 unchanged "listcraft -l"
 
-echo "held: the set-up's merge through listcraft --setup fails"
+echo "held: the set-up's merge fails, through regsvr32 and listcraft --setup"
+rc=0
+wine_regsvr32 /s "$BIN/LSTCRAFT.dll" >/dev/null 2>&1 || rc=$?
+[ "$rc" != 0 ] || fail "regsvr32 succeeded with the settings file held"
+unchanged "regsvr32"
 listcraft --setup
 [ "$rc" = 1 ] || fail "listcraft --setup on a held file ended with $rc: $(cat "$SCRATCH/err")"
 grep -qxF "listcraft: could not merge into the settings file $user_file: cannot read $user_file: Sharing violation" \

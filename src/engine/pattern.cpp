@@ -199,14 +199,24 @@ bool ExpandPattern(const Services& services, const char* pattern, FileEntry& ent
         const uint64_t second =
             ((uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime) / 10000000;
         LocalTimeMemo* memo = place->times;
-        if (memo && memo->kept && memo->second == second) {
-          WriteCivilTime(memo->local, writer);
+        LocalTimeMemo::Slot* slot = memo ? &memo->slots[second % LocalTimeMemo::kSlots] : nullptr;
+        if (slot && slot->kept && slot->second == second) {
+          writer.Insert(slot->text, slot->length, false);
           break;
         }
         CivilTime local;
         if (services.text.ToLocalTime(time, &local)) {
-          WriteCivilTime(local, writer);
-          if (memo) *memo = LocalTimeMemo{second, local, true};
+          if (!slot) {
+            WriteCivilTime(local, writer);
+            break;
+          }
+          // Made whole into the slot, then written as one run: cut by the writer's limit alone.
+          TextWriter made(slot->text, sizeof slot->text);
+          WriteCivilTime(local, made);
+          slot->second = second;
+          slot->length = static_cast<uint8_t>(made.Written());
+          slot->kept = true;
+          writer.Insert(slot->text, slot->length, false);
         }
         break;
       }

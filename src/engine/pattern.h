@@ -9,13 +9,22 @@
 
 namespace listcraft {
 
-/// The last time of a file that a copy wrote in local time, kept for the entries after it (one
+/// The times of files that a copy wrote in local time, kept for the entries after them (one memo
 /// for each thread that expands): the names of one list often share their time to the second (an
-/// unpacked archive, a copied folder), and the conversion is the costliest part of "%t".
+/// unpacked archive, a copied folder, files made in a burst, listed in any order), and the
+/// conversion, which the C library makes under a lock of the whole process, is the costliest part
+/// of "%t". A second is kept as the text it was written as, in the slot of its low bits, so the
+/// seconds of a span up to kSlots long are all kept at once; a second in a kept one's slot
+/// replaces it.
 struct LocalTimeMemo {
-  uint64_t second = 0;  // the file time's whole seconds
-  CivilTime local{};
-  bool kept = false;
+  static constexpr size_t kSlots = 64;
+  struct Slot {
+    uint64_t second = 0;  // the file time's whole seconds
+    char text[40];        // the time as WriteCivilTime writes it, `length` characters
+    uint8_t length = 0;
+    bool kept = false;
+  };
+  Slot slots[kSlots];
 };
 
 /// Where an entry stands in the list it is copied with. The copy computes the list's part once.

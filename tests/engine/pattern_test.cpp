@@ -410,8 +410,9 @@ TEST_F(ExpandPatternTest, TimeIsLocalAndLoadsTheFindDataOnce) {
   EXPECT_EQ(Expand("%t", R"(C:\y2k)"), "2000-12-31 00:00:01");
 }
 
-// A copy's memo of local times writes a time of the second it keeps from it, and keeps each
-// time it converts: the zone changed under it shows only where the second is another.
+// A copy's memo of local times writes a time of a second it keeps from it, and keeps each time
+// it converts: the zone changed under it shows only where the second is not kept. Seconds in
+// different slots are kept side by side; one kSlots seconds later takes the slot over.
 TEST_F(ExpandPatternTest, TimesOfTheSecondTheMemoKeepsAreWrittenFromIt) {
   struct Step {
     uint64_t ticks;
@@ -423,6 +424,11 @@ TEST_F(ExpandPatternTest, TimesOfTheSecondTheMemoKeepsAreWrittenFromIt) {
       {kWriteTime + 10000000, 0, "2026-12-22 05:20:55"},  // the next: converted
       {kWriteTime + 10000001, 90, "2026-12-22 05:20:55"},
       {kWriteTime, 90, "2026-12-22 06:50:54"},
+      {kWriteTime + 10000000, 90, "2026-12-22 05:20:55"},  // kept beside the first
+      {kWriteTime, 0, "2026-12-22 06:50:54"},
+      {kWriteTime + LocalTimeMemo::kSlots * 10000000, 0, "2026-12-22 05:21:58"},  // its slot
+      {kWriteTime, 0, "2026-12-22 05:20:54"},  // taken over: converted again
+      {kWriteTime, 90, "2026-12-22 05:20:54"},
   };
   LocalTimeMemo memo;
   const ListPlace place{1, 1, 0, &memo};

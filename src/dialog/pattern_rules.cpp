@@ -20,7 +20,6 @@ namespace {
 constexpr size_t kNameFormBuffer = 40;
 constexpr size_t kExistsFormBuffer = 40;
 constexpr size_t kUnstorableFormBuffer = 200;
-constexpr size_t kUnheldFormBuffer = 200;
 constexpr size_t kFileProblemFormBuffer = 256;
 constexpr size_t kFormatFormBuffer = 256;
 constexpr size_t kMessageBuffer = 1024;
@@ -67,16 +66,6 @@ bool IsMalformedName(const char* text) {
     if (!IsAsciiSpace(*p)) allWhite = false;
   }
   return allWhite;
-}
-
-// "'→' (U+2192)": the UTF-8 character at `at` and its number.
-void DescribeCharacter(const char* at, char* out, size_t size) {
-  const char* next = NextUtf8Character(at);
-  char16_t units[2] = {};
-  const size_t n = Utf8ToUtf16(at, static_cast<size_t>(next - at), units, 2);
-  const unsigned long code =
-      n == 2 ? 0x10000ul + ((units[0] - 0xD800ul) << 10) + (units[1] - 0xDC00ul) : units[0];
-  std::snprintf(out, size, "'%.*s' (U+%04lX)", static_cast<int>(next - at), at, code);
 }
 
 // `text` without the white space around it, as the settings file keeps a name.
@@ -275,7 +264,7 @@ int PatternRules::FindTrimmedName(const char* text, int except) {
 
 bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
   if (text == nullptr) return true;
-  if (column != kNameColumn) return CheckFormatEdges(text) && CheckHeldCharacters(text);
+  if (column != kNameColumn) return CheckFormatEdges(text);
   int other = list_.FindName(text, -1);
   if (other == row) other = list_.FindName(text, row);
   if (other == -1) other = FindTrimmedName(text, row);
@@ -292,9 +281,6 @@ bool PatternRules::ValidatePatternName(int row, int column, const char* text) {
     char form[kUnstorableFormBuffer];
     prompts_.LoadText(IDS_NAME_UNSTORABLE, form, sizeof form);
     FormatText(form, 0, text, message, sizeof message);
-  } else if (!CheckHeldCharacters(text)) {
-    list_.BeginRename(row);
-    return false;
   } else {
     return true;
   }
@@ -311,19 +297,6 @@ bool PatternRules::CheckFormatEdges(const char* text) {
   prompts_.LoadText(IDS_FORMAT_UNSTORABLE, form, sizeof form);
   char message[kMessageBuffer];
   FormatText(form, 0, text, message, sizeof message);
-  prompts_.ShowMessage(message, LISTCRAFT_TEXT_CAPTION);
-  return false;
-}
-
-bool PatternRules::CheckHeldCharacters(const char* text) {
-  const char* unheld = nullptr;
-  if (settings_.CanHold(text, &unheld)) return true;
-  char form[kUnheldFormBuffer];
-  char character[32] = "";
-  if (unheld != nullptr) DescribeCharacter(unheld, character, sizeof character);
-  prompts_.LoadText(IDS_CHARACTER_UNHELD, form, sizeof form);
-  char message[kMessageBuffer];
-  FormatText(form, 0, character, message, sizeof message);
   prompts_.ShowMessage(message, LISTCRAFT_TEXT_CAPTION);
   return false;
 }

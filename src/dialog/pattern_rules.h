@@ -81,13 +81,12 @@ class PatternRules {
   /// The check at the end of an edit of cell (`row`, `column`) with the new UTF-8 `text` (null:
   /// the edit was cancelled). True: the list applies the edit (cancelled edits are not
   /// examined). A format is refused when it begins or ends with white space, which the settings
-  /// file drops (message 1009), or has a character that the settings file cannot hold (message
-  /// 1008 naming the first such character); the editor has gone and the cell keeps its text.
-  /// A name is refused with a message (1000 when another row has the name, without regard to
-  /// case and to white space around it, which the settings file drops; else 1001 when it is
-  /// empty, holds '=' or is all white space; else 1007 when it begins with ';' or '[' or has
-  /// white space at an end, which the file cannot keep; else 1008 as for a format), and the
-  /// rename of `row` is started again. False for a refused text.
+  /// file drops (message 1009); the editor has gone and the cell keeps its text. A name is refused
+  /// with a message (1000 when another row has the name, without regard to case and to white space
+  /// around it, which the settings file drops; else 1001 when it is empty, holds '=' or is all
+  /// white space; else 1007 when it begins with ';' or '[' or has white space at an end, which the
+  /// file cannot keep), and the rename of `row` is started again. Characters of any script are
+  /// taken: the settings file holds them all. False for a refused text.
   bool ValidatePatternName(int row, int column, const char* text);
 
   const char* initialPattern() const { return initialPattern_; }
@@ -102,8 +101,6 @@ class PatternRules {
 
  private:
   int FindTrimmedName(const char* text, int except);
-  /// False, after message 1008, when the settings file cannot hold a character of `text`.
-  bool CheckHeldCharacters(const char* text);
   /// False, after message 1009, when `text` has white space at an end.
   bool CheckFormatEdges(const char* text);
   /// Message `id` (a form with one "%s") with "FILE: why" in it, captioned "Listcraft".

@@ -68,15 +68,6 @@ class Profile {
   }
   virtual void UnlockUpdates(void* token) { (void)token; }
 
-  /// The first character of the UTF-8 `text` that `file` cannot hold as it is (a write would
-  /// store '?' or a look-alike in its place), or null when it holds every one. The write calls
-  /// refuse such a text rather than store it changed. The default holds everything.
-  virtual const char* FirstUnheld(const char* file, const char* text) {
-    (void)file;
-    (void)text;
-    return nullptr;
-  }
-
   /// Whether `file` can be read by the profile calls: kReadable, kMissing (reads give their
   /// defaults, the first write creates it), or kUnusable with the cause in words in `why`
   /// (a folder, a device or pipe, a link to nothing or in a loop, no permission). The default

@@ -9,7 +9,6 @@
 /* One literal: the resource compiler does not join adjacent ones. */
 /* clang-format off */
 #define LISTCRAFT_TEXT_NAME_UNSTORABLE "Pattern name '%s' cannot be kept in the settings file: a name may not begin with ';' or '[', nor begin or end with white space."
-#define LISTCRAFT_TEXT_CHARACTER_UNHELD "The settings file cannot hold the character %s: the file is kept in the Windows code page, which has no such character. The text was not changed."
 #define LISTCRAFT_TEXT_FORMAT_UNSTORABLE "The format '%s' cannot be kept in the settings file, which drops white space at the ends of a value. The text was not changed. Write a space at the start as a backslash and the space (\\ %%f), and one at the end before a closing %%| (%%f\\ %%|)."
 #define LISTCRAFT_TEXT_LOAD_FAILED "The patterns could not be read from the settings file %s. The list shows none of them, and Copy will not save it over them."
 #define LISTCRAFT_TEXT_SAVE_FAILED "The patterns could not be saved to the settings file %s. The file was left as it was."
@@ -40,7 +39,6 @@
   ENTRY(IDS_SENDTO_ENTRY, LISTCRAFT_TEXT_SENDTO_ENTRY)           \
   ENTRY(IDS_SETTINGS_FILE, LISTCRAFT_TEXT_SETTINGS_FILE)         \
   ENTRY(IDS_NAME_UNSTORABLE, LISTCRAFT_TEXT_NAME_UNSTORABLE)     \
-  ENTRY(IDS_CHARACTER_UNHELD, LISTCRAFT_TEXT_CHARACTER_UNHELD)   \
   ENTRY(IDS_FORMAT_UNSTORABLE, LISTCRAFT_TEXT_FORMAT_UNSTORABLE) \
   ENTRY(IDS_LOAD_FAILED, LISTCRAFT_TEXT_LOAD_FAILED)             \
   ENTRY(IDS_SAVE_FAILED, LISTCRAFT_TEXT_SAVE_FAILED)             \

@@ -275,9 +275,6 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table, std::stri
       }
     };
     for (int32_t i = 0; i < table.GetCount(); ++i) {
-      // A pair with a character that the file cannot hold is left out, never stored with '?'
-      // in its place; the dialog refuses such a text before it reaches a save.
-      if (!file.CanHold(table.GetName(i)) || !file.CanHold(table.GetFormat(i))) continue;
       put(table.GetName(i), table.GetFormat(i));
     }
     tableLines = lines.size();
@@ -312,7 +309,6 @@ bool SavePatterns(const SettingsFile& file, const PatternTable& table, std::stri
 bool WritePattern(const SettingsFile& file, const char* name, const char* format) {
   if (!name || !*name || !format || !*format) return false;
   if (CheckPatternName(name) != NameProblem::kStorable) return false;
-  if (!file.CanHold(name) || !file.CanHold(format)) return false;
   return file.profile().WriteString(file.Path(), kPatterns, name, format);
 }
 

@@ -91,19 +91,17 @@ bool LoadPatterns(const SettingsFile& file, PatternTable& table, LoadReport* rep
 /// lie beyond the 32000 bytes a load reads, and so were never in a loaded table, are written
 /// back after the table's pairs unless the table has their name. A pair whose name holds a line
 /// break or begins with ';' or '[' (it would come back as a comment or a section, or not at
-/// all), whose format holds a line break, or that has a character the file cannot hold
-/// (SettingsFile::CanHold) is left out. An empty result removes the section. The whole save holds
-/// the file's update lock, so that no other process's update falls between its read and its write.
-/// False, with the cause in `why` when given, when nothing was written: the file is there but
-/// cannot be read (its lines beyond the load cannot be kept), memory ran out, or the write
-/// failed; the section is then as it was.
+/// all), or whose format holds a line break, is left out. An empty result removes the section. The
+/// whole save holds the file's update lock, so that no other process's update falls between its
+/// read and its write. False, with the cause in `why` when given, when nothing was written: the
+/// file is there but cannot be read (its lines beyond the load cannot be kept), memory ran out, or
+/// the write failed; the section is then as it was.
 bool SavePatterns(const SettingsFile& file, const PatternTable& table, std::string* why = nullptr);
 
 /// Writes one pattern into the Patterns section of `file`: an existing key of that name takes
 /// the new format in place, a new one goes to the end. False, writing nothing, when the name or
-/// the format is null or empty, the name is one the file cannot hold (CheckPatternName), or
-/// either has a character that the file cannot hold (SettingsFile::CanHold); otherwise the
-/// write's result.
+/// the format is null or empty, or the name is one the file cannot hold (CheckPatternName);
+/// otherwise the write's result.
 bool WritePattern(const SettingsFile& file, const char* name, const char* format);
 
 }  // namespace listcraft

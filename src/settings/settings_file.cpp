@@ -80,13 +80,6 @@ SettingsFile::SettingsFile(const Services& services, const char* path)
       text_(&services.text),
       pathStyle_(services.pathStyle) {}
 
-bool SettingsFile::CanHold(const char* text, const char** unheld) const {
-  if (!text) return true;
-  const char* first = profile_->FirstUnheld(Path(), text);
-  if (first && unheld) *unheld = first;
-  return first == nullptr;
-}
-
 size_t SettingsFile::ReadLastUsed(char* buffer, size_t size, const char* fallback) const {
   return ReadText(*profile_, Path(), "LastUsed", fallback, buffer, size);
 }

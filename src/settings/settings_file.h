@@ -5,8 +5,8 @@
 // ignore it. Nothing here shows anything to the user.
 //
 // Paths, names and patterns are UTF-8, whatever the file's own text: the profile converts them
-// as they are read and written, and a text with a character that the file cannot hold is never
-// written, so nothing is ever stored as '?' in its place.
+// as they are read and written, and a file that cannot hold a character of a write in its form
+// is first turned into one that holds every character, so nothing is ever stored as '?'.
 #pragma once
 
 #include <cstddef>
@@ -71,16 +71,10 @@ class SettingsFile {
   Profile& profile() const { return *profile_; }
   TextRules& text() const { return *text_; }
 
-  /// Whether the file can hold every character of `text` (the store's text) as it is. When it
-  /// cannot and `unheld` is given, *unheld points at the first character of `text` that it cannot
-  /// hold.
-  bool CanHold(const char* text, const char** unheld = nullptr) const;
-
   /// LastUsed into `buffer` (`size` bytes), or `fallback`, cut to the pattern length
   /// (CutToPatternLength; kStoredTextBuffer always holds it whole) and on a character boundary to
   /// fit. Returns the bytes copied.
   size_t ReadLastUsed(char* buffer, size_t size, const char* fallback) const;
-  /// False, writing nothing, when the file cannot hold `text` (CanHold).
   bool WriteLastUsed(const char* text) const;
   /// WindowPos: true only when a valid 16-byte value was read; `rect` untouched otherwise.
   bool ReadWindowPos(Rect* rect) const;
@@ -93,7 +87,6 @@ class SettingsFile {
   /// DefaultPattern as the copy uses it: cut to the pattern length, and the platform's default
   /// (kDefaultPattern, kPosixDefaultPattern on POSIX) when the key is missing.
   std::string DefaultPattern() const;
-  /// False, writing nothing, when the file cannot hold `text` (CanHold).
   bool WriteDefaultPattern(const char* text) const;
   /// Version as a signed 32-bit value, -1 when missing.
   int32_t ReadVersion() const;

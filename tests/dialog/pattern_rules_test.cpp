@@ -568,42 +568,41 @@ TEST_F(Windows1252RulesTest, TheListShowsUtf8AndCopySavesTheFilesOwnBytes) {
   EXPECT_TRUE(prompts_.messages.empty());
 }
 
-TEST_F(Windows1252RulesTest, AnEditWithACharacterTheFileLacksIsRefusedNamingIt) {
+TEST_F(Windows1252RulesTest, AnEditInAnyScriptIsAcceptedAndSavedWholeInUtf16) {
   Write("[Patterns]\r\nCaf\xE9=\xAB %n \xBB\r\n");
   const struct {
     int column;
     const char* text;
-    const char* unheld;  // how the message names the refused character; null: accepted
   } cases[] = {
-      {kFormatColumn, "« %n » €", nullptr},
-      {kFormatColumn, "→ %n « »", "'→' (U+2192)"},
-      {kFormatColumn, "%n 📄", "'📄' (U+1F4C4)"},
-      {kFormatColumn, "ā", "'ā' (U+0101)"},  // a best-fit mapping would store a plain 'a'
-      {kNameColumn, "Flèche", nullptr},
-      {kNameColumn, "日本", "'日' (U+65E5)"},
+      {kFormatColumn, "→ %n « »"},
+      {kFormatColumn, "%n 📄"},
+      {kFormatColumn, "ā"},  // a best-fit mapping would have stored a plain 'a'
+      {kNameColumn, "日本 →"},
   };
   PatternRules rules(list_, settings_, prompts_, nullptr);
   rules.FillPatternList();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    prompts_.messages.clear();
-    list_.renameRow = -1;
-    EXPECT_EQ(rules.ValidatePatternName(0, c.column, c.text), c.unheld == nullptr);
-    if (c.unheld == nullptr) {
-      EXPECT_TRUE(prompts_.messages.empty());
-      continue;
-    }
-    ASSERT_EQ(prompts_.messages.size(), 1u);
-    EXPECT_EQ(prompts_.messages[0].text,
-              std::string("The settings file cannot hold the character ") + c.unheld +
-                  ": the file is kept in the Windows code page, which has no such character. "
-                  "The text was not changed.");
-    EXPECT_EQ(prompts_.messages[0].caption, "Listcraft");
-    // A refused name is edited again, as for every refused name; a refused format is not.
-    EXPECT_EQ(list_.renameRow, c.column == kNameColumn ? 0 : -1);
+    EXPECT_TRUE(rules.ValidatePatternName(0, c.column, c.text));
   }
-  EXPECT_EQ(ListRows(), (Rows{{"Café", "« %n »"}}));
+  EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_EQ(fake_.profile.writes, 0);
+
+  list_.SetCellText(0, kFormatColumn, "→ %n « » 📄");
+  list_.SetCellText(list_.InsertRow("日本 →"), kFormatColumn, "ā %e");
+  ToggleDefault(list_, 1);
+  list_.ClearSelection();
+  list_.SelectAndFocus(1);
+  EXPECT_TRUE(rules.SavePatternList());
+  EXPECT_EQ(Bytes().compare(0, 2, "\xFF\xFE"), 0);
+  EXPECT_EQ(fake_.profile.conversions, 1);
+
+  list_.DeleteAllRows();
+  rules.FillPatternList();
+  EXPECT_EQ(ListRows(), (Rows{{"Café", "→ %n « » 📄"}, {"日本 →", "ā %e"}}));
+  EXPECT_EQ(GetDefaultRow(list_), 1);
+  EXPECT_EQ(list_.GetNextSelected(-1), 1);
+  EXPECT_TRUE(prompts_.messages.empty());
 }
 
 TEST_F(Windows1252RulesTest, ChosenTextsAreCutTo255CharactersNotBytesAndRowsSavedWhole) {

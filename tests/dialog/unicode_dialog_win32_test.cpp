@@ -1,8 +1,9 @@
 // The pattern dialog with text in any language: what its list, cell editor, name editor and
-// preview show and take, what reaches the settings file, and what an ANSI settings file refuses.
+// preview show and take, and what reaches the settings file, which takes any character.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,7 @@ bool PreviewShows(const DialogThread& dialog, const std::string& wanted, std::st
 }
 
 TEST(UnicodeDialog, APatternInAnyLanguageShowsAndEditsWholeInTheListAndThePreview) {
-  // A settings file in UTF-8, as the POSIX INI layer keeps it: it holds every character, so
-  // nothing here is refused.
+  // A settings file in UTF-8, as the POSIX INI layer keeps it.
   FakeFileSystem store;
   store.AddDirectory("C:\\u");
   const char* path = "C:\\u\\Lstcraft.ini";
@@ -94,63 +94,81 @@ TEST(UnicodeDialog, APatternInAnyLanguageShowsAndEditsWholeInTheListAndThePrevie
   EXPECT_EQ(text.find("Flèche"), std::string::npos) << text;
 }
 
-TEST(UnicodeDialog, ACharacterTheAnsiFileLacksEndsTheEditWithAMessageAndNothingSaved) {
+// The UTF-16 LE bytes, after the byte-order mark, of the UTF-8 `text`.
+std::string Utf16File(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(),
+                                                      static_cast<int>(text.size()), &wide[0],
+                                                      static_cast<int>(wide.size()))));
+  std::string bytes = "\xFF\xFE";
+  for (wchar_t unit : wide) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
+  }
+  return bytes;
+}
+
+TEST(UnicodeDialog, APatternWithAnArrowAndAnEmojiIsSavedInUtf16AndReadBackWhole) {
   if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP();
   // A settings file in Windows-1252, through the platform's own profile calls.
-  const std::string patterns = "[Patterns]\r\nCaf\xE9=\xAB %n \xBB\r\n";
-  TempSettings settings(("[General]\r\nLastUsed=Caf\xE9\r\n" + patterns).c_str());
+  TempSettings settings("[General]\r\nLastUsed=Caf\xE9\r\n[Patterns]\r\nCaf\xE9=\xAB %n \xBB\r\n");
   PreviewFile file;
-  DialogThread dialog(settings.path(), nullptr, {file.path});
-  ASSERT_TRUE(dialog.opened());
-  EXPECT_EQ(dialog.Cell(0, 0), "Café");
-  EXPECT_EQ(dialog.Cell(0, 1), "« %n »");
+  {
+    DialogThread dialog(settings.path(), nullptr, {file.path});
+    ASSERT_TRUE(dialog.opened());
+    EXPECT_EQ(dialog.Cell(0, 0), "Café");
+    EXPECT_EQ(dialog.Cell(0, 1), "« %n »");
+
+    // The format and then the name, typed with characters the code page lacks: nothing is
+    // refused, no message box opens.
+    dialog.PressKey(dialog.list(), VK_F3);
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog.CellEditor()) != nullptr; }));
+    dialog.TypeText(editor, "→ %n 📄");
+    std::string seen;
+    EXPECT_TRUE(PreviewShows(dialog, "→ report 📄", &seen)) << seen;
+    dialog.PressKey(editor, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&]() { return dialog.CellEditor() == nullptr; }));
+    EXPECT_EQ(dialog.Cell(0, 1), "→ %n 📄");
+    dialog.PressKey(dialog.list(), VK_F2);
+    ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));
+    dialog.TypeText(dialog.NameEditor(), "Pfeil → 📄");
+    dialog.PressKey(dialog.NameEditor(), VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() == nullptr; }));
+    EXPECT_EQ(dialog.MessageBoxWindow(), nullptr);
+    EXPECT_EQ(dialog.Names(), (std::vector<std::string>{"Pfeil → 📄"}));
+    ASSERT_TRUE(dialog.SelectRowNamed("Pfeil → 📄"));
+
+    dialog.Command(kCopy);
+    ASSERT_TRUE(dialog.WaitForEnd());
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(dialog.chosenPattern(), "→ %n 📄");
+  }
+  // The whole file is now UTF-16 LE with its mark, every line in its characters (and the
+  // window's place, which the dialog keeps too).
+  std::string saved = settings.Text();
+  const std::string place = Utf16File("\r\nWindowPos=").substr(2);
+  const size_t at = saved.find(place);
+  ASSERT_NE(at, std::string::npos);
+  saved.erase(at + 4, saved.find(std::string("\r\0\n\0", 4), at + 4) + 4 - (at + 4));
+  EXPECT_EQ(saved, Utf16File("[General]\r\nLastUsed=Pfeil → 📄\r\n"
+                             "DefaultPattern=%f\\r\\n\r\n"
+                             "[Patterns]\r\nPfeil → 📄=→ %n 📄\r\n"));
+
+  // A second dialog reads it back whole.
+  DialogThread again(settings.path(), nullptr, {file.path});
+  ASSERT_TRUE(again.opened());
+  EXPECT_EQ(again.Names(), (std::vector<std::string>{"Pfeil → 📄"}));
+  EXPECT_EQ(again.Cell(0, 1), "→ %n 📄");
+  EXPECT_TRUE(again.Selected(0));
   std::string seen;
-  EXPECT_TRUE(PreviewShows(dialog, "« report »", &seen)) << seen;
-  const std::string before = settings.Text();
+  EXPECT_TRUE(PreviewShows(again, "→ report 📄", &seen)) << seen;
 
-  dialog.PressKey(dialog.list(), VK_F3);
-  HWND editor = nullptr;
-  ASSERT_TRUE(WaitUntil([&]() { return (editor = dialog.CellEditor()) != nullptr; }));
-  dialog.TypeText(editor, "→ %n");
-  EXPECT_TRUE(PreviewShows(dialog, "→ report", &seen)) << seen;
-  dialog.PressKey(editor, VK_RETURN);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil([&]() { return (box = dialog.MessageBoxWindow()) != nullptr; }));
-  EXPECT_NE(MessageBoxText(box).find("cannot hold the character '→' (U+2192)"), std::string::npos)
-      << MessageBoxText(box);
-  EXPECT_EQ(WindowText(box), "Listcraft");
-  EXPECT_EQ(settings.Text(), before);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitUntil([&]() { return dialog.MessageBoxWindow() == nullptr; }));
-  ASSERT_TRUE(WaitUntil([&]() { return dialog.CellEditor() == nullptr; }));
-  EXPECT_EQ(dialog.Cell(0, 1), "« %n »");
-  EXPECT_TRUE(PreviewShows(dialog, "« report »", &seen)) << seen;
-
-  // A name the file cannot hold: the same message, and the rename starts again.
-  dialog.PressKey(dialog.list(), VK_F2);
-  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() != nullptr; }));
-  dialog.TypeText(dialog.NameEditor(), "日本");
-  dialog.PressKey(dialog.NameEditor(), VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&]() { return (box = dialog.MessageBoxWindow()) != nullptr; }));
-  EXPECT_NE(MessageBoxText(box).find("'日' (U+65E5)"), std::string::npos) << MessageBoxText(box);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitUntil([&]() { return dialog.MessageBoxWindow() == nullptr; }));
-  // The new rename starts from the name as it was (the ended one held the typed text).
-  ASSERT_TRUE(WaitUntil([&]() {
-    return dialog.NameEditor() != nullptr && WindowText(dialog.NameEditor()) == "Café";
-  }));
-  dialog.PressKey(dialog.NameEditor(), VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&]() { return dialog.NameEditor() == nullptr; }));
-  EXPECT_EQ(dialog.Names(), (std::vector<std::string>{"Café"}));
-  EXPECT_EQ(settings.Text(), before);
-
-  // Copy saves the list in the file's own bytes.
-  dialog.Command(kCopy);
-  ASSERT_TRUE(dialog.WaitForEnd());
-  EXPECT_EQ(dialog.chosenPattern(), "« %n »");
-  EXPECT_EQ(settings.Section("Patterns"), (std::vector<std::string>{"Caf\xE9=\xAB %n \xBB"}));
-  EXPECT_EQ(settings.Read("General", "LastUsed"), "Caf\xE9");
-  EXPECT_EQ(settings.Read("General", "DefaultPattern"), "%f\\r\\n");
+  // The end-to-end test of the settings file (tests/wine/settings_unicode.sh) reads the saved
+  // file with listcraft.exe and the Linux listcraft too: it names where to leave a copy.
+  if (const char* keep = std::getenv("LISTCRAFT_KEEP_SAVED_SETTINGS")) {
+    EXPECT_TRUE(CopyFileA(settings.path(), keep, FALSE)) << keep;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "platform/fake/fake_services.h"
 #include "platform/fake/fake_text_rules.h"
 #include "platform/profile.h"
+#include "platform/unicode.h"
 #include "settings/pattern_table.h"
 #include "settings_test_support.h"
 
@@ -443,51 +445,88 @@ TEST_F(Windows1252StoreTest, PatternsLoadInUtf8AndSaveBackToTheSameBytes) {
 }
 
 // Characters that Windows-1252 lacks: an arrow, Japanese, a character outside the BMP, one
-// that a best-fit mapping would turn into a plain 'a', and bytes that are not UTF-8 at all.
-const char* const kUnheldTexts[] = {"→ %n", "日本", "📄 %n", "\xC4\x81", "x\xFFy"};
+// that a best-fit mapping would turn into a plain 'a', and bytes that are not UTF-8 at all
+// (stored as U+FFFD, the character the conversion reads them as).
+struct UnheldCase {
+  const char* text;
+  const char* stored;  // as the UTF-16 file gives it back
+};
+const UnheldCase kUnheldTexts[] = {{"→ %n", "→ %n"},
+                                   {"日本", "日本"},
+                                   {"📄 %n", "📄 %n"},
+                                   {"\xC4\x81", "\xC4\x81"},
+                                   {"x\xFFy", "x\xEF\xBF\xBDy"}};
 
-TEST_F(Windows1252StoreTest, ACharacterTheCodePageLacksIsNeverWritten) {
+// The UTF-16 LE bytes, after their mark, of the UTF-8 `text`.
+std::string Utf16File(const std::string& text) {
+  std::u16string units(text.size(), u'\0');
+  units.resize(Utf8ToUtf16(text.data(), text.size(), &units[0], units.size()));
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+TEST_F(Windows1252StoreTest, AWriteOfACharacterTheCodePageLacksTurnsTheFileIntoUtf16Once) {
   const std::string file =
       "[General]\r\nLastUsed=Caf\xE9\r\nDefaultPattern=%f\r\n"
       "[Patterns]\r\nCaf\xE9=%n\r\n";
-  for (const char* text : kUnheldTexts) {
-    SCOPED_TRACE(text);
-    Write(file);
-    EXPECT_FALSE(Settings().CanHold(text));
-    EXPECT_FALSE(WritePattern(Settings(), text, "%n"));
-    EXPECT_FALSE(WritePattern(Settings(), "Café", text));
-    EXPECT_FALSE(Settings().WriteDefaultPattern(text));
-    EXPECT_FALSE(Settings().WriteLastUsed(text));
-    EXPECT_EQ(Bytes(), file);
-    // A save keeps the pairs the file can hold and leaves the others out, rather than write
-    // '?' in their place.
-    PatternTable table;
-    ASSERT_TRUE(table.Add("Café", "%n"));
-    ASSERT_TRUE(table.Add(text, "%e"));
-    ASSERT_TRUE(table.Add("Other", text));
-    EXPECT_TRUE(SavePatterns(Settings(), table));
-    EXPECT_EQ(Bytes(), file);
+  const std::string utf8 =
+      "[General]\r\nLastUsed=Café\r\nDefaultPattern=%f\r\n"
+      "[Patterns]\r\nCafé=%n\r\n";
+  struct Case {
+    const char* what;
+    std::function<bool(const SettingsFile&, const char*)> write;
+    std::function<std::string(const char*)> after;  // the file's text then, in UTF-8
+  };
+  const std::string head = "[General]\r\nLastUsed=Café\r\nDefaultPattern=";
+  const Case writes[] = {
+      {"a new name", [](const SettingsFile& f, const char* t) { return WritePattern(f, t, "%n"); },
+       [&](const char* t) { return utf8 + t + "=%n\r\n"; }},
+      {"a format", [](const SettingsFile& f, const char* t) { return WritePattern(f, "Café", t); },
+       [&](const char* t) { return head + "%f\r\n[Patterns]\r\nCafé=" + t + "\r\n"; }},
+      {"DefaultPattern",
+       [](const SettingsFile& f, const char* t) { return f.WriteDefaultPattern(t); },
+       [&](const char* t) { return head + t + "\r\n[Patterns]\r\nCafé=%n\r\n"; }},
+      {"a save",
+       [](const SettingsFile& f, const char* t) {
+         PatternTable table;
+         return table.Add("Café", "%n") && table.Add(t, "%e") && SavePatterns(f, table);
+       },
+       [&](const char* t) { return utf8 + t + "=%e\r\n"; }},
+  };
+  for (const Case& w : writes) {
+    for (const UnheldCase& c : kUnheldTexts) {
+      SCOPED_TRACE(std::string(w.what) + ": " + c.text);
+      Write(file);
+      fake_.profile.conversions = 0;
+      ASSERT_TRUE(w.write(Settings(), c.text));
+      EXPECT_EQ(fake_.profile.conversions, 1);
+      EXPECT_EQ(Bytes(), Utf16File(w.after(c.stored)));
+      // Read back whole; the next write keeps the file as it now is, without a second change.
+      char buffer[kStoredTextBuffer];
+      Settings().ReadLastUsed(buffer, sizeof buffer, "");
+      EXPECT_STREQ(buffer, "Café");
+      ASSERT_TRUE(Settings().WriteLastUsed(c.text));
+      Settings().ReadLastUsed(buffer, sizeof buffer, "");
+      EXPECT_STREQ(buffer, c.stored);
+      EXPECT_EQ(fake_.profile.conversions, 1);
+      EXPECT_EQ(Bytes().compare(0, 2, "\xFF\xFE"), 0);
+    }
   }
 }
 
-TEST_F(Windows1252StoreTest, CanHoldNamesTheFirstCharacterTheFileLacks) {
-  struct Case {
-    const char* text;
-    size_t unheldAt;  // byte offset of the first unheld character; npos: all held
-  };
-  const Case cases[] = {{"« %n »", std::string::npos},
-                        {"« → %n »", 3},
-                        {"é日本", 2},
-                        {"📄", 0},
-                        {"", std::string::npos}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const char* unheld = nullptr;
-    EXPECT_EQ(Settings().CanHold(c.text, &unheld), c.unheldAt == std::string::npos);
-    if (c.unheldAt != std::string::npos) {
-      EXPECT_EQ(unheld, c.text + c.unheldAt);
-    }
-  }
+TEST_F(Windows1252StoreTest, AFileThatHoldsEverythingWrittenStaysInTheCodePage) {
+  const std::string file = "[General]\r\nDefaultPattern=%f\r\n[Patterns]\r\nKept=%n\r\n";
+  Write(file);
+  ASSERT_TRUE(WritePattern(Settings(), "« Café »", "€ %n"));
+  ASSERT_TRUE(Settings().WriteLastUsed("« Café »"));
+  EXPECT_EQ(Bytes(),
+            "[General]\r\nDefaultPattern=%f\r\nLastUsed=\xAB Caf\xE9 \xBB\r\n"
+            "[Patterns]\r\nKept=%n\r\n\xAB Caf\xE9 \xBB=\x80 %n\r\n");
+  EXPECT_EQ(fake_.profile.conversions, 0);
 }
 
 TEST(Utf8Store, AFileInUtf8IsReadAndWrittenUnchanged) {
@@ -497,10 +536,6 @@ TEST(Utf8Store, AFileInUtf8IsReadAndWrittenUnchanged) {
   fake.files.AddDirectory("/home/ann");
   const char* path = "/home/ann/Lstcraft.ini";
   SettingsFile settings(fake.services, path);
-  for (const char* text : kUnheldTexts) {
-    SCOPED_TRACE(text);
-    EXPECT_TRUE(settings.CanHold(text));
-  }
   ASSERT_TRUE(WritePattern(settings, "Flèche →", "→ %n « »"));
   ASSERT_TRUE(settings.WriteDefaultPattern("📄 %n"));
   EXPECT_EQ(fake.files.Find(path)->content,

@@ -1,6 +1,7 @@
 #include "platform/fake/fake_profile.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/ini_text.h"
 #include "platform/text.h"
@@ -29,70 +30,88 @@ int UnitToWindows1252(char16_t unit) {
   return -1;
 }
 
-}  // namespace
+// UTF-16 LE units (after the mark) to UTF-8, as the wide profile calls read such a file.
+std::string FromUtf16Le(const std::string& bytes) {
+  std::u16string units;
+  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
+                                          static_cast<unsigned char>(bytes[at + 1]) << 8));
+  }
+  std::string out(units.size() * 3, '\0');
+  out.resize(Utf16ToUtf8(units.data(), units.size(), &out[0], out.size()));
+  return out;
+}
 
-std::string FakeProfile::FromFile(const std::string& text) const {
-  if (!windows1252_) return text;
-  std::string out;
-  for (char c : text) {
-    const char16_t unit = Windows1252ToUnit(static_cast<unsigned char>(c));
-    char bytes[4];
-    out.append(bytes, Utf16ToUtf8(&unit, 1, bytes, sizeof bytes));
+std::string ToUtf16Le(const std::string& text) {
+  std::u16string units(text.size(), u'\0');
+  units.resize(Utf8ToUtf16(text.data(), text.size(), &units[0], units.size()));
+  std::string out = "\xFF\xFE";
+  for (char16_t unit : units) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>(unit >> 8));
   }
   return out;
 }
 
-bool FakeProfile::ToFile(const char* text, std::string* out) const {
-  out->clear();
-  const char* p = text ? text : "";
-  if (!windows1252_) {
-    out->assign(p);
-    return true;
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+}  // namespace
+
+FakeProfile::Form FakeProfile::Decode(const std::string& bytes, std::string* text) const {
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
+    *text = FromUtf16Le(bytes);
+    return Form::kUtf16;
   }
-  while (*p) {
+  if (bytes.compare(0, 3, kUtf8Mark) == 0) {
+    *text = bytes.substr(3);
+    return Form::kUtf8Mark;
+  }
+  if (!windows1252_) {
+    *text = bytes;
+    return Form::kPlain;
+  }
+  text->clear();
+  for (char c : bytes) {
+    const char16_t unit = Windows1252ToUnit(static_cast<unsigned char>(c));
+    char utf8[4];
+    text->append(utf8, Utf16ToUtf8(&unit, 1, utf8, sizeof utf8));
+  }
+  return Form::kWindows1252;
+}
+
+bool FakeProfile::ToWindows1252(const std::string& text, std::string* out) {
+  out->clear();
+  for (const char* p = text.c_str(); *p;) {
     const char* next = NextUtf8Character(p);
     char16_t units[2];
     const size_t n = Utf8ToUtf16(p, static_cast<size_t>(next - p), units, 2);
     // A surrogate pair lies outside the code page, as does U+FFFD for ill-formed bytes.
     const int byte = n == 1 ? UnitToWindows1252(units[0]) : -1;
-    if (byte < 0) {
-      out->clear();
-      return false;
-    }
+    if (byte < 0) return false;
     out->push_back(static_cast<char>(byte));
     p = next;
   }
   return true;
 }
 
-const char* FakeProfile::FirstUnheld(const char* file, const char* text) {
-  (void)file;
-  if (!text || !windows1252_) return nullptr;
-  std::string scratch;
-  for (const char* p = text; *p;) {
-    const char* next = NextUtf8Character(p);
-    if (!ToFile(std::string(p, next).c_str(), &scratch)) return p;
-    p = next;
-  }
-  return nullptr;
-}
-
 std::string FakeProfile::Text(const char* file) const {
   const FakeFileSystem::Node* node = file ? files_.Find(file) : nullptr;
-  return node ? node->content : std::string();
+  std::string text;
+  if (node) Decode(node->content, &text);
+  return text;
 }
 
 size_t FakeProfile::GetString(const char* file, const char* section, const char* key,
                               const char* fallback, char* out, size_t size) {
-  if (!windows1252_) return ini::GetString(Text(file), section, key, fallback, out, size);
   if (!out || size == 0) return 0;
-  std::string fileFallback;
-  ToFile(fallback, &fileFallback);
-  std::string value(size, '\0');
-  value.resize(ini::GetString(Text(file), section, key, fileFallback.c_str(), &value[0], size));
-  const std::string text = FromFile(value);
+  // The value whole, then cut on a character boundary, as the wide calls and their conversion
+  // give it.
+  const std::string text = Text(file);
+  std::string value(text.size() + (fallback ? std::strlen(fallback) : 0) + 1, '\0');
+  value.resize(ini::GetString(text, section, key, fallback, &value[0], value.size()));
   return CopyBounded(
-      out, size, std::string_view(text).substr(0, Utf8Prefix(text.data(), text.size(), size - 1)));
+      out, size,
+      std::string_view(value).substr(0, Utf8Prefix(value.data(), value.size(), size - 1)));
 }
 
 int32_t FakeProfile::GetInt(const char* file, const char* section, const char* key,
@@ -104,7 +123,7 @@ int32_t FakeProfile::GetInt(const char* file, const char* section, const char* k
 }
 
 size_t FakeProfile::GetSection(const char* file, const char* section, char* out, size_t size) {
-  return ini::GetSection(FromFile(Text(file)), section, out, size);
+  return ini::GetSection(Text(file), section, out, size);
 }
 
 bool FakeProfile::Edit(const char* file, const std::function<bool(std::string&)>& edit) {
@@ -121,42 +140,42 @@ bool FakeProfile::Edit(const char* file, const std::function<bool(std::string&)>
     const FakeFileSystem::Node* folder = files_.Find(path.substr(0, cut));
     if (!folder || !(folder->data.attributes & kFileAttributeDirectory)) return false;
   }
-  std::string text = Text(file);
+  std::string text;
+  const Form form = node ? Decode(node->content, &text) : Decode(std::string(), &text);
   if (!edit(text)) return false;
+  std::string bytes;
+  switch (form) {
+    case Form::kUtf16:
+      bytes = ToUtf16Le(text);
+      break;
+    case Form::kUtf8Mark:
+      bytes = kUtf8Mark + text;
+      break;
+    case Form::kWindows1252:
+      // A text the code page cannot hold turns the whole file into UTF-16 LE, as the store
+      // on Windows does.
+      if (!ToWindows1252(text, &bytes)) {
+        bytes = ToUtf16Le(text);
+        ++conversions;
+      }
+      break;
+    case Form::kPlain:
+      bytes = text;
+      break;
+  }
   if (!node) files_.AddFile(path);
   // Find is the fake's only lookup; the node is the fake's own, so changing it is safe.
-  const_cast<FakeFileSystem::Node*>(files_.Find(path))->content = text;
+  const_cast<FakeFileSystem::Node*>(files_.Find(path))->content = bytes;
   return true;
 }
 
 bool FakeProfile::WriteString(const char* file, const char* section, const char* key,
                               const char* value) {
-  std::string fileKey, fileValue;
-  if (!ToFile(key, &fileKey) || !ToFile(value, &fileValue)) {
-    ++writes;
-    return false;
-  }
-  return Edit(file, [&](std::string& text) {
-    return ini::WriteString(text, section, key ? fileKey.c_str() : nullptr,
-                            value ? fileValue.c_str() : nullptr);
-  });
+  return Edit(file, [&](std::string& text) { return ini::WriteString(text, section, key, value); });
 }
 
 bool FakeProfile::WriteSection(const char* file, const char* section, const char* list) {
-  std::string fileList;
-  for (const char* entry = list; entry && *entry; entry += std::strlen(entry) + 1) {
-    std::string fileEntry;
-    if (!ToFile(entry, &fileEntry)) {
-      ++writes;
-      return false;
-    }
-    fileList += fileEntry;
-    fileList.push_back('\0');
-  }
-  fileList.push_back('\0');
-  return Edit(file, [&](std::string& text) {
-    return ini::WriteSection(text, section, list ? fileList.data() : nullptr);
-  });
+  return Edit(file, [&](std::string& text) { return ini::WriteSection(text, section, list); });
 }
 
 bool FakeProfile::GetStruct(const char* file, const char* section, const char* key, void* data,

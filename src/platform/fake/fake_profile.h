@@ -14,15 +14,16 @@ class FakeProfile : public Profile {
  public:
   explicit FakeProfile(FakeFileSystem& files) : files_(files) {}
 
-  int writes = 0;  ///< write calls made, successful or not
+  int writes = 0;       ///< write calls made, successful or not
+  int conversions = 0;  ///< files turned from Windows-1252 into UTF-16 LE
 
-  /// From now on the files' text is Windows-1252, as the profile calls of a Western Windows
-  /// keep an ANSI file, instead of UTF-8: the calls convert as that code page does (its five
-  /// unassigned bytes as the C1 controls of the same value, as Windows maps them), and
-  /// FirstUnheld names, and the writes refuse, every character it lacks.
+  /// From now on a file without a byte-order mark is Windows-1252, as the profile calls of a
+  /// Western Windows keep an ANSI file, instead of UTF-8: the calls convert as that code page
+  /// does (its five unassigned bytes as the C1 controls of the same value, as Windows maps
+  /// them), and a write of a character it lacks first turns the whole file into UTF-16 LE with
+  /// its mark, as the store on Windows does. A file in UTF-16 LE or UTF-8 with a mark is read
+  /// and written in its own form in either mode.
   void UseWindows1252() { windows1252_ = true; }
-
-  const char* FirstUnheld(const char* file, const char* text) override;
 
   size_t GetString(const char* file, const char* section, const char* key, const char* fallback,
                    char* out, size_t size) override;
@@ -37,12 +38,15 @@ class FakeProfile : public Profile {
                    size_t size) override;
 
  private:
+  enum class Form { kPlain, kWindows1252, kUtf16, kUtf8Mark };
+  /// The UTF-8 text of the file's `bytes`, and their form.
+  Form Decode(const std::string& bytes, std::string* text) const;
+  /// The Windows-1252 bytes of the UTF-8 `text`; false when the code page lacks a character.
+  static bool ToWindows1252(const std::string& text, std::string* out);
+  /// The UTF-8 text of `file` (empty when it is missing).
   std::string Text(const char* file) const;
-  /// The UTF-8 form of the file's `text`, and the file's form of the UTF-8 `text` (false when
-  /// the file cannot hold it); both unchanged unless the files are Windows-1252.
-  std::string FromFile(const std::string& text) const;
-  bool ToFile(const char* text, std::string* out) const;
-  /// Applies `edit` to the file's text and stores it, under the platform's write rules.
+  /// Applies `edit` to the file's UTF-8 text and stores it in the file's form, under the
+  /// platform's write rules.
   bool Edit(const char* file, const std::function<bool(std::string&)>& edit);
   FakeFileSystem& files_;
   bool windows1252_ = false;

@@ -1,8 +1,11 @@
 // The platform's own profile calls, the wide ones: every text crosses the seam in UTF-8 and is
-// converted here, so a settings path in any script reaches its file.
+// converted here, so a settings path in any script reaches its file. A file keeps its form (ANSI
+// or UTF-16 LE) while it can hold what is written; a write of a character that an ANSI file
+// cannot hold first turns the whole file into UTF-16 LE, once.
 #include <windows.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -11,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/unicode.h"
 #include "platform/win32/error_text.h"
+#include "platform/win32/profile_form.h"
 #include "platform/win32/scoped_win32.h"
 #include "platform/win32/wide_text.h"
 
@@ -37,17 +41,30 @@ class WideBuffer {
   std::unique_ptr<wchar_t[]> data_;
 };
 
-// Whether the file begins with the byte-order mark of UTF-16 LE: the profile calls then read
-// and write it as Unicode, and it holds every character.
-bool IsUnicodeFile(const wchar_t* file) {
+// The whole of `file` into `bytes`. False when it cannot be opened or read.
+bool ReadWholeFile(const wchar_t* file, std::string* bytes) {
   ScopedHandle handle(CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle) return false;
-  unsigned char mark[2] = {};
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle.get(), &size) || size.QuadPart > 0x7FFFFFFF) return false;
+  try {
+    bytes->assign(static_cast<size_t>(size.QuadPart), '\0');
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   DWORD read = 0;
-  return ReadFile(handle.get(), mark, sizeof mark, &read, nullptr) && read == 2 &&
-         mark[0] == 0xFF && mark[1] == 0xFE;
+  if (!bytes->empty() &&
+      !ReadFile(handle.get(), &(*bytes)[0], static_cast<DWORD>(bytes->size()), &read, nullptr)) {
+    return false;
+  }
+  bytes->resize(read);
+  return true;
 }
+
+// Whether every character of the UTF-8 `text` (null: none) has a byte form in the ANSI code
+// page that converts back to itself; a UTF-8 code page holds them all.
+bool FitsCodePage(const char* text);
 
 // Whether the character of `count` wide units converts to the ANSI code page and back to
 // itself. A character the code page lacks would be written as '?' or, by a best-fit mapping, as
@@ -63,7 +80,42 @@ bool InCodePage(const wchar_t* character, int count) {
          std::memcmp(back, character, static_cast<size_t>(count) * sizeof(wchar_t)) == 0;
 }
 
+bool FitsCodePage(const char* text) {
+  if (!text) return true;
+  const char* p = text;
+  while (*p && static_cast<unsigned char>(*p) < 0x80) ++p;
+  if (!*p || GetACP() == CP_UTF8) return true;
+  for (; *p;) {
+    const char* next = NextUtf8Character(p);
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      char16_t units[2];
+      const size_t n = Utf8ToUtf16(p, static_cast<size_t>(next - p), units, 2);
+      if (!InCodePage(reinterpret_cast<const wchar_t*>(units), static_cast<int>(n))) return false;
+    }
+    p = next;
+  }
+  return true;
+}
+
 class Win32Profile final : public Profile {
+ private:
+  // Makes `file` ready for a write of `texts` (and of the NUL-separated `list`, when given): an
+  // ANSI (or missing) file that cannot hold a character of them becomes UTF-16 LE first; a file
+  // in UTF-16 or UTF-8 holds every character and keeps its form, which the wide calls keep.
+  // Called under the update lock, so that the change of form and the write that needs it are
+  // one update.
+  static bool PrepareForWrite(const wchar_t* file, std::initializer_list<const char*> texts,
+                              const char* list = nullptr) {
+    const ProfileForm form = FindProfileForm(file);
+    if (form == ProfileForm::kUtf16 || form == ProfileForm::kUtf8) return true;
+    bool convert = false;
+    for (const char* text : texts) convert = convert || !FitsCodePage(text);
+    for (const char* entry = list; !convert && entry && *entry; entry += std::strlen(entry) + 1) {
+      convert = !FitsCodePage(entry);
+    }
+    return !convert || ConvertProfileToUtf16(file, CP_ACP);
+  }
+
  public:
   size_t GetString(const char* file, const char* section, const char* key, const char* fallback,
                    char* out, size_t size) override {
@@ -122,9 +174,10 @@ class Win32Profile final : public Profile {
                    const char* value) override {
     // A line break inside a key or value would write lines of its own into the file.
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    if (FirstUnheld(file, key) || FirstUnheld(file, value)) return false;
     WideText wideFile(file), wideSection(section), wideKey(key), wideValue(value);
     if (!wideFile.ok() || !wideKey.ok() || !wideValue.ok()) return false;
+    ProfileUpdateLock lock(*this, file);
+    if (!PrepareForWrite(wideFile.get(), {section, key, value})) return false;
     return WritePrivateProfileStringW(OrNull(section, wideSection), OrNull(key, wideKey),
                                       OrNull(value, wideValue), wideFile.get()) != FALSE;
   }
@@ -133,7 +186,7 @@ class Win32Profile final : public Profile {
     if (!list || HasLineBreak(section)) return false;
     size_t bytes = 0;
     for (const char* entry = list; *entry; entry += std::strlen(entry) + 1) {
-      if (HasLineBreak(entry) || FirstUnheld(file, entry)) return false;
+      if (HasLineBreak(entry)) return false;
       bytes += std::strlen(entry) + 1;
     }
     WideBuffer wide(bytes + 1);
@@ -147,6 +200,8 @@ class Win32Profile final : public Profile {
       wide.get()[units++] = L'\0';
     }
     wide.get()[units] = L'\0';
+    ProfileUpdateLock lock(*this, file);
+    if (!PrepareForWrite(wideFile.get(), {section}, list)) return false;
     return WritePrivateProfileSectionW(wideSection.get(), wide.get(), wideFile.get()) != FALSE;
   }
 
@@ -166,6 +221,9 @@ class Win32Profile final : public Profile {
   bool WriteStruct(const char* file, const char* section, const char* key, const void* data,
                    size_t size) override {
     WideText wideFile(file), wideSection(section), wideKey(key);
+    if (!wideFile.ok()) return false;
+    ProfileUpdateLock lock(*this, file);
+    if (!PrepareForWrite(wideFile.get(), {section, key})) return false;
     return WritePrivateProfileStructW(wideSection.get(), wideKey.get(), const_cast<void*>(data),
                                       Clamp(size), wideFile.get()) != FALSE;
   }
@@ -189,27 +247,6 @@ class Win32Profile final : public Profile {
     if (!token) return;
     ReleaseMutex(static_cast<HANDLE>(token));
     CloseHandle(static_cast<HANDLE>(token));
-  }
-
-  // An ANSI file (the form the profile calls give a new file) holds the characters of the ANSI
-  // code page; a Unicode one every character.
-  const char* FirstUnheld(const char* file, const char* text) override {
-    if (!text) return nullptr;
-    const char* p = text;
-    while (*p && static_cast<unsigned char>(*p) < 0x80) ++p;
-    if (!*p || GetACP() == CP_UTF8) return nullptr;
-    WideText wideFile(file);
-    if (wideFile.ok() && IsUnicodeFile(wideFile.get())) return nullptr;
-    for (; *p;) {
-      const char* next = NextUtf8Character(p);
-      if (static_cast<unsigned char>(*p) >= 0x80) {
-        char16_t units[2];
-        const size_t n = Utf8ToUtf16(p, static_cast<size_t>(next - p), units, 2);
-        if (!InCodePage(reinterpret_cast<const wchar_t*>(units), static_cast<int>(n))) return p;
-      }
-      p = next;
-    }
-    return nullptr;
   }
 
   FileState CheckFile(const char* file, std::string* why) override {
@@ -267,6 +304,69 @@ class Win32Profile final : public Profile {
 };
 
 }  // namespace
+
+ProfileForm FindProfileForm(const wchar_t* file) {
+  ScopedHandle handle(CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return ProfileForm::kMissing;
+  unsigned char mark[3] = {};
+  DWORD read = 0;
+  if (!ReadFile(handle.get(), mark, sizeof mark, &read, nullptr)) return ProfileForm::kAnsi;
+  if (read >= 2 && mark[0] == 0xFF && mark[1] == 0xFE) return ProfileForm::kUtf16;
+  if (read == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) return ProfileForm::kUtf8;
+  return ProfileForm::kAnsi;
+}
+
+bool ConvertProfileToUtf16(const wchar_t* file, UINT codePage) {
+  const ProfileForm form = FindProfileForm(file);
+  if (form == ProfileForm::kUtf16 || form == ProfileForm::kUtf8) return true;
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  std::string bytes;
+  if (form != ProfileForm::kMissing) {
+    attributes = GetFileAttributesW(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+      return false;
+    }
+    if (!ReadWholeFile(file, &bytes)) return false;
+  }
+  const char* text = bytes.data();
+  const int length = static_cast<int>(bytes.size());
+  const int units = length ? MultiByteToWideChar(codePage, 0, text, length, nullptr, 0) : 0;
+  if (length && units <= 0) return false;
+  WideBuffer wide(static_cast<size_t>(units) + 1);
+  if (!wide.ok()) return false;
+  wide.get()[0] = 0xFEFF;
+  if (length && MultiByteToWideChar(codePage, 0, text, length, wide.get() + 1, units) != units) {
+    return false;
+  }
+
+  // Beside the file, so that the rename stays on its volume.
+  std::wstring temporary;
+  try {
+    temporary = std::wstring(file) + L".utf16-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetCurrentThreadId());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  bool written = false;
+  {
+    ScopedHandle out(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return false;
+    const DWORD size = static_cast<DWORD>((static_cast<size_t>(units) + 1) * sizeof(wchar_t));
+    DWORD done = 0;
+    written = WriteFile(out.get(), wide.get(), size, &done, nullptr) && done == size &&
+              FlushFileBuffers(out.get());
+  }
+  if (written &&
+      MoveFileExW(temporary.c_str(), file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  DeleteFileW(temporary.c_str());
+  return false;
+}
 
 Profile& HostProfile() {
   static Win32Profile instance;

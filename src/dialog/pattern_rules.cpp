@@ -209,14 +209,12 @@ bool PatternRules::SavePatternList(bool lastUsed) {
   if (selected != -1) {
     char name[kStoredTextBuffer];
     list_.GetCellText(selected, kNameColumn, name, sizeof name);
-    CutToPatternLength(name);
     settings_.WriteLastUsed(name);
   }
   const int marked = GetDefaultRow(list_);
   if (marked != -1) {
     char format[kStoredTextBuffer];
     list_.GetCellText(marked, kFormatColumn, format, sizeof format);
-    CutToPatternLength(format);
     settings_.WriteDefaultPattern(format);
   } else {
     settings_.WriteDefaultPattern(defaultPattern_);

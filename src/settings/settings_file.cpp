@@ -22,8 +22,10 @@ size_t ReadText(Profile& profile, const char* path, const char* key, const char*
   return std::strlen(out);
 }
 
+// A name or pattern of General, stored as the copy uses it: cut to the pattern length.
 bool WriteText(Profile& profile, const char* path, const char* key, const char* text) {
-  return profile.WriteString(path, kGeneral, key, text);
+  if (!text) return profile.WriteString(path, kGeneral, key, nullptr);
+  return profile.WriteString(path, kGeneral, key, PatternForUse(text).c_str());
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ class SettingsFile {
   /// (CutToPatternLength; kStoredTextBuffer always holds it whole) and on a character boundary to
   /// fit. Returns the bytes copied.
   size_t ReadLastUsed(char* buffer, size_t size, const char* fallback) const;
+  /// Stores `text` cut to the pattern length (CutToPatternLength), as the readers hand it out.
   bool WriteLastUsed(const char* text) const;
   /// WindowPos: true only when a valid 16-byte value was read; `rect` untouched otherwise.
   bool ReadWindowPos(Rect* rect) const;
@@ -87,6 +88,7 @@ class SettingsFile {
   /// DefaultPattern as the copy uses it: cut to the pattern length, and the platform's default
   /// (kDefaultPattern, kPosixDefaultPattern on POSIX) when the key is missing.
   std::string DefaultPattern() const;
+  /// Stores `text` cut to the pattern length, as WriteLastUsed does.
   bool WriteDefaultPattern(const char* text) const;
   /// Version as a signed 32-bit value, -1 when missing.
   int32_t ReadVersion() const;

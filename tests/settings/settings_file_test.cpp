@@ -363,5 +363,24 @@ TEST(SettingsFileText, ALongTextIsReadWholeInUtf8AndCutOnACharacterBoundary) {
   EXPECT_EQ(std::string(small), e255.substr(0, 254));
 }
 
+TEST(SettingsFileText, LastUsedAndDefaultPatternAreStoredCutTo255Characters) {
+  // As the copy and the menus use them: 255 characters, not bytes, and never half of one.
+  FakeServices fake;
+  fake.files.AddDirectory("/home/ann");
+  const char* path = "/home/ann/Lstcraft.ini";
+  SettingsFile settings(fake.services, path);
+  std::string a300;
+  for (int i = 0; i < 300; ++i) a300 += "→";
+  const std::string a255 = a300.substr(0, 3 * 255);
+  ASSERT_TRUE(settings.WriteLastUsed(a300.c_str()));
+  ASSERT_TRUE(settings.WriteDefaultPattern(a300.c_str()));
+  ASSERT_TRUE(settings.WriteDefaultPattern(a300.c_str()));  // in place, the same
+  EXPECT_EQ(fake.files.Find(path)->content,
+            "[General]\r\nLastUsed=" + a255 + "\r\nDefaultPattern=" + a255 + "\r\n");
+  ASSERT_TRUE(settings.WriteLastUsed("short"));
+  EXPECT_EQ(fake.files.Find(path)->content,
+            "[General]\r\nLastUsed=short\r\nDefaultPattern=" + a255 + "\r\n");
+}
+
 }  // namespace
 }  // namespace listcraft

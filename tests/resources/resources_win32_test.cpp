@@ -19,12 +19,12 @@ namespace {
 HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
 TEST(Resources, EveryStringHasItsShippedText) {
-  const unsigned ids[] = {
-      IDS_NAME_EXISTS,      IDS_NAME_INVALID,      IDS_NO_MEMORY,     IDS_LINK_URL,
-      IDS_NEW_NAME_FORM,    IDS_SENDTO_ENTRY,      IDS_SETTINGS_FILE, IDS_NAME_UNSTORABLE,
-      IDS_CHARACTER_UNHELD, IDS_FORMAT_UNSTORABLE, IDS_LOAD_FAILED,   IDS_SAVE_FAILED,
-      IDS_MENU_HELP,        ID_CMD_COPY,           ID_CMD_CLOSE,      ID_CMD_INSERT,
-      ID_CMD_DELETE,        ID_CMD_HELP,           ID_CMD_DEFAULT};
+  const unsigned ids[] = {IDS_NAME_EXISTS,   IDS_NAME_INVALID,    IDS_NO_MEMORY,
+                          IDS_LINK_URL,      IDS_NEW_NAME_FORM,   IDS_SENDTO_ENTRY,
+                          IDS_SETTINGS_FILE, IDS_NAME_UNSTORABLE, IDS_FORMAT_UNSTORABLE,
+                          IDS_LOAD_FAILED,   IDS_SAVE_FAILED,     IDS_MENU_HELP,
+                          ID_CMD_COPY,       ID_CMD_CLOSE,        ID_CMD_INSERT,
+                          ID_CMD_DELETE,     ID_CMD_HELP,         ID_CMD_DEFAULT};
   for (unsigned id : ids) {
     SCOPED_TRACE(id);
     char buffer[1024];

@@ -40,6 +40,10 @@ class DropRange final : public DropList {
     }
     return drop_.GetName(first_ + index, out, capacity);
   }
+  // Points at the whole list's own copy where it keeps one, so a batch copies no name either.
+  const char* PeekName(uint32_t index, size_t* length) override {
+    return index < count_ ? drop_.PeekName(first_ + index, length) : nullptr;
+  }
 
  private:
   DropList& drop_;

@@ -179,6 +179,45 @@ TEST(CopyFailure, SaysWhyAndWhichName) {
   }
 }
 
+// A drop list that keeps its names in place, as the command line's does.
+class HeldDropList final : public FakeDropList {
+ public:
+  void Hold(std::string name) {
+    held_.push_back(name);
+    Add(std::move(name));
+  }
+  const char* PeekName(uint32_t index, size_t* length) override {
+    if (index >= held_.size()) return nullptr;
+    *length = held_[index].size();
+    return held_[index].c_str();
+  }
+
+ private:
+  std::vector<std::string> held_;
+};
+
+TEST(CopyOfHeldNames, ALongListCopiesNoNameInAnyBatchAndNamesAFailureByItsPlace) {
+  // More names than one batch of the unsorted road, so the later batches are read too.
+  const size_t kNames = 40000, kMissing = 37123;
+  FakeServices fake;
+  HeldDropList drop;
+  std::string expected;
+  for (size_t i = 0; i < kNames; ++i) {
+    const std::string path = "C:\\Docs\\f" + std::to_string(i) + ".txt";
+    if (i != kMissing) fake.files.AddFile(path, 0);
+    drop.Hold(path);
+    expected += path + "\n";
+  }
+  CopyFailure failure;
+  EXPECT_FALSE(CopyFileNames(fake.services, drop, "%f\\n", &failure));
+  EXPECT_EQ(failure.kind, CopyFailure::Kind::kUnreadable);
+  EXPECT_EQ(failure.index, kMissing);
+  fake.files.AddFile("C:\\Docs\\f" + std::to_string(kMissing) + ".txt", 0);
+  ASSERT_TRUE(CopyFileNames(fake.services, drop, "%f\\n", &failure));
+  EXPECT_EQ(fake.clipboard.text, expected);
+  EXPECT_EQ(drop.nameReads, 0);  // every name was pointed at, none copied
+}
+
 TEST(CopyFailure, TheClipboardsReasonIsPassedOn) {
   FakeServices fake;
   fake.files.AddFile("C:\\a.txt");

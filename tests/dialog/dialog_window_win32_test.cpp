@@ -317,6 +317,10 @@ TEST(DialogWindow, AStoredPositionThatCannotShowWholeIsCentredAndOneThatTouchesI
     TempSettings settings(kSettings);
     // Overlaps the work area by one pixel column at its left edge, larger than the template.
     const Rect touching{work.left - 699, work.top + 10, work.left + 1, work.top + 410};
+    // A work area this rectangle cannot show whole in would centre it: the screen of the session
+    // is smaller than the test's (a desktop of another size rewrote the display's size).
+    ASSERT_GE(work.right - work.left, 700) << Describe(work);
+    ASSERT_GE(work.bottom - work.top, 410) << Describe(work);
     ASSERT_TRUE(SettingsFile(HostServices(nullptr), settings.path()).WriteWindowPos(touching));
     DialogThread dialog(settings.path());
     ASSERT_TRUE(dialog.opened());

@@ -27,10 +27,16 @@ settings=$(winepath -w "$work/Lstcraft.ini" 2>/dev/null)
 one=$(winepath -w "$work/one.txt" 2>/dev/null)
 two=$(winepath -w "$work/two.log" 2>/dev/null)
 
+# The demo's Wine desktop has the X screen's size. Wine 8 keeps one record of the display per
+# prefix, which a desktop of another size rewrites as its own and which stays so after it ends:
+# every later program of the session would see a screen, and a work area, of that size.
+root=$(xwininfo -root)
+screen=$(sed -n 's/^ *Width: *//p' <<<"$root")x$(sed -n 's/^ *Height: *//p' <<<"$root")
+
 # Runs the demo, waits for its dialog, presses key $1, and leaves the output in $work/out.txt.
 run_with_key() {
   local dialog=""
-  (cd "$bin" && exec "$WINE64" explorer /desktop=dialog-demo-test,640x400 dialog-demo.exe \
+  (cd "$bin" && exec "$WINE64" explorer "/desktop=dialog-demo-test,$screen" dialog-demo.exe \
     --settings "$settings" "$one" "$two" >"$work/out.txt" 2>/dev/null </dev/null) &
   demo_pid=$!
   for _ in $(seq 150); do

@@ -153,6 +153,8 @@ bool AppendList(const Services& services, DropList& drop, const char* pattern, u
       return Fail(failure, CopyFailure::Kind::kNameTooLong, first + i);
     }
   }
+  // The queries, the sort and the expansion of a large list share one start of threads.
+  const ShareThreads shareThreads(QueryThreadsFor(count));
   QueryListAhead(services, list, pattern);
   ApplyOrderingDirective(services, list, &pattern);
   const PathsPattern paths(pattern);

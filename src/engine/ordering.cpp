@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -60,20 +62,49 @@ struct SortRecord {
   const char* pathKey;
   const char* extensionKey;
   uint64_t value;  // the time or the size
+  // The 16 bytes of the path key after the prefix that every path key of the list shares
+  // (zeros after its end), big-endian: most comparisons end here, without reading the key,
+  // which lies anywhere in memory.
+  uint64_t head[2];
   uint32_t directory;
   uint32_t index;  // its place in the list: equal paths keep their order, as a stable sort does
 };
+
+// A list's records, as many as its entries.
+using Records = std::unique_ptr<SortRecord[]>;
+
+constexpr size_t kHeadBytes = sizeof(SortRecord::head);
+
+// Sets the head of a record whose path key goes on at `key`, behind the shared prefix.
+void SetHead(SortRecord* record, const char* key) {
+  record->head[0] = record->head[1] = 0;
+  for (size_t k = 0; k < kHeadBytes && key[k] != '\0'; ++k) {
+    record->head[k / 8] |= uint64_t{static_cast<unsigned char>(key[k])} << (56 - 8 * (k % 8));
+  }
+}
+
+// The comparison of the path keys of `a` and `b` (std::strcmp's, as -1, 0 or 1), when both
+// begin with the same `skip` bytes.
+int ComparePathKeys(const SortRecord& a, const SortRecord& b, size_t skip) {
+  for (size_t k = 0; k < 2; ++k) {
+    if (a.head[k] != b.head[k]) return a.head[k] < b.head[k] ? -1 : 1;
+  }
+  if ((a.head[1] & 0xff) == 0) return 0;  // both keys end within their equal heads
+  int r = std::strcmp(a.pathKey + skip + kHeadBytes, b.pathKey + skip + kHeadBytes);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
 
 int CompareKeys(const char* a, const char* b) {
   int r = std::strcmp(a, b);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-// CompareFileEntries over the records of `entries`, the index breaking the ties of equal paths:
+// CompareFileEntries over the records of `entries`, the index breaking the ties of equal paths
+// (`skip`: the bytes that every path key shares, ComparePathKeys):
 // the keys (when there are) in place of the text rules' compare, which decides where they are
 // equal; the bytes when the rules compare bytes.
 bool RecordBefore(const SortRecord& a, const SortRecord& b, const SortSpec& order,
-                  FileEntry* entries, TextRules& text, bool keys) {
+                  FileEntry* entries, TextRules& text, bool keys, size_t skip) {
   int result = 0;
   if (order.grouping != DirectoryGrouping::kNone && a.directory != b.directory) {
     result = a.directory ? -1 : 1;
@@ -89,7 +120,7 @@ bool RecordBefore(const SortRecord& a, const SortRecord& b, const SortSpec& orde
     if (result == 0 && keys) result = text.Compare(entryA.GetExtension(), entryB.GetExtension());
   }
   if (result == 0) {
-    result = CompareKeys(a.pathKey, b.pathKey);
+    result = ComparePathKeys(a, b, skip);
     if (result == 0 && keys) result = text.ComparePaths(entryA.GetPath(), entryB.GetPath());
   }
   if (order.descending) result = result < 0 ? 1 : (result > 0 ? -1 : 0);
@@ -147,13 +178,118 @@ class PathKeys {
   std::unordered_map<std::string, std::string> folders_;  // a folder with its '/', and its key
 };
 
+// Sorts `records` under `before`, a strict total order, with `threads` threads (one: std::sort):
+// splitters taken from an even sample cut the records into one bucket a thread, each thread puts
+// the records of its share of the list into their buckets (in list order, each share after the
+// shares before it), and each bucket is then sorted on a thread of its own. The order is the
+// one std::sort gives. No step waits on one thread for the whole list, as the merges of sorted
+// shares would. Throws std::bad_alloc, with `records` as they were, when memory runs out.
+template <typename Before>
+void SortInBuckets(Records& records, size_t n, unsigned threads, const Before& before) {
+  constexpr size_t kSamplesPerBucket = 64;
+  const size_t samples = threads * kSamplesPerBucket;
+  auto bound = [&](unsigned t) { return static_cast<size_t>(uint64_t{n} * t / threads); };
+  if (threads < 2 || threads > 255 || n < 2 * samples) {
+    std::sort(records.get(), records.get() + n, before);
+    return;
+  }
+  std::vector<SortRecord> splitters;
+  {
+    std::vector<SortRecord> sample(samples);
+    for (size_t k = 0; k < samples; ++k) {
+      sample[k] = records[static_cast<size_t>(uint64_t{n} * k / samples)];
+    }
+    std::sort(sample.begin(), sample.end(), before);
+    for (unsigned b = 1; b < threads; ++b) splitters.push_back(sample[b * kSamplesPerBucket]);
+  }
+  std::vector<uint8_t> bucketOf(n);
+  std::vector<size_t> counts(size_t{threads} * threads, 0);  // [share][bucket]
+  RunShares(threads, [&](unsigned t) {
+    size_t* mine = &counts[size_t{t} * threads];
+    for (size_t i = bound(t); i < bound(t + 1); ++i) {
+      const auto b = std::upper_bound(splitters.begin(), splitters.end(), records[i], before) -
+                     splitters.begin();
+      bucketOf[i] = static_cast<uint8_t>(b);
+      ++mine[b];
+    }
+  });
+  std::vector<size_t> next(size_t{threads} * threads);  // [share][bucket]: where its next goes
+  std::vector<size_t> starts(threads + 1);
+  size_t at = 0;
+  for (unsigned b = 0; b < threads; ++b) {
+    starts[b] = at;
+    for (unsigned t = 0; t < threads; ++t) {
+      next[size_t{t} * threads + b] = at;
+      at += counts[size_t{t} * threads + b];
+    }
+  }
+  starts[threads] = at;
+  Records sorted(new SortRecord[n]);  // left unset: the threads write it, each its pages
+  RunShares(threads, [&](unsigned t) {
+    size_t* mine = &next[size_t{t} * threads];
+    for (size_t i = bound(t); i < bound(t + 1); ++i) sorted[mine[bucketOf[i]]++] = records[i];
+  });
+  RunShares(threads, [&](unsigned b) {
+    std::sort(sorted.get() + starts[b], sorted.get() + starts[b + 1], before);
+  });
+  records.swap(sorted);
+}
+
+struct FreeDeleter {
+  void operator()(void* block) const { std::free(block); }
+};
+
+// Puts `entries` into the order of `records` (entry i becomes the one at records[i].index) and
+// leaves every record pointing at its own place. With more than one thread, and memory for a
+// copy of the array, the threads gather the entries into the copy, each its share, and copy them
+// back: a long list is then not walked by one thread in the permutation's order, a cache miss an
+// entry. Otherwise each cycle of the permutation in turn, with one entry aside.
+void PutEntriesInOrder(FileEntry* entries, SortRecord* records, size_t n, unsigned threads) {
+  static_assert(std::is_trivially_copyable<FileEntry>::value, "entries are moved bytewise");
+  auto bound = [&](unsigned t) { return static_cast<size_t>(uint64_t{n} * t / threads); };
+  if (threads > 1) {
+    std::unique_ptr<void, FreeDeleter> block(std::malloc(n * sizeof(FileEntry)));
+    if (block) {
+      auto* gathered = static_cast<unsigned char*>(block.get());
+      RunShares(threads, [&](unsigned t) {
+        for (size_t i = bound(t); i < bound(t + 1); ++i) {
+          std::memcpy(gathered + i * sizeof(FileEntry), &entries[records[i].index],
+                      sizeof(FileEntry));
+        }
+      });
+      RunShares(threads, [&](unsigned t) {
+        std::memcpy(static_cast<void*>(entries + bound(t)), gathered + bound(t) * sizeof(FileEntry),
+                    (bound(t + 1) - bound(t)) * sizeof(FileEntry));
+      });
+      for (size_t i = 0; i < n; ++i) records[i].index = static_cast<uint32_t>(i);
+      return;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (records[i].index == i) continue;
+    FileEntry aside = entries[i];
+    size_t at = i;
+    for (;;) {
+      size_t from = records[at].index;
+      records[at].index = static_cast<uint32_t>(at);
+      if (from == i) {
+        entries[at] = aside;
+        break;
+      }
+      entries[at] = entries[from];
+      at = from;
+    }
+  }
+}
+
 // Sorts by collation keys made once per name, when the text rules have them (or compare bytes):
 // a sort of n names then makes n keys and compares bytes, where the rules' compare would weigh
 // every name's characters again in each of its n log n comparisons; it is called only for names
 // of equal keys. The order is the one CompareFileEntries gives. False, with the list untouched,
 // when the rules have no keys for every name. A large list is shared out among a few threads
-// (QueryThreadsFor): each makes the keys of its part and sorts it, and the parts are merged;
-// the records' order is total (the index breaks every tie), so it is the order of one thread.
+// (QueryThreadsFor): each makes the keys of its part, and the records are sorted in buckets
+// (SortInBuckets); the records' order is total (the index breaks every tie), so it is the order
+// of one thread.
 bool SortByKeys(const Services& services, FileList& list, const SortSpec& order) {
   TextRules& text = services.text;
   const bool bytes = text.ComparesBytes();
@@ -173,7 +309,7 @@ bool SortByKeys(const Services& services, FileList& list, const SortSpec& order)
     bool ok = true;
   };
   std::vector<Keys> keys(threads);
-  std::vector<SortRecord> records(n);
+  Records records(new SortRecord[n]);  // left unset: the threads write it, each its pages
   const bool join = !bytes && text.KeysJoinAfterSlash();
   RunShares(threads, [&](unsigned t) {
     Keys& mine = keys[t];
@@ -195,7 +331,8 @@ bool SortByKeys(const Services& services, FileList& list, const SortSpec& order)
           }
         }
       }
-      SortRecord record{entry.GetPath(), entry.GetExtension(), 0, 0, static_cast<uint32_t>(i)};
+      SortRecord record{entry.GetPath(),         entry.GetExtension(), 0, {0, 0}, 0,
+                        static_cast<uint32_t>(i)};
       if (needsData && entry.LoadFindData(services.files)) {
         record.directory = entry.IsDirectory(services.files) ? 1 : 0;
         record.value = order.key == SortKey::kTime ? Ticks(entry.GetLastWriteTime(services.files))
@@ -207,46 +344,36 @@ bool SortByKeys(const Services& services, FileList& list, const SortSpec& order)
   for (const Keys& share : keys) {
     if (!share.ok) return false;
   }
-  if (!bytes) {
-    for (unsigned t = 0; t < threads; ++t) {
-      const Keys& share = keys[t];
-      for (size_t i = bound(t), k = 0; i < bound(t + 1); ++i, k += perName) {
-        records[i].pathKey = share.text.data() + share.starts[k];
-        if (extension) records[i].extensionKey = share.text.data() + share.starts[k + 1];
+  // Each record to its keys, and the prefix that all path keys share (with the first's); then
+  // the heads after it.
+  const char* first = bytes ? entries[0].GetPath() : keys[0].text.data() + keys[0].starts[0];
+  std::vector<size_t> shared(threads);
+  RunShares(threads, [&](unsigned t) {
+    const Keys& share = keys[t];
+    size_t common = std::strlen(first);
+    for (size_t i = bound(t), k = 0; i < bound(t + 1); ++i, k += perName) {
+      SortRecord& record = records[i];
+      if (!bytes) {
+        record.pathKey = share.text.data() + share.starts[k];
+        if (extension) record.extensionKey = share.text.data() + share.starts[k + 1];
       }
+      size_t same = 0;
+      while (same < common && record.pathKey[same] == first[same]) ++same;
+      common = same;
     }
-  }
+    shared[t] = common;
+  });
+  const size_t skip = *std::min_element(shared.begin(), shared.end());
+  RunShares(threads, [&](unsigned t) {
+    for (size_t i = bound(t); i < bound(t + 1); ++i)
+      SetHead(&records[i], records[i].pathKey + skip);
+  });
   for (Keys& share : keys) std::vector<size_t>().swap(share.starts);
   auto before = [&](const SortRecord& a, const SortRecord& b) {
-    return RecordBefore(a, b, order, entries, text, !bytes);
+    return RecordBefore(a, b, order, entries, text, !bytes, skip);
   };
-  RunShares(threads, [&](unsigned t) {
-    std::sort(records.begin() + bound(t), records.begin() + bound(t + 1), before);
-  });
-  for (unsigned width = 1; width < threads; width *= 2) {
-    for (unsigned t = 0; t + width < threads; t += 2 * width) {
-      const unsigned end = t + 2 * width < threads ? t + 2 * width : threads;
-      std::inplace_merge(records.begin() + bound(t), records.begin() + bound(t + width),
-                         records.begin() + bound(end), before);
-    }
-  }
-  // The entries into the records' order, in place: each cycle of the permutation in turn, with
-  // one entry aside; a placed record points at itself.
-  for (size_t i = 0; i < n; ++i) {
-    if (records[i].index == i) continue;
-    FileEntry aside = entries[i];
-    size_t at = i;
-    for (;;) {
-      size_t from = records[at].index;
-      records[at].index = static_cast<uint32_t>(at);
-      if (from == i) {
-        entries[at] = aside;
-        break;
-      }
-      entries[at] = entries[from];
-      at = from;
-    }
-  }
+  SortInBuckets(records, n, threads, before);
+  PutEntriesInOrder(entries, records.get(), n, threads);
   return true;
 }
 

@@ -24,8 +24,32 @@ unsigned QueryThreadsFor(uint32_t count);
 /// Runs `share`(0) to `share`(threads - 1), each on a thread of its own, share 0 on the caller's
 /// (threads 0 or 1: share 0 alone, on the caller's), and returns when all have ended. A thread
 /// that cannot be started leaves its share to the caller, after its own. The first exception
-/// that a share throws (by share number) is thrown again here once all have ended.
+/// that a share throws (by share number) is thrown again here once all have ended. The threads
+/// are those of the caller's ShareThreads while one lives and is free, else started for the call.
 void RunShares(unsigned threads, const std::function<void(unsigned)>& share);
+
+/// Threads started once for the RunShares calls of the thread that makes it, while it lives: the
+/// steps of one large copy (the queries, the sort's, the expansion) then share one start of
+/// threads, which costs about as much as sorting the list. `threads` counts the caller's own
+/// (0 or 1: none is started, and RunShares starts its own as before); fewer start when the system
+/// refuses more. A RunShares call from a share, or for more threads than it has, starts its own.
+/// Made and ended on one thread; it waits for its threads when it ends.
+class ShareThreads {
+ public:
+  explicit ShareThreads(unsigned threads);
+  ~ShareThreads();
+  ShareThreads(const ShareThreads&) = delete;
+  ShareThreads& operator=(const ShareThreads&) = delete;
+
+  /// The threads it started, the caller's not counted.
+  unsigned Started() const;
+
+ private:
+  struct State;
+  State* state_;
+  ShareThreads* outer_;
+  friend void RunShares(unsigned, const std::function<void(unsigned)>&);
+};
 
 /// Asks `files` about every entry of `entries` that has nothing loaded or kept, from `threads`
 /// threads at once (the caller's among them; 1: on the caller's thread alone): for the find data

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <stdexcept>
@@ -383,14 +384,66 @@ TEST(SortFileList, CollationKeysGiveTheOrderOfTheComparison) {
       {"%s", "%S", "%se", "%Se", "%ss", "%Ss", "%st", "%St", "%sd", "%Sd", "%SD", "%sDe", "%SDs"});
 }
 
-// A list long enough to be sorted by several threads (each making the keys of its part and
-// sorting it, the parts merged) gives the same order.
+// A list long enough to be sorted by several threads (each making the keys of its part, the
+// records then sorted in buckets, one a thread) gives the same order.
 TEST(SortFileList, ALargeListSortedByThreadsGivesTheOrderOfTheComparison) {
 #ifdef _WIN32
   GTEST_SKIP() << "the Windows text rules have no keys: their sort is the comparison itself";
 #endif
   ASSERT_GE(QueryThreadsFor(12000), UsableProcessors() > 1 ? 2u : 1u);
   ExpectTheOrderOfTheComparison(12000, {"en_US.UTF-8", "C"}, {"%s", "%Se", "%Ss", "%sd"});
+}
+
+// Rules that compare bytes, as the C locale's do (the fake's compare does not).
+class ByteRules : public FakeTextRules {
+ public:
+  int Compare(const char* a, const char* b) override { return std::strcmp(a, b); }
+  bool ComparesBytes() override { return true; }
+};
+
+// The sort compares first the bytes that follow the prefix every name shares, 16 of them held
+// beside each name: names that agree with each other for 14 to 18 bytes after that prefix and
+// then end, or go on with a byte below or above 0x7f, or with more of the same, sort by their
+// bytes, as the C library's strcmp orders them, on one thread and (a list long enough) on
+// several, in both directions.
+TEST(SortFileList, NamesThatAgreeAroundTheBytesComparedFirstSortByTheirBytes) {
+  const char* const kEnds[] = {"", "a", "\x80", "\xff", "m", "mm"};
+  std::vector<std::string> names;
+  for (size_t i = 0; i < 6000; ++i) {
+    std::string name = "/a long folder that every name shares/";
+    if (i % 9 == 0) name += 'b';  // so that the shared prefix ends with the folder
+    name.append(14 + i % 5, 'm');
+    name += kEnds[(i / 5) % 6];
+    if (i % 4 != 0) name += std::to_string(i % 37);
+    names.push_back(name);
+  }
+  ByteRules rules;
+  FakeServices fake(PathStyle::kPosix);
+  const Services services{fake.files,   rules,   fake.clipboard,   fake.profile,
+                          fake.folders, nullptr, PathStyle::kPosix};
+  for (size_t count : {size_t{300}, names.size()}) {
+    const std::vector<std::string> some(names.begin(), names.begin() + count);
+    for (const char* directive : {"%s", "%S"}) {
+      SCOPED_TRACE(std::to_string(count) + " names, " + directive);
+      SortSpec order;
+      ASSERT_GT(ParseOrderingDirective(directive, &order), 0);
+      FakeDropList drop(some);
+      FileList sorted(drop);
+      ASSERT_TRUE(SortFileList(services, sorted, order));
+      std::vector<std::string> expected = some;
+      std::stable_sort(expected.begin(), expected.end(),
+                       [&](const std::string& a, const std::string& b) {
+                         const int r = std::strcmp(a.c_str(), b.c_str());
+                         return order.descending ? r > 0 : r < 0;
+                       });
+      ASSERT_EQ(sorted.GetCount(), static_cast<int>(expected.size()));
+      int differences = 0;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        if (sorted.GetEntries()[i].GetPath() != expected[i]) ++differences;
+      }
+      EXPECT_EQ(differences, 0);
+    }
+  }
 }
 
 // Rules that order texts by their bytes read backwards, whose keys (the texts reversed) say

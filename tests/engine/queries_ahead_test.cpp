@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +100,50 @@ std::string OneThreadText(const Services& services, const std::vector<std::strin
     text.append(out, length);
   }
   return text;
+}
+
+// Under a ShareThreads, RunShares runs every share once, on the threads it started, the same
+// ones from call to call; fewer shares leave some of them idle; a call for more shares than it
+// has threads, or from inside a share, starts threads of its own; what a share throws is thrown
+// again, and the threads serve the next call.
+TEST(ShareThreads, RunSharesRunsEveryShareOnceOnTheSameThreads) {
+  const ShareThreads pool(4);
+  ASSERT_EQ(pool.Started(), 3u);
+  std::mutex mutex;
+  auto runAll = [&](unsigned threads, std::set<std::thread::id>* ids) {
+    std::vector<std::atomic<int>> runs(threads);
+    RunShares(threads, [&](unsigned t) {
+      ++runs[t];
+      std::lock_guard<std::mutex> lock(mutex);
+      ids->insert(std::this_thread::get_id());
+    });
+    for (unsigned t = 0; t < threads; ++t) EXPECT_EQ(runs[t], 1) << t << " of " << threads;
+  };
+  std::set<std::thread::id> first, second, fewer, more;
+  runAll(4, &first);
+  runAll(4, &second);
+  EXPECT_EQ(first.size(), 4u);
+  EXPECT_EQ(first, second);
+  runAll(2, &fewer);
+  EXPECT_EQ(fewer.size(), 2u);
+  for (const std::thread::id& id : fewer) EXPECT_EQ(first.count(id), 1u);
+  runAll(6, &more);
+  EXPECT_EQ(more.size(), 6u);
+
+  std::atomic<int> inner{0};
+  RunShares(4, [&](unsigned t) {
+    if (t == 0) RunShares(3, [&](unsigned) { ++inner; });
+  });
+  EXPECT_EQ(inner, 3);
+
+  EXPECT_THROW(RunShares(4,
+                         [](unsigned t) {
+                           if (t == 2) throw std::runtime_error("share 2");
+                         }),
+               std::runtime_error);
+  std::set<std::thread::id> after;
+  runAll(4, &after);
+  EXPECT_EQ(after, first);
 }
 
 TEST(QueryAhead, EveryNameAskedOnceWhateverTheThreads) {

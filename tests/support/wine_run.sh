@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/wine-run starts a program again only when it ended at once with a failing status and
-# printed nothing (Wine failed to start it), at most three starts in all, saying so; an end
-# after output stands, and the program's CR LF becomes LF. A stand-in for wine plays the
+# printed nothing (Wine failed to start it), or ended with a failing status after saying that
+# all its tests passed (Wine failed to end it), at most three starts in all, saying so; any other
+# end after output stands, and the program's CR LF becomes LF. A stand-in for wine plays the
 # program, inside a session the caller runs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -13,7 +14,9 @@ fail() {
 }
 
 # The stand-in: start number N (counted in $work/starts) does what line N of $work/plan says:
-# "silent STATUS" ends with STATUS printing nothing; "print TEXT STATUS" prints TEXT (CR LF).
+# "silent STATUS" ends with STATUS printing nothing; "print TEXT STATUS" prints TEXT (CR LF);
+# "passed STATUS" and "failed STATUS" print the end of a test program's report, all its tests
+# passed or one failed, and end with STATUS.
 mkdir -p "$work/bin"
 cat >"$work/bin/wine" <<'WINE'
 #!/usr/bin/env bash
@@ -23,6 +26,8 @@ read -r what a b < <(sed -n "${n}p" "$PLAY/plan")
 case $what in
   silent) echo "could not start" >&2; exit "$a" ;;
   print) printf '%s\r\n' "$a"; exit "$b" ;;
+  passed) printf '[==========] 1 test from 1 test suite ran.\r\n[  PASSED  ] 1 test.\r\n'; exit "$a" ;;
+  failed) printf '[  PASSED  ] 0 tests.\r\n[  FAILED  ] 1 test, listed below:\r\n'; exit "$a" ;;
 esac
 WINE
 chmod +x "$work/bin/wine"
@@ -41,13 +46,13 @@ play() {
   if [ -f "$work/restarts" ]; then restarts=$(wc -l <"$work/restarts"); fi
 }
 
-# plan | expected status | output | starts | restarts
+# plan | expected status | first line of the output | starts | restarts
 while IFS='|' read -r plan want_status want_output want_starts want_restarts; do
   IFS=';' read -r -a lines <<<"$plan"
   play "${lines[@]}"
   what="plan ($plan)"
   [ "$status" = "$want_status" ] || fail "$what: status $status, not $want_status"
-  [ "$output" = "$want_output" ] || fail "$what: output '$output', not '$want_output'"
+  [ "${output%%$'\n'*}" = "$want_output" ] || fail "$what: output '$output', not '$want_output' first"
   [ "$starts" = "$want_starts" ] || fail "$what: $starts starts, not $want_starts"
   [ "$restarts" = "$want_restarts" ] || fail "$what: $restarts restarts logged, not $want_restarts"
 done <<'CASES'
@@ -57,6 +62,10 @@ silent 0|0||1|0
 silent 5;print ok 0|0|ok|2|1
 silent 5;silent 7;print ok 3|3|ok|3|2
 silent 5;silent 7;silent 9;print ok 0|9||3|2
+passed 3;print ok 0|0|[==========] 1 test from 1 test suite ran.|2|1
+passed 3;passed 3;passed 3;print ok 0|3|[==========] 1 test from 1 test suite ran.|3|2
+failed 1;print ok 0|1|[  PASSED  ] 0 tests.|1|0
+passed 0;print ok 0|0|[==========] 1 test from 1 test suite ran.|1|0
 CASES
 
 play "silent 5" "print ok 0"

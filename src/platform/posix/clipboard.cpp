@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -191,8 +192,15 @@ std::string FirstLine(int fd) {
   return text;
 }
 
-// An unnamed file for the tool's standard error: unlike a pipe, nobody waits on it.
+// An unnamed file for the tool's standard error: unlike a pipe, nobody waits on it. On Linux a
+// memory file, which costs no create and unlink in a folder that may be on a disk (the time of a
+// right-click's copy is mostly the clipboard tool's); elsewhere, or where the kernel has no
+// memory files, one in the temporary folder, unlinked at once.
 int ScratchFile() {
+#ifdef SYS_memfd_create
+  const int memory = static_cast<int>(syscall(SYS_memfd_create, "listcraft-clip", MFD_CLOEXEC));
+  if (memory >= 0) return memory;
+#endif
   std::string folder = Getenv("TMPDIR");
   if (folder.empty()) folder = "/tmp";
   std::string name = folder + "/listcraft-clip-XXXXXX";

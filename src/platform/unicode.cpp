@@ -1,5 +1,7 @@
 #include "platform/unicode.h"
 
+#include <string>
+
 namespace listcraft {
 namespace {
 
@@ -138,6 +140,17 @@ size_t Utf8Length(const char16_t* text, size_t count) {
     i += units;
   }
   return n;
+}
+
+std::string Utf8FromUtf16Le(const char* bytes, size_t count) {
+  std::u16string units(count / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  }
+  std::string text(Utf8Length(units.data(), units.size()), '\0');
+  text.resize(Utf16ToUtf8(units.data(), units.size(), &text[0], text.size()));
+  return text;
 }
 
 size_t Utf8Prefix(const char* text, size_t count, size_t limit) {

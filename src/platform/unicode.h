@@ -1,9 +1,11 @@
 // Conversions between UTF-8, the text the engine works on, and UTF-16, the text of the Windows
 // wide calls and of wide drop blocks. Bounded, allocation-free and total: every input converts,
-// text that is not well formed becoming U+FFFD, so nothing can be cut short or read past.
+// text that is not well formed becoming U+FFFD, so nothing can be cut short or read past (the
+// one that allocates, for whole files, says so).
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace listcraft {
 
@@ -27,6 +29,10 @@ size_t Utf16Length(const char* text, size_t count);
 
 /// The number of bytes of UTF-8 that `count` UTF-16 units convert to (as Utf16ToUtf8 does).
 size_t Utf8Length(const char16_t* text, size_t count);
+
+/// The text of `count` bytes of UTF-16 LE (a file's, after its byte-order mark) in UTF-8, as a
+/// string of its own; an unpaired surrogate becomes U+FFFD and an odd last byte is dropped.
+std::string Utf8FromUtf16Le(const char* bytes, size_t count);
 
 /// The longest start of the `count` bytes of UTF-8 at `text` that ends on a character boundary
 /// and has at most `limit` bytes. A cut never leaves half a character behind.

@@ -117,6 +117,29 @@ TEST(Unicode, EachMaximalIllFormedSubsequenceIsOneReplacementCharacter) {
   }
 }
 
+// The bytes of a UTF-16 LE file: each pair of bytes one unit, low byte first; a surrogate pair
+// one character, an unpaired half (the last unit a high one too) U+FFFD, an odd last byte gone.
+TEST(Unicode, Utf16LeBytesOfAFileReadAsUtf8) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {std::string("A\0", 2), "A"},
+      {std::string("A\0B", 3), "A"},
+      {"\x92\x21", "\xe2\x86\x92"},                              // U+2192
+      {std::string("\x3d\xd8\x00\xde", 4), "\xf0\x9f\x98\x80"},  // U+1F600
+      {std::string("\x00\xdeX\0", 4), "\xef\xbf\xbdX"},          // a lone low half
+      {std::string("X\0\x3d\xd8", 4), "X\xef\xbf\xbd"},          // a high half at the end
+      {std::string("\x3d\xd8X\0", 4), "\xef\xbf\xbdX"},          // a high half before no low
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8FromUtf16Le(c.bytes.data(), c.bytes.size()), c.text)
+        << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(Unicode, ConversionsStopBeforeACharacterThatDoesNotFit) {
   // "a" 1 byte, "é" 2, "日" 3, the pair 4.
   std::u16string wide = u"a\u00e9\u65e5\U0001F4C4";

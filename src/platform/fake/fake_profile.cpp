@@ -30,18 +30,6 @@ int UnitToWindows1252(char16_t unit) {
   return -1;
 }
 
-// UTF-16 LE units (after the mark) to UTF-8, as the wide profile calls read such a file.
-std::string FromUtf16Le(const std::string& bytes) {
-  std::u16string units;
-  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
-                                          static_cast<unsigned char>(bytes[at + 1]) << 8));
-  }
-  std::string out(units.size() * 3, '\0');
-  out.resize(Utf16ToUtf8(units.data(), units.size(), &out[0], out.size()));
-  return out;
-}
-
 std::string ToUtf16Le(const std::string& text) {
   std::u16string units(text.size(), u'\0');
   units.resize(Utf8ToUtf16(text.data(), text.size(), &units[0], units.size()));
@@ -59,7 +47,7 @@ constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 FakeProfile::Form FakeProfile::Decode(const std::string& bytes, std::string* text) const {
   if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
-    *text = FromUtf16Le(bytes);
+    *text = Utf8FromUtf16Le(bytes.data() + 2, bytes.size() - 2);
     return Form::kUtf16;
   }
   if (bytes.compare(0, 3, kUtf8Mark) == 0) {

@@ -24,6 +24,7 @@
 #include "platform/ini_text.h"
 #include "platform/posix/temporary_files.h"
 #include "platform/profile.h"
+#include "platform/unicode.h"
 
 namespace listcraft {
 namespace {
@@ -72,48 +73,6 @@ ReadResult ReadBytes(const char* path, std::string* bytes) {
   }
   close(fd);
   return ReadResult::kRead;
-}
-
-void PutUtf8(uint32_t c, std::string* out) {
-  if (c < 0x80) {
-    *out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (c >> 18));
-    *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// UTF-16 LE (after its mark) to UTF-8; an unpaired surrogate becomes U+FFFD, an odd last byte
-// is dropped.
-std::string FromUtf16Le(const std::string& bytes, size_t from) {
-  std::string out;
-  out.reserve(bytes.size() / 2);
-  auto unit = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
-  };
-  for (size_t at = from; at + 1 < bytes.size(); at += 2) {
-    uint32_t c = unit(at);
-    if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size()) {
-      uint32_t low = unit(at + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        PutUtf8(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), &out);
-        at += 2;
-        continue;
-      }
-    }
-    PutUtf8(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c, &out);
-  }
-  return out;
 }
 
 void PutUtf16Le(uint32_t c, std::string* out) {
@@ -169,7 +128,7 @@ std::string ToUtf16Le(const std::string& text) {
 
 Encoding Decode(const std::string& bytes, std::string* text) {
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
-    *text = FromUtf16Le(bytes, 2);
+    *text = Utf8FromUtf16Le(bytes.data() + 2, bytes.size() - 2);
     return Encoding::kUtf16Le;
   }
   if (bytes.compare(0, 3, kUtf8Mark) == 0) {

@@ -20,8 +20,15 @@ function Remove-Trust {
 }
 try {
   # A package of an earlier install goes first: the same version with another external location
-  # would be refused.
-  Get-AppxPackage -Name $name | Remove-AppxPackage
+  # would be refused. Remove takes the trust away even when the package cannot be removed, so
+  # that no uninstall leaves the certificate trusted for the machine; the failure still counts.
+  $notRemoved = $null
+  try {
+    Get-AppxPackage -Name $name | Remove-AppxPackage
+  } catch {
+    if ($Action -eq 'Add') { throw }
+    $notRemoved = $_
+  }
   if ($Action -eq 'Add') {
     Import-Certificate -FilePath $certificate -CertStoreLocation 'Cert:\LocalMachine\TrustedPeople' |
       Out-Null
@@ -33,6 +40,7 @@ try {
     }
   } else {
     Remove-Trust
+    if ($notRemoved) { throw $notRemoved }
   }
   exit 0
 } catch {

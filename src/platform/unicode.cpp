@@ -153,6 +153,18 @@ std::string Utf8FromUtf16Le(const char* bytes, size_t count) {
   return text;
 }
 
+std::string Utf16LeFileFromUtf8(const char* text, size_t count) {
+  std::u16string units(count, u'\0');
+  units.resize(Utf8ToUtf16(text, count, &units[0], units.size()));
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + 2 * units.size());
+  for (char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
 size_t Utf8Prefix(const char* text, size_t count, size_t limit) {
   if (count <= limit) return count;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);

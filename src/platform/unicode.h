@@ -34,6 +34,10 @@ size_t Utf8Length(const char16_t* text, size_t count);
 /// string of its own; an unpaired surrogate becomes U+FFFD and an odd last byte is dropped.
 std::string Utf8FromUtf16Le(const char* bytes, size_t count);
 
+/// The bytes of a UTF-16 LE file holding the `count` bytes of UTF-8 at `text`: its byte-order
+/// mark, then each unit low byte first (ill-formed UTF-8 as Utf8ToUtf16 converts it).
+std::string Utf16LeFileFromUtf8(const char* text, size_t count);
+
 /// The longest start of the `count` bytes of UTF-8 at `text` that ends on a character boundary
 /// and has at most `limit` bytes. A cut never leaves half a character behind.
 size_t Utf8Prefix(const char* text, size_t count, size_t limit);

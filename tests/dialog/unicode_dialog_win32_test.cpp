@@ -10,6 +10,7 @@
 #include "dialog_thread_win32.h"
 #include "platform/fake/fake_file_system.h"
 #include "platform/fake/fake_profile.h"
+#include "platform/unicode.h"
 #include "support/temp_folder.h"
 #include "resources/resource.h"
 
@@ -94,18 +95,9 @@ TEST(UnicodeDialog, APatternInAnyLanguageShowsAndEditsWholeInTheListAndThePrevie
   EXPECT_EQ(text.find("Flèche"), std::string::npos) << text;
 }
 
-// The UTF-16 LE bytes, after the byte-order mark, of the UTF-8 `text`.
+// The bytes of a UTF-16 LE file (its byte-order mark first) holding the UTF-8 `text`.
 std::string Utf16File(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                                      static_cast<int>(text.size()), &wide[0],
-                                                      static_cast<int>(wide.size()))));
-  std::string bytes = "\xFF\xFE";
-  for (wchar_t unit : wide) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
-  }
-  return bytes;
+  return Utf16LeFileFromUtf8(text.data(), text.size());
 }
 
 TEST(UnicodeDialog, APatternWithAnArrowAndAnEmojiIsSavedInUtf16AndReadBackWhole) {

@@ -140,6 +140,19 @@ TEST(Unicode, Utf16LeBytesOfAFileReadAsUtf8) {
   }
 }
 
+// And back: the mark, then each unit low byte first, a character past U+FFFF as its pair and
+// a stray byte as U+FFFD.
+TEST(Unicode, Utf8WrittenAsAUtf16LeFile) {
+  EXPECT_EQ(Utf16LeFileFromUtf8("", 0), "\xFF\xFE");
+  const std::string text = "A\xe2\x86\x92\xf0\x9f\x98\x80\xff";
+  EXPECT_EQ(Utf16LeFileFromUtf8(text.data(), text.size()), std::string("\xFF\xFE"
+                                                                       "A\0"
+                                                                       "\x92\x21"
+                                                                       "\x3d\xd8\x00\xde"
+                                                                       "\xfd\xff",
+                                                                       12));
+}
+
 TEST(Unicode, ConversionsStopBeforeACharacterThatDoesNotFit) {
   // "a" 1 byte, "é" 2, "日" 3, the pair 4.
   std::u16string wide = u"a\u00e9\u65e5\U0001F4C4";

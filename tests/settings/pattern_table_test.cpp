@@ -457,18 +457,6 @@ const UnheldCase kUnheldTexts[] = {{"→ %n", "→ %n"},
                                    {"\xC4\x81", "\xC4\x81"},
                                    {"x\xFFy", "x\xEF\xBF\xBDy"}};
 
-// The UTF-16 LE bytes, after their mark, of the UTF-8 `text`.
-std::string Utf16File(const std::string& text) {
-  std::u16string units(text.size(), u'\0');
-  units.resize(Utf8ToUtf16(text.data(), text.size(), &units[0], units.size()));
-  std::string bytes = "\xFF\xFE";
-  for (char16_t unit : units) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
 TEST_F(Windows1252StoreTest, AWriteOfACharacterTheCodePageLacksTurnsTheFileIntoUtf16Once) {
   const std::string file =
       "[General]\r\nLastUsed=Caf\xE9\r\nDefaultPattern=%f\r\n"
@@ -504,7 +492,8 @@ TEST_F(Windows1252StoreTest, AWriteOfACharacterTheCodePageLacksTurnsTheFileIntoU
       fake_.profile.conversions = 0;
       ASSERT_TRUE(w.write(Settings(), c.text));
       EXPECT_EQ(fake_.profile.conversions, 1);
-      EXPECT_EQ(Bytes(), Utf16File(w.after(c.stored)));
+      const std::string after = w.after(c.stored);
+      EXPECT_EQ(Bytes(), Utf16LeFileFromUtf8(after.data(), after.size()));
       // Read back whole; the next write keeps the file as it now is, without a second change.
       char buffer[kStoredTextBuffer];
       Settings().ReadLastUsed(buffer, sizeof buffer, "");

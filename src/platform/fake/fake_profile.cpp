@@ -30,17 +30,6 @@ int UnitToWindows1252(char16_t unit) {
   return -1;
 }
 
-std::string ToUtf16Le(const std::string& text) {
-  std::u16string units(text.size(), u'\0');
-  units.resize(Utf8ToUtf16(text.data(), text.size(), &units[0], units.size()));
-  std::string out = "\xFF\xFE";
-  for (char16_t unit : units) {
-    out.push_back(static_cast<char>(unit & 0xFF));
-    out.push_back(static_cast<char>(unit >> 8));
-  }
-  return out;
-}
-
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 }  // namespace
@@ -134,7 +123,7 @@ bool FakeProfile::Edit(const char* file, const std::function<bool(std::string&)>
   std::string bytes;
   switch (form) {
     case Form::kUtf16:
-      bytes = ToUtf16Le(text);
+      bytes = Utf16LeFileFromUtf8(text.data(), text.size());
       break;
     case Form::kUtf8Mark:
       bytes = kUtf8Mark + text;
@@ -143,7 +132,7 @@ bool FakeProfile::Edit(const char* file, const std::function<bool(std::string&)>
       // A text the code page cannot hold turns the whole file into UTF-16 LE, as the store
       // on Windows does.
       if (!ToWindows1252(text, &bytes)) {
-        bytes = ToUtf16Le(text);
+        bytes = Utf16LeFileFromUtf8(text.data(), text.size());
         ++conversions;
       }
       break;

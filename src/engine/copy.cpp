@@ -114,7 +114,7 @@ bool ExpandEntriesShared(const Services& services, const char* pattern, FileEntr
     std::vector<GrowingText> parts(threads - 1);
     std::vector<char> expanded(threads, 0);
     std::vector<const FileEntry*> failures(threads, nullptr);
-    auto bound = [&](unsigned t) { return static_cast<uint32_t>(uint64_t{count} * t / threads); };
+    auto bound = [&](unsigned t) { return static_cast<uint32_t>(ShareStart(count, t, threads)); };
     RunShares(threads, [&](unsigned t) {
       expanded[t] = ExpandEntries(services, pattern, entries, bound(t), bound(t + 1), places,
                                   t == 0 ? text : &parts[t - 1], &failures[t]);

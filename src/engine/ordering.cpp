@@ -83,6 +83,11 @@ void SetHead(SortRecord* record, const char* key) {
   }
 }
 
+int CompareKeys(const char* a, const char* b) {
+  int r = std::strcmp(a, b);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
 // The comparison of the path keys of `a` and `b` (std::strcmp's, as -1, 0 or 1), when both
 // begin with the same `skip` bytes.
 int ComparePathKeys(const SortRecord& a, const SortRecord& b, size_t skip) {
@@ -90,13 +95,7 @@ int ComparePathKeys(const SortRecord& a, const SortRecord& b, size_t skip) {
     if (a.head[k] != b.head[k]) return a.head[k] < b.head[k] ? -1 : 1;
   }
   if ((a.head[1] & 0xff) == 0) return 0;  // both keys end within their equal heads
-  int r = std::strcmp(a.pathKey + skip + kHeadBytes, b.pathKey + skip + kHeadBytes);
-  return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
-int CompareKeys(const char* a, const char* b) {
-  int r = std::strcmp(a, b);
-  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  return CompareKeys(a.pathKey + skip + kHeadBytes, b.pathKey + skip + kHeadBytes);
 }
 
 // CompareFileEntries over the records of `entries`, the index breaking the ties of equal paths
@@ -188,7 +187,7 @@ template <typename Before>
 void SortInBuckets(Records& records, size_t n, unsigned threads, const Before& before) {
   constexpr size_t kSamplesPerBucket = 64;
   const size_t samples = threads * kSamplesPerBucket;
-  auto bound = [&](unsigned t) { return static_cast<size_t>(uint64_t{n} * t / threads); };
+  auto bound = [&](unsigned t) { return ShareStart(n, t, threads); };
   if (threads < 2 || threads > 255 || n < 2 * samples) {
     std::sort(records.get(), records.get() + n, before);
     return;
@@ -239,14 +238,14 @@ struct FreeDeleter {
   void operator()(void* block) const { std::free(block); }
 };
 
-// Puts `entries` into the order of `records` (entry i becomes the one at records[i].index) and
-// leaves every record pointing at its own place. With more than one thread, and memory for a
+// Puts `entries` into the order of `records` (entry i becomes the one at records[i].index); the
+// records' indexes are used up. With more than one thread, and memory for a
 // copy of the array, the threads gather the entries into the copy, each its share, and copy them
 // back: a long list is then not walked by one thread in the permutation's order, a cache miss an
 // entry. Otherwise each cycle of the permutation in turn, with one entry aside.
 void PutEntriesInOrder(FileEntry* entries, SortRecord* records, size_t n, unsigned threads) {
   static_assert(std::is_trivially_copyable<FileEntry>::value, "entries are moved bytewise");
-  auto bound = [&](unsigned t) { return static_cast<size_t>(uint64_t{n} * t / threads); };
+  auto bound = [&](unsigned t) { return ShareStart(n, t, threads); };
   if (threads > 1) {
     std::unique_ptr<void, FreeDeleter> block(std::malloc(n * sizeof(FileEntry)));
     if (block) {
@@ -261,7 +260,6 @@ void PutEntriesInOrder(FileEntry* entries, SortRecord* records, size_t n, unsign
         std::memcpy(static_cast<void*>(entries + bound(t)), gathered + bound(t) * sizeof(FileEntry),
                     (bound(t + 1) - bound(t)) * sizeof(FileEntry));
       });
-      for (size_t i = 0; i < n; ++i) records[i].index = static_cast<uint32_t>(i);
       return;
     }
   }
@@ -300,7 +298,7 @@ bool SortByKeys(const Services& services, FileList& list, const SortSpec& order)
   const bool needsData = order.grouping != DirectoryGrouping::kNone ||
                          order.key == SortKey::kTime || order.key == SortKey::kSize;
   const unsigned threads = QueryThreadsFor(static_cast<uint32_t>(n));
-  auto bound = [&](unsigned t) { return n * t / threads; };  // share t is [bound(t), bound(t + 1))
+  auto bound = [&](unsigned t) { return ShareStart(n, t, threads); };
   // The keys of each share's names, one after the other, and where each begins (two a name
   // for the extension).
   struct Keys {

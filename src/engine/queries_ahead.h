@@ -1,6 +1,7 @@
 // The file-system queries of a large copy, asked ahead of its expansion by a few threads at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +28,13 @@ unsigned QueryThreadsFor(uint32_t count);
 /// that a share throws (by share number) is thrown again here once all have ended. The threads
 /// are those of the caller's ShareThreads while one lives and is free, else started for the call.
 void RunShares(unsigned threads, const std::function<void(unsigned)>& share);
+
+/// Where share `t` of `threads` begins when `count` items are shared out in order: share t is
+/// [ShareStart(count, t, threads), ShareStart(count, t + 1, threads)), the shares differing in
+/// length by one at most.
+inline size_t ShareStart(size_t count, unsigned t, unsigned threads) {
+  return static_cast<size_t>(uint64_t{count} * t / threads);
+}
 
 /// Threads started once for the RunShares calls of the thread that makes it, while it lives: the
 /// steps of one large copy (the queries, the sort's, the expansion) then share one start of

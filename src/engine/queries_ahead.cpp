@@ -91,7 +91,8 @@ struct ShareThreads::State {
     }
   }
 
-  // Runs `run`(0 .. threads - 1), which throws nothing, on these threads and the caller's.
+  // Runs `run`(0 .. threads - 1), which throws nothing, on these threads and the caller's;
+  // `threads` is at most one more than were started.
   void Run(unsigned threads, const std::function<void(unsigned)>& run) {
     const unsigned started = static_cast<unsigned>(this->threads.size());
     {
@@ -103,7 +104,6 @@ struct ShareThreads::State {
     }
     wake.notify_all();
     run(0);
-    for (unsigned t = started + 1; t < threads; ++t) run(t);
     std::unique_lock<std::mutex> lock(mutex);
     done.wait(lock, [&] { return pending == 0; });
     job = nullptr;

@@ -55,5 +55,15 @@ int wmain(int argc, wchar_t** argv) {
   return Run(argc, args.data());
 }
 #else
-int main(int argc, char** argv) { return Run(argc, argv); }
+#include <cstring>
+
+#include "platform/posix/x11_clipboard.h"
+
+int main(int argc, char** argv) {
+  // The process that owns the X clipboard for a copy of ours: started by the copy, never by hand.
+  if (argc == 2 && std::strcmp(argv[1], listcraft::kServeXClipboardOption) == 0) {
+    return listcraft::RunXClipboardOwner(nullptr);
+  }
+  return Run(argc, argv);
+}
 #endif

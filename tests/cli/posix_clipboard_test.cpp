@@ -52,7 +52,7 @@ class PosixClipboardTest : public ::testing::Test {
     return text.str();
   }
   ClipboardEnvironment Env(const char* wayland, const char* display) const {
-    return ClipboardEnvironment{wayland, display, (root_ / "bin").string()};
+    return ClipboardEnvironment{wayland, display, (root_ / "bin").string(), ""};
   }
   bool Copy(const ClipboardEnvironment& env, const char* text) {
     clipboard_ = std::make_unique<PosixClipboard>([env] { return env; });
@@ -202,11 +202,11 @@ TEST_F(PosixClipboardTest, OnlyAbsoluteFoldersOfThePathAreSearched) {
   for (const char* path : {"", ":", "bin", "./bin", ".", "bin:", ":bin"}) {
     SCOPED_TRACE(path);
     argv.clear();
-    EXPECT_FALSE(FindClipboardTool(ClipboardEnvironment{"", ":0", path}, &argv, &why));
+    EXPECT_FALSE(FindClipboardTool(ClipboardEnvironment{"", ":0", path, ""}, &argv, &why));
   }
   fs::current_path(here);
   ASSERT_TRUE(FindClipboardTool(
-      ClipboardEnvironment{"", ":0", "relative:" + (root_ / "bin").string()}, &argv, &why));
+      ClipboardEnvironment{"", ":0", "relative:" + (root_ / "bin").string(), ""}, &argv, &why));
   EXPECT_EQ(argv[0], (root_ / "bin" / "xclip").string());
 }
 

@@ -69,9 +69,9 @@ class DialogTest(unittest.TestCase):
         with open(self.settings, "w", encoding="utf-8") as f:
             f.write(settings_text(general, patterns))
 
-    def open(self, extra=(), env=None):
+    def open(self, extra=(), env=None, program=PROGRAM):
         self.process, dialog = gtk_driver.start(
-            PROGRAM, ["--settings", self.settings, *extra, "--", *self.names], env or self.env)
+            program, ["--settings", self.settings, *extra, "--", *self.names], env or self.env)
         return dialog
 
     def ended(self):
@@ -268,7 +268,12 @@ class DialogTest(unittest.TestCase):
         self.write_settings(["LastUsed=Names"])
         bare = os.path.join(self.tmp, "bin")
         os.makedirs(bare)
-        d = self.open(env=dict(self.env, PATH=bare))
+        # A copy of the dialog without the listcraft beside it that owns the X clipboard itself,
+        # and no clipboard program on PATH: nothing can take the text.
+        lone = os.path.join(self.tmp, "lone")
+        os.makedirs(lone)
+        program = shutil.copy(PROGRAM, lone)
+        d = self.open(env=dict(self.env, PATH=bare), program=program)
         key("Return")
         message = d.alert()
         self.assertTrue(message.startswith("The names were not copied: "), message)

@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "platform/host.h"
 #include "platform/clipboard.h"
 #include "platform/posix/clipboard_posix.h"
+#include "platform/posix/x11_clipboard.h"
 
 extern char** environ;
 
@@ -214,6 +216,146 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The listcraft program beside the running one (the running one itself, for the command), which
+// owns the X clipboard without a clipboard program; "" when there is none.
+std::string XOwnerBeside() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof self) return "";
+  std::string program(self, static_cast<size_t>(n));
+  program.resize(program.rfind('/') + 1);
+  program += "listcraft";
+  return access(program.c_str(), X_OK) == 0 ? program : "";
+}
+
+// The largest text that a child of this process serves without an exec (PosixClipboard::SetText).
+constexpr size_t kForkedOwnerText = 64 * 1024;
+
+// Whether this process runs one thread only (false when that cannot be told).
+bool OnlyThread() {
+  char status[4096];
+  const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = read(fd, status, sizeof status - 1);
+  close(fd);
+  if (got <= 0) return false;
+  status[got] = '\0';
+  const char* line = std::strstr(status, "\nThreads:");
+  return line && std::strtol(line + 9, nullptr, 10) == 1;
+}
+
+// How a run of a clipboard program ended: the text taken, no display for it (it ended with the
+// status the caller named for that), or a failure.
+enum class Ran { kDone, kUnavailable, kFailed };
+
+// Starts the program of `argv`, or a child of this process that ends with what `inProcess`
+// returns when that is set, with `in` as its standard input, /dev/null as its output and `err`
+// (when there is one) as its standard error, leading a process group of its own, so that one
+// that hangs is ended with every process it started (a shell script's children too). The
+// child's pid, or -1 with the reason in `error`.
+pid_t Start(std::vector<std::string> argv, const std::string& name,
+            const std::function<int()>& inProcess, int in, int err, int writer,
+            std::string* error) {
+  if (inProcess) {
+    const pid_t child = fork();
+    if (child < 0) *error = std::string("cannot start a process: ") + std::strerror(errno);
+    if (child != 0) return child;
+    // No exec follows: what would close on exec must be closed here.
+    close(writer);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (dup2(in, 0) < 0 || null < 0 || dup2(null, 1) < 0 || (err >= 0 && dup2(err, 2) < 0)) {
+      _exit(1);
+    }
+    setpgid(0, 0);
+    _exit(inProcess());
+  }
+  SpawnActions actions;
+  if (!actions.ok() || posix_spawn_file_actions_adddup2(actions.get(), in, 0) != 0 ||
+      posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0) != 0 ||
+      (err >= 0 && posix_spawn_file_actions_adddup2(actions.get(), err, 2) != 0)) {
+    *error = "cannot prepare to run " + name;
+    return -1;
+  }
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(&arg[0]);
+  args.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    *error = "cannot prepare to run " + name;
+    return -1;
+  }
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t child = 0;
+  int spawned =
+      posix_spawn(&child, argv[0].c_str(), actions.get(), &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    *error = "cannot run " + argv[0] + ": " + std::strerror(spawned);
+    return -1;
+  }
+  return child;
+}
+
+// Runs `argv` (no shell in between), or `inProcess` in a child of this process when that is set,
+// named `name` in the reasons, with `size` bytes of `text` on its standard input, as
+// PosixClipboard says; the reason of anything but kDone goes to `error`.
+Ran RunTool(std::vector<std::string> argv, const std::string& name,
+            const std::function<int()>& inProcess, const char* text, size_t size,
+            std::chrono::milliseconds bound, int unavailable, std::string* error) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return Ran::kFailed;
+  }
+  ScopedFd reader(ends[0]);
+  ScopedFd writer(ends[1]);
+  ScopedFd errors(ScratchFile());
+  const pid_t child =
+      Start(std::move(argv), name, inProcess, reader.get(), errors.get(), writer.get(), error);
+  if (child < 0) return Ran::kFailed;
+  reader.Reset();
+
+  Written written;
+  {
+    SigpipeBlock block;
+    fcntl(writer.get(), F_SETFL, fcntl(writer.get(), F_GETFL) | O_NONBLOCK);
+    written = WriteAll(writer.get(), text, size, Clock::now() + bound);
+    writer.Reset();
+  }
+
+  int status = 0;
+  // wl-copy and xclip hand the text to a process of their own and end at once; a tool that is
+  // still there a few seconds after it has taken its input hangs.
+  if (written == Written::kTimedOut || !WaitUntil(child, &status, Clock::now() + bound)) {
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(bound.count()) / 1000);
+    *error = name + (written == Written::kTimedOut ? " stopped taking the text" : " did not end") +
+             " within " + seconds + " seconds and was stopped";
+    return Ran::kFailed;
+  }
+  std::string said = errors.get() >= 0 ? FirstLine(errors.get()) : "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == unavailable) {
+    *error = said.empty() ? name + " cannot reach the display" : said;
+    return Ran::kUnavailable;
+  }
+  if (WIFSIGNALED(status)) {
+    *error = name + " was ended by signal " + std::to_string(WTERMSIG(status));
+  } else if (WEXITSTATUS(status) != 0) {
+    *error = name + " failed with status " + std::to_string(WEXITSTATUS(status));
+  } else if (written != Written::kDone) {
+    *error = name + " ended without reading the text";
+  } else {
+    return Ran::kDone;
+  }
+  if (!said.empty()) *error += ": " + said;
+  return Ran::kFailed;
+}
+
 }  // namespace
 
 bool WaitForChild(pid_t child, int* status, std::chrono::steady_clock::time_point deadline) {
@@ -222,8 +364,12 @@ bool WaitForChild(pid_t child, int* status, std::chrono::steady_clock::time_poin
 
 ClipboardEnvironment ClipboardEnvironment::FromProcess() {
   const char* path = std::getenv("PATH");
-  return ClipboardEnvironment{Getenv("WAYLAND_DISPLAY"), Getenv("DISPLAY"),
-                              path ? std::string(path) : DefaultSearchPath()};
+  ClipboardEnvironment env;
+  env.waylandDisplay = Getenv("WAYLAND_DISPLAY");
+  env.display = Getenv("DISPLAY");
+  env.path = path ? std::string(path) : DefaultSearchPath();
+  if (!env.display.empty()) env.xOwner = XOwnerBeside();
+  return env;
 }
 
 bool FindClipboardTool(const ClipboardEnvironment& env, std::vector<std::string>* argv,
@@ -265,83 +411,34 @@ bool PosixClipboard::SetText(const char* text) {
     error_ = "no text";
     return false;
   }
+  const size_t size = std::strlen(text);
+  const ClipboardEnvironment env = environment_();
   std::vector<std::string> argv;
-  if (!FindClipboardTool(environment_(), &argv, &error_)) return false;
-  std::string name = BaseName(argv[0]);
-
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) {
-    error_ = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return false;
-  }
-  ScopedFd reader(ends[0]);
-  ScopedFd writer(ends[1]);
-  ScopedFd errors(ScratchFile());
-
-  SpawnActions actions;
-  if (!actions.ok() || posix_spawn_file_actions_adddup2(actions.get(), reader.get(), 0) != 0 ||
-      posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0) != 0 ||
-      (errors.get() >= 0 &&
-       posix_spawn_file_actions_adddup2(actions.get(), errors.get(), 2) != 0)) {
-    error_ = "cannot prepare to run " + name;
-    return false;
-  }
-  std::vector<char*> args;
-  for (std::string& arg : argv) args.push_back(&arg[0]);
-  args.push_back(nullptr);
-  // The tool leads a process group of its own, so that a tool that hangs is ended with every
-  // process it started (a shell script's children too).
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) {
-    error_ = "cannot prepare to run " + name;
-    return false;
-  }
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t child = 0;
-  int spawned =
-      posix_spawn(&child, argv[0].c_str(), actions.get(), &attributes, args.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) {
-    error_ = "cannot run " + argv[0] + ": " + std::strerror(spawned);
-    return false;
-  }
-  reader.Reset();
-
-  Written written;
-  {
-    SigpipeBlock block;
-    fcntl(writer.get(), F_SETFL, fcntl(writer.get(), F_GETFL) | O_NONBLOCK);
-    written = WriteAll(writer.get(), text, std::strlen(text), Clock::now() + bound_);
-    writer.Reset();
-  }
-
-  int status = 0;
-  // wl-copy and xclip hand the text to a process of their own and end at once; a tool that is
-  // still there a few seconds after it has taken its input hangs.
-  if (written == Written::kTimedOut || !WaitUntil(child, &status, Clock::now() + bound_)) {
-    kill(-child, SIGKILL);
-    kill(child, SIGKILL);
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  std::string why;
+  const bool found = FindClipboardTool(env, &argv, &why);
+  const bool wayland = found && BaseName(argv[0]) == "wl-copy";
+  if (!env.display.empty() && !env.xOwner.empty() && !wayland) {
+    // A small text is served by a child of this very process, which saves starting a program;
+    // a large one by a program of its own, which holds the text alone rather than all that this
+    // process holds (a long list of names) for as long as it serves. A process with threads
+    // is never forked without an exec: what another thread held locked would stay so.
+    const bool fork = size <= kForkedOwnerText && OnlyThread();
+    const Ran ran = RunTool(
+        {env.xOwner, kServeXClipboardOption}, "the X clipboard owner",
+        fork ? [&env] { return RunXClipboardOwner(env.display.c_str()); } : std::function<int()>(),
+        text, size, bound_, kXClipboardUnavailable, &error_);
+    if (ran != Ran::kUnavailable) return ran == Ran::kDone;
+    if (!found) {
+      error_ += " (and neither xclip nor xsel is on PATH)";
+      return false;
     }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(bound_.count()) / 1000);
-    error_ = name + (written == Written::kTimedOut ? " stopped taking the text" : " did not end") +
-             " within " + seconds + " seconds and was stopped";
+    error_.clear();
+  }
+  if (!found) {
+    error_ = why;
     return false;
   }
-  std::string said = errors.get() >= 0 ? FirstLine(errors.get()) : "";
-  if (WIFSIGNALED(status)) {
-    error_ = name + " was ended by signal " + std::to_string(WTERMSIG(status));
-  } else if (WEXITSTATUS(status) != 0) {
-    error_ = name + " failed with status " + std::to_string(WEXITSTATUS(status));
-  } else if (written != Written::kDone) {
-    error_ = name + " ended without reading the text";
-  } else {
-    return true;
-  }
-  if (!said.empty()) error_ += ": " + said;
-  return false;
+  return RunTool(argv, BaseName(argv[0]), nullptr, text, size, bound_, -1, &error_) == Ran::kDone;
 }
 
 PosixClipboard& HostPosixClipboard() {

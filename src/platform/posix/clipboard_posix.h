@@ -17,6 +17,9 @@ struct ClipboardEnvironment {
   std::string waylandDisplay;  // $WAYLAND_DISPLAY, empty when unset
   std::string display;         // $DISPLAY, empty when unset
   std::string path;            // $PATH; the system's default path (confstr) when unset
+  /// The listcraft program that can own the X clipboard itself (kServeXClipboardOption): the
+  /// one beside the running program; empty when there is none.
+  std::string xOwner;
   /// The values of this process's environment now.
   static ClipboardEnvironment FromProcess();
 };
@@ -29,6 +32,10 @@ struct ClipboardEnvironment {
 bool FindClipboardTool(const ClipboardEnvironment& env, std::vector<std::string>* argv,
                        std::string* why);
 
+/// Under X (DISPLAY set, and no wl-copy chosen) the text goes first to `env.xOwner`, which takes
+/// the clipboard itself; when that cannot reach the X server (it ends with
+/// kXClipboardUnavailable) the chosen tool gets it, and the owner's reason stands when no tool is
+/// there. Either runs as follows.
 /// Runs the chosen tool (no shell in between) with the text on its standard input and succeeds
 /// when the tool read all of it and ended with status 0. The tool's standard output goes to
 /// /dev/null and its standard error is kept for the reason, never on a pipe: wl-copy, xclip and

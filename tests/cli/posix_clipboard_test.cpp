@@ -96,6 +96,102 @@ TEST_F(PosixClipboardTest, ChoosesToolByDisplayAndPath) {
   }
 }
 
+// The X road: a fake of the listcraft program beside us, which records its arguments and input
+// and ends with `status`, saying `says`. The texts are larger than a forked child takes, so the
+// program itself is started, as it is for a long list.
+struct OwnerCase {
+  const char* wayland;
+  const char* display;
+  std::vector<std::string> tools;  // present on PATH
+  int ownerStatus;
+  const char* ownerSays;
+  bool ownerRuns;
+  const char* expectedCall;  // the tool's recorded "name args", or "" when none may run
+  const char* error;         // LastError, "" when the copy succeeds
+};
+
+TEST_F(PosixClipboardTest, UnderXTheClipboardIsOursFirstThenATools) {
+  const char unreachable[] = "cannot open the X display :0";
+  const char refused[] = "the X server did not give us the clipboard";
+  const OwnerCase cases[] = {
+      {"", ":0", {"xclip"}, 0, "", true, "", ""},
+      {"", ":0", {"xclip"}, 69, unreachable, true, "xclip -selection clipboard", ""},
+      {"", ":0", {"xsel"}, 69, unreachable, true, "xsel --clipboard --input", ""},
+      {"",
+       ":0",
+       {},
+       69,
+       unreachable,
+       true,
+       "",
+       "cannot open the X display :0 (and neither xclip nor xsel is on PATH)"},
+      {"",
+       ":0",
+       {"xclip"},
+       1,
+       refused,
+       true,
+       "",
+       "the X clipboard owner failed with status 1: the X server did not give us the clipboard"},
+      {"wayland-0", ":0", {"wl-copy", "xclip"}, 0, "", false, "wl-copy", ""},
+      {"wayland-0", ":0", {"xclip"}, 0, "", true, "", ""},
+      {"wayland-0", "", {"wl-copy"}, 0, "", false, "wl-copy", ""},
+  };
+  std::string text;
+  for (int i = 0; i < 4000; ++i)
+    text += "/home/a b/r\xc3\xa9sum\xc3\xa9-" + std::to_string(i) + "\r\n";
+  const fs::path owner = root_ / "beside" / "listcraft";
+  for (const OwnerCase& c : cases) {
+    std::string trace = std::string("WAYLAND_DISPLAY=") + c.wayland + " DISPLAY=" + c.display +
+                        " owner status " + std::to_string(c.ownerStatus);
+    for (const std::string& tool : c.tools) trace += " " + tool;
+    SCOPED_TRACE(trace);
+    fs::remove_all(root_ / "bin");
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(owner.parent_path());
+    for (const char* file : {"args", "input", "owner-args", "owner-input"})
+      fs::remove(root_ / file);
+    for (const std::string& tool : c.tools) AddTool(tool);
+    {
+      std::ofstream script(owner);
+      script << "#!/bin/sh\n"
+             << "echo \"$*\" > '" << (root_ / "owner-args").string() << "'\n"
+             << "cat > '" << (root_ / "owner-input").string() << "'\n"
+             << "echo '" << c.ownerSays << "' >&2\n"
+             << "exit " << c.ownerStatus << "\n";
+    }
+    fs::permissions(owner, fs::perms::owner_all);
+    ClipboardEnvironment env = Env(c.wayland, c.display);
+    env.xOwner = owner.string();
+
+    const bool copied = Copy(env, text.c_str());
+    EXPECT_EQ(copied, *c.error == '\0');
+    EXPECT_EQ(clipboard_->LastError(), c.error);
+    EXPECT_EQ(Read("args"), c.expectedCall);
+    if (c.ownerRuns) {
+      EXPECT_EQ(Read("owner-args"), "--serve-x-clipboard\n");
+      EXPECT_EQ(Read("owner-input"), text);
+    } else {
+      EXPECT_FALSE(fs::exists(root_ / "owner-args"));
+    }
+    if (*c.expectedCall) {
+      EXPECT_EQ(Read("input"), text);
+    }
+  }
+}
+
+TEST_F(PosixClipboardTest, ASmallTextGoesToAChildOfOursWhichFallsBackWithoutTheDisplay) {
+  // No program is started for a small text: the child of this process finds no X server on
+  // the display (nobody runs one as :9999) and xclip gets the text, exactly as it would have.
+  AddTool("xclip");
+  ClipboardEnvironment env = Env("", ":9999");
+  env.xOwner = (root_ / "no such program").string();
+  const char text[] = "/home/a b/na\xc3\xafve.txt\r\n";
+  ASSERT_TRUE(Copy(env, text)) << clipboard_->LastError();
+  EXPECT_EQ(Read("args"), "xclip -selection clipboard");
+  EXPECT_EQ(Read("input"), text);
+}
+
 TEST_F(PosixClipboardTest, HandsTheTextOverByteForByte) {
   AddTool("xclip");
   const char text[] = "/home/a b/r\xe9sum\xe9.txt\r\n/tmp/x\r\n\t\\\\";

@@ -19,7 +19,9 @@ set(CPACK_STRIP_FILES OFF)
 
 set(CPACK_DEBIAN_LISTCRAFT_PACKAGE_NAME listcraft)
 set(CPACK_DEBIAN_LISTCRAFT_PACKAGE_DEPENDS "libc6")
-set(CPACK_DEBIAN_LISTCRAFT_PACKAGE_RECOMMENDS "xclip | wl-clipboard | xsel, libnotify-bin")
+# Under X (XWayland too) the program owns the clipboard through libxcb, which it loads when it
+# copies; a clipboard program stands in where libxcb is missing.
+set(CPACK_DEBIAN_LISTCRAFT_PACKAGE_RECOMMENDS "libxcb1 | xclip | wl-clipboard | xsel, libnotify-bin")
 set(CPACK_COMPONENT_LISTCRAFT_DESCRIPTION
     "copy the names of files and folders to the clipboard by a pattern
 Listcraft puts the names of the selected files and folders on the clipboard

@@ -199,7 +199,10 @@ class Owner {
     // Clients from before ICCCM 2 ask with no property: the answer goes into the target's.
     xcb_atom_t property = request.target;
     if (request.property != XCB_ATOM_NONE) property = request.property;
-    const bool early = request.time != XCB_CURRENT_TIME && request.time < time_;
+    // A request from before we took the clipboard is for the owner before us (server times
+    // are milliseconds that wrap around every 49 days, hence the signed difference).
+    const bool early =
+        request.time != XCB_CURRENT_TIME && static_cast<int32_t>(request.time - time_) < 0;
     if (early || request.selection != atoms_[kClipboard]) {
       property = XCB_ATOM_NONE;
     } else if (request.target == atoms_[kTargets]) {

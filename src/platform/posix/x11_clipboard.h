@@ -23,7 +23,7 @@ constexpr int kXClipboardUnavailable = 69;
 /// needs no X library to start.
 ///
 /// The text is offered as UTF8_STRING, text/plain;charset=utf-8, STRING and TEXT (the same bytes
-/// for each), with TARGETS and TIMESTAMP; a text larger than 256 KiB goes by INCR transfers.
+/// for each), with TARGETS and TIMESTAMP; a text larger than 64 KiB goes by INCR transfers.
 int RunXClipboardOwner(const char* display);
 
 }  // namespace listcraft

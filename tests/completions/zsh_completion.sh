@@ -40,7 +40,9 @@ zmodload zsh/zpty
 folder=$1 cases=$2 got=$3
 zpty -b z 'zsh -f -i'
 zpty -w z "PS1= RPROMPT=; fpath=(${(q)folder} \$fpath); autoload -Uz compinit; compinit -u -D -d /dev/null
-show() { print -r -- \"<<\$BUFFER>>\"; BUFFER=; }; zle -N show; bindkey '^X' show; print READY"
+show() { print -r -- \"<<\$BUFFER>>\"; BUFFER=; }; zle -N show; bindkey '^X' show; print RE''ADY"
+# What the terminal echoes of that line says RE''ADY: only its output matches, so nothing is
+# typed before compinit has run (a busy machine echoes long before it has).
 zpty -r z line '*READY*'
 : >$got
 while IFS=$'\t' read -r typed wanted; do

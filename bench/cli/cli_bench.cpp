@@ -288,9 +288,9 @@ double MeasureSetup(const fs::path& base, const std::string& listcraft, int roun
   return times[times.size() / 2];
 }
 
-// The clipboard latency: the median wall time of `listcraft -p '%f' NAME` (which runs xclip)
-// and of xclip alone with the same text on its standard input, in turn, under an Xvfb started
-// here. False when Xvfb or xclip cannot be found or started.
+// The clipboard latency: the median wall time of `listcraft -p '%f' NAME` (which owns the X
+// selection itself) and of xclip alone with the same text on its standard input, in turn, under
+// an Xvfb started here. False when Xvfb or xclip cannot be found or started.
 struct Latency {
   double listcraft, xclip;
 };

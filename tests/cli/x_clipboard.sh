@@ -5,7 +5,8 @@
 # 18 MiB, served by a program of its own (listcraft --serve-x-clipboard) in pieces (INCR). The
 # process that serves the selection keeps nothing of the caller's (a captured output ends at
 # once; its own session, the root folder, no descriptor but /dev/null and the X connection) and
-# ends when another program takes the clipboard and when the X server ends. A display that
+# ends when another program takes the clipboard and when the X server ends. A display that asks
+# for a cookie is served with the one XAUTHORITY names and refuses the copy without it; one that
 # cannot be reached, with no clipboard program, fails the copy and says both. The serving
 # processes are found by a variable planted in their environment, and stopped by their PIDs.
 # Usage: x_clipboard.sh PATH-OF-LISTCRAFT
@@ -16,6 +17,7 @@ program=$(realpath "${1:?the listcraft program}")
 tmp=$(mktemp -d)
 mark="x-clipboard-$$-$RANDOM$RANDOM"
 xvfb=
+locked=
 fail() {
   echo "FAIL: $*"
   [ ! -s "$tmp/err" ] || { echo "--- stderr"; head -5 "$tmp/err"; }
@@ -53,7 +55,10 @@ gone() {
 cleanup() {
   local pid
   for pid in $(servers); do kill "$pid" 2>/dev/null || true; done
-  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+  for pid in $xvfb $locked; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -140,6 +145,33 @@ kill "$xvfb"
 wait "$xvfb" 2>/dev/null || true
 xvfb=
 gone "${last[0]}" || fail "the server (${last[0]}) outlived the X server"
+
+echo "x_clipboard: a display that asks for a cookie, with it and without it"
+# An Xauthority entry for any display (family FamilyWild, no address, no number), as a desktop's
+# display manager gives its session one for its own.
+{ printf '\377\377\000\000\000\000\000\022MIT-MAGIC-COOKIE-1\000\020'; head -c 16 /dev/urandom; } >"$tmp/cookie"
+Xvfb -displayfd 3 -auth "$tmp/cookie" -nolisten tcp -screen 0 640x480x24 3>"$tmp/locked-display" >/dev/null 2>&1 </dev/null &
+locked=$!
+for _ in $(seq 200); do
+  grep -q '^[0-9][0-9]*$' "$tmp/locked-display" 2>/dev/null && break
+  kill -0 "$locked" 2>/dev/null || fail "the Xvfb with a cookie did not start"
+  sleep 0.05
+done
+display=:$(head -1 "$tmp/locked-display")
+rc=0
+env PATH="$tmp/empty" DISPLAY="$display" XAUTHORITY="$tmp/cookie" LISTCRAFT_TEST_MARK="$mark" \
+  "$timeout" 20 "$program" -p '%n%e' "$tmp/files/b" >"$tmp/out" 2>"$tmp/err" || rc=$?
+[ "$rc" -eq 0 ] || fail "the copy with the cookie ended with $rc"
+got=$(DISPLAY="$display" XAUTHORITY="$tmp/cookie" timeout 10 "$xclip" -o -selection clipboard)
+[ "$got" = b ] || fail "with the cookie the selection holds '$got'"
+rc=0
+env PATH="$tmp/empty" DISPLAY="$display" XAUTHORITY="$tmp/no-cookie" LISTCRAFT_TEST_MARK="$mark" \
+  "$timeout" 20 "$program" "$tmp/files/b" >"$tmp/out" 2>"$tmp/err" || rc=$?
+[ "$rc" -eq 1 ] || fail "the copy without the cookie ended with $rc"
+grep -q 'uthoriz' "$tmp/err" || fail "the refusal is not told: $(cat "$tmp/err")"
+kill "$locked"
+wait "$locked" 2>/dev/null || true
+locked=
 
 echo "x_clipboard: a display that cannot be reached, and no clipboard program"
 rc=0

@@ -356,10 +356,9 @@ int RunXClipboardOwner(const char* display) {
     x.disconnect(c);
     return kXClipboardUnavailable;
   }
-  Owner* owner = new Owner(x, c, std::move(text));
-  if (!owner->Take(screen, &why)) {
+  Owner owner(x, c, std::move(text));
+  if (!owner.Take(screen, &why)) {
     std::fprintf(stderr, "%s\n", why.c_str());
-    delete owner;
     x.disconnect(c);
     return 1;
   }
@@ -368,7 +367,6 @@ int RunXClipboardOwner(const char* display) {
   if (server < 0) {
     std::fprintf(stderr, "cannot start the process that serves the clipboard: %s\n",
                  std::strerror(errno));
-    delete owner;
     x.disconnect(c);
     return 1;
   }
@@ -376,7 +374,7 @@ int RunXClipboardOwner(const char* display) {
   // destructor and exit handler of the caller's) must not touch the other's.
   if (server > 0) _exit(0);
   Detach(x.get_file_descriptor(c));
-  owner->Serve();
+  owner.Serve();
   _exit(0);
 }
 

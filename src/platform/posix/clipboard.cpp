@@ -18,7 +18,9 @@
 
 #include "platform/host.h"
 #include "platform/clipboard.h"
+#include "platform/module_folders.h"
 #include "platform/posix/clipboard_posix.h"
+#include "platform/posix/process_status.h"
 #include "platform/posix/x11_clipboard.h"
 
 extern char** environ;
@@ -219,10 +221,10 @@ std::string BaseName(const std::string& path) {
 // The listcraft program beside the running one (the running one itself, for the command), which
 // owns the X clipboard without a clipboard program; "" when there is none.
 std::string XOwnerBeside() {
-  char self[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self);
-  if (n <= 0 || static_cast<size_t>(n) >= sizeof self) return "";
-  std::string program(self, static_cast<size_t>(n));
+  char self[kMaxModulePath];
+  const size_t n = HostModuleFolders().GetModulePath(nullptr, self, sizeof self);
+  if (n == 0) return "";
+  std::string program(self, n);
   program.resize(program.rfind('/') + 1);
   program += "listcraft";
   return access(program.c_str(), X_OK) == 0 ? program : "";
@@ -230,19 +232,6 @@ std::string XOwnerBeside() {
 
 // The largest text that a child of this process serves without an exec (PosixClipboard::SetText).
 constexpr size_t kForkedOwnerText = 64 * 1024;
-
-// Whether this process runs one thread only (false when that cannot be told).
-bool OnlyThread() {
-  char status[4096];
-  const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const ssize_t got = read(fd, status, sizeof status - 1);
-  close(fd);
-  if (got <= 0) return false;
-  status[got] = '\0';
-  const char* line = std::strstr(status, "\nThreads:");
-  return line && std::strtol(line + 9, nullptr, 10) == 1;
-}
 
 // How a run of a clipboard program ended: the text taken, no display for it (it ended with the
 // status the caller named for that), or a failure.
@@ -422,7 +411,7 @@ bool PosixClipboard::SetText(const char* text) {
     // a large one by a program of its own, which holds the text alone rather than all that this
     // process holds (a long list of names) for as long as it serves. A process with threads
     // is never forked without an exec: what another thread held locked would stay so.
-    const bool fork = size <= kForkedOwnerText && OnlyThread();
+    const bool fork = size <= kForkedOwnerText && ProcessStatusNumber("Threads", 10, 0) == 1;
     const Ran ran = RunTool(
         {env.xOwner, kServeXClipboardOption}, "the X clipboard owner",
         fork ? [&env] { return RunXClipboardOwner(env.display.c_str()); } : std::function<int()>(),

@@ -1,6 +1,7 @@
 // POSIX file system, mapped to the attribute bits and find data of the Windows calls.
 #include "platform/host.h"
 #include "platform/file_system.h"
+#include "platform/posix/process_status.h"
 #include "platform/posix/temporary_files.h"
 
 #include <fcntl.h>
@@ -68,19 +69,6 @@ uint32_t AttributesOf(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) attributes |= kFileAttributeDirectory;
   if (!Writable(st)) attributes |= kFileAttributeReadOnly;
   return attributes ? attributes : kFileAttributeNormal;
-}
-
-// The process's umask, read without setting it (umask() would change it for every thread).
-mode_t CurrentUmask() {
-  int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 022;
-  char buffer[4096];
-  ssize_t got = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  if (got <= 0) return 022;
-  buffer[got] = '\0';
-  const char* at = std::strstr(buffer, "\nUmask:");
-  return at ? static_cast<mode_t>(std::strtoul(at + 7, nullptr, 8)) : 022;
 }
 
 // What the calling thread's last failed creation ran into (FileSystem::LastFailure).

@@ -22,6 +22,7 @@
 
 #include "platform/host.h"
 #include "platform/ini_text.h"
+#include "platform/posix/process_status.h"
 #include "platform/posix/temporary_files.h"
 #include "platform/profile.h"
 #include "platform/unicode.h"
@@ -167,17 +168,6 @@ bool WriteAll(int fd, const std::string& text) {
     done += static_cast<size_t>(put);
   }
   return true;
-}
-
-// The process's umask, read without setting it (umask() would change it for every thread).
-mode_t CurrentUmask() {
-  std::string status;
-  if (ReadBytes("/proc/self/status", &status) == ReadResult::kRead) {
-    size_t at = status.find("\nUmask:");
-    if (at != std::string::npos)
-      return static_cast<mode_t>(std::strtoul(&status[at + 7], nullptr, 8));
-  }
-  return 022;
 }
 
 std::string FolderOf(const std::string& path) {

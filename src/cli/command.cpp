@@ -320,43 +320,40 @@ class Command {
       *code = Fail("no names on standard input");
       return false;
     }
-    const bool posix = c_.services.pathStyle == PathStyle::kPosix;
-    std::string cwd;
-    bool haveCwd = false;
-    bool ok = true;
+    if (!c_.absolutePath) return true;  // every name used as given
     // pathStarts_ stays empty while every name is used as given, as most lists are.
     auto differs = [&](size_t i) {
       if (pathStarts_.empty()) pathStarts_.assign(names_.Count(), NameDropList::kAsGiven);
       pathStarts_[i] = paths_.size();
     };
-    for (size_t i = 0; i < names_.Count(); ++i) {
-      const char* name = names_.Name(i);
-      size_t length = names_.Length(i);
-      if (!c_.absolutePath || (posix && IsNormalPosixPath(name, length))) {
-        // used as given
-      } else if (posix) {
-        if (!haveCwd && !MakeAbsolute(".", &cwd)) {
+    bool ok = true;
+    if (c_.services.pathStyle == PathStyle::kPosix) {
+      // Only the names not written as AbsolutePosixPath writes them change.
+      std::string cwd;
+      for (size_t i : names_.NotNormalPosix()) {
+        if (cwd.empty() && !MakeAbsolute(".", &cwd)) {
           *c_.err << "listcraft: cannot find the current folder\n";
           *code = kExitFailed;
           return false;
         }
-        haveCwd = true;
         differs(i);
-        length = AppendAbsolutePosixPath(cwd.data(), cwd.size(), name, length, &paths_);
+        AppendAbsolutePosixPath(cwd.data(), cwd.size(), names_.Name(i), names_.Length(i), &paths_);
         paths_.push_back('\0');
-      } else {
-        std::string path;
-        if (!MakeAbsolute(name, &path)) {
-          *c_.err << "listcraft: cannot make an absolute path of " + QuotedName(name, length) +
-                         "\n";
-          ok = false;
-          continue;
-        }
-        differs(i);
-        paths_.insert(paths_.end(), path.begin(), path.end());
-        paths_.push_back('\0');
-        length = path.size();
       }
+      return true;
+    }
+    for (size_t i = 0; i < names_.Count(); ++i) {
+      const char* name = names_.Name(i);
+      std::string path;
+      if (!MakeAbsolute(name, &path)) {
+        *c_.err << "listcraft: cannot make an absolute path of " +
+                       QuotedName(name, names_.Length(i)) + "\n";
+        ok = false;
+        continue;
+      }
+      differs(i);
+      paths_.insert(paths_.end(), path.begin(), path.end());
+      paths_.push_back('\0');
     }
     if (!ok) *code = kExitFailed;
     return ok;

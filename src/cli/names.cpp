@@ -15,6 +15,14 @@ namespace listcraft {
 namespace {
 
 constexpr size_t kReadBlock = size_t{1} << 20;
+// The bytes that NameList::Split looks at in one step, and how far past the end of the text it
+// reads.
+#if defined(__SSE2__)
+constexpr size_t kSplitStep = 32;
+#else
+constexpr size_t kSplitStep = 1;
+#endif
+constexpr size_t kSplitReach = 32;
 
 }  // namespace
 
@@ -34,6 +42,7 @@ bool NameList::Grow(size_t more) {
 void NameList::Add(const std::string& name) {
   if (!Grow(name.size() + 1)) throw std::bad_alloc();
   std::memcpy(text_ + size_, name.c_str(), name.size() + 1);
+  if (!IsNormalPosixPath(name.c_str(), name.size())) notNormal_.push_back(count_);
   Counted(size_, name.size());
   size_ += name.size() + 1;
 }
@@ -47,6 +56,21 @@ void NameList::Seek(size_t i) const {
     for (size_t k = i - i % kMarkEvery; k < i; ++k) offset += LengthAt(k, offset) + 1;
   }
   at_ = i;
+  atOffset_ = offset;
+}
+
+void NameList::Names(size_t first, size_t n, const char** names, size_t* lengths) const {
+  if (n == 0) return;
+  if (first != at_) Step(first);
+  size_t offset = atOffset_;
+  for (size_t k = 0;; ++k) {
+    const size_t length = LengthAt(first + k, offset);
+    names[k] = text_ + offset;
+    lengths[k] = length;
+    if (k + 1 == n) break;
+    offset += length + 1;
+  }
+  at_ = first + n - 1;
   atOffset_ = offset;
 }
 
@@ -66,30 +90,109 @@ NamesRead NameList::Read(std::istream& in, bool nulSeparated) {
     size_ = from;
     return NamesRead::kNulInLine;
   }
-  if (!Grow(1)) return NamesRead::kFailed;
-  text_[size_++] = nulSeparated ? '\0' : '\n';  // the last name needs no terminator
+  // The last name needs no terminator; Split looks at 16 bytes past the end.
+  if (!Grow(1 + kSplitReach)) return NamesRead::kFailed;
+  text_[size_++] = nulSeparated ? '\0' : '\n';
+  std::memset(text_ + size_, 0, kSplitReach);
   Split(from, nulSeparated ? '\0' : '\n');
   return in.bad() ? NamesRead::kFailed : NamesRead::kRead;
 }
 
 // Turns the separators of text_[from..] into NULs and moves every non-empty name down to follow
-// the one before it, dropping empty names and the CR in front of an LF.
+// the one before it, dropping empty names and the CR in front of an LF; notes the names that are
+// not in normal POSIX form as it goes.
 void NameList::Split(size_t from, char end) {
-  char* text = text_;
-  size_t kept = from;
-  for (size_t at = from; at < size_;) {
-    const char* stop = static_cast<const char*>(std::memchr(text + at, end, size_ - at));
-    size_t cut = static_cast<size_t>(stop - text);
-    size_t last = cut;
-    if (end == '\n' && last > at && text[last - 1] == '\r') --last;
-    if (last > at) {
-      if (kept != at) std::memmove(text + kept, text + at, last - at);
-      text[kept + (last - at)] = '\0';
-      Counted(kept, last - at);
-      kept += last - at + 1;
-    }
-    at = cut + 1;
+  if (end == '\n') {
+    SplitBy<'\n'>(from);
+  } else {
+    SplitBy<'\0'>(from);
   }
+}
+
+// The walk keeps its place, the count and the lengths in plain locals, and hands the members
+// copies only: a write of a byte of the text could otherwise be any member, to be read again.
+template <char kEnd>
+void NameList::SplitBy(size_t from) {
+  char* const text = text_;
+  const size_t size = size_;
+  size_t kept = from;   // where the next name kept goes
+  size_t start = from;  // where the name being read begins
+  size_t count = count_;
+  uint16_t* lengths = nullptr;  // where the next length goes, below lengthsEnd
+  uint16_t* lengthsEnd = nullptr;
+  // A name is in normal form when it begins with '/', does not end in one (unless it is "/")
+  // and holds no '/' followed by '/' or '.'; where one holds such a pair ("odd"), the whole test
+  // decides, since "/.x" is a name like any other.
+  bool odd = false;
+  // The step before `chunk`: a bit for each separator not yet taken and for each '/' followed
+  // by '/' or '.' (a "pair") not yet given to its name, in the order they stand; a pair belongs
+  // to the name that the next separator ends.
+  size_t chunk = from;
+  unsigned places = 0;
+  for (;;) {
+    while (places == 0) {
+      if (chunk >= size) goto done;
+      // At most one name ends at each byte of the step.
+      if (static_cast<size_t>(lengthsEnd - lengths) < kSplitStep) {
+        lengths_.resize(count + (count > kSplitStep ? count : kSplitStep));
+        lengths = lengths_.data() + count;
+        lengthsEnd = lengths_.data() + lengths_.size();
+      }
+#if defined(__SSE2__)
+      // Thirty-two bytes at a time, as two halves of sixteen ('/' and '.' differ in their last
+      // bit only). The block has kSplitReach zero bytes after its end (Read), so the look-ahead
+      // of the last step stays inside it; a zero byte is neither an LF nor a pair, so only NULs
+      // past the end need dropping.
+      const __m128i slash = _mm_set1_epi8('/');
+      const __m128i one = _mm_set1_epi8(1);
+      const __m128i separator = _mm_set1_epi8(kEnd);
+      auto half = [&](const char* at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i pair = _mm_and_si128(_mm_cmpeq_epi8(here, slash),
+                                           _mm_cmpeq_epi8(_mm_or_si128(next, one), slash));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(here, separator), pair)));
+      };
+      places = half(text + chunk) | half(text + chunk + 16) << 16;
+      if (kEnd == '\0' && size - chunk < kSplitStep) places &= (1u << (size - chunk)) - 1;
+#else
+      places = text[chunk] == kEnd ? 1u : 0u;
+      odd = true;  // no quick look: the whole test for every name
+#endif
+      chunk += kSplitStep;
+    }
+    const unsigned bit = places & (0u - places);
+    places ^= bit;
+    const size_t cut = chunk - kSplitStep + static_cast<size_t>(__builtin_ctz(bit));
+    if (text[cut] != kEnd) {
+      odd = true;  // a pair
+      continue;
+    }
+    size_t last = cut;
+    if (kEnd == '\n' && last > start && text[last - 1] == '\r') --last;
+    if (last > start) {
+      const size_t length = last - start;
+      if (kept != start) std::memmove(text + kept, text + start, length);
+      const char* name = text + kept;
+      text[kept + length] = '\0';
+      if (name[0] != '/' || (length > 1 && name[length - 1] == '/') ||
+          (odd && !IsNormalPosixPath(name, length))) {
+        notNormal_.push_back(size_t{count});
+      }
+      if (count % kMarkEvery == 0) marks_.push_back(size_t{kept});
+      *lengths++ = length < kLongName ? static_cast<uint16_t>(length) : kLongName;
+      ++count;
+      kept += length + 1;
+    }
+    start = cut + 1;
+#if defined(__SSE2__)
+    odd = false;
+#endif
+  }
+done:
+  lengths_.resize(count);
+  count_ = count;
   size_ = kept;
 }
 
@@ -209,6 +312,13 @@ const char* NameDropList::PeekName(uint32_t index, size_t* length) {
   const char* path = pathText_.data() + at;
   *length = std::strlen(path);
   return path;
+}
+
+bool NameDropList::PeekNames(uint32_t first, uint32_t count, const char** names, size_t* lengths) {
+  if (first > count_ || count > count_ - first) return false;
+  if (!pathStarts_.empty()) return DropList::PeekNames(first, count, names, lengths);
+  names_.Names(first_ + first, count, names, lengths);
+  return true;
 }
 
 }  // namespace listcraft

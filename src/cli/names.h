@@ -48,12 +48,21 @@ class NameList {
     if (i != at_) Step(i);
     return LengthAt(i, atOffset_);
   }
+  /// Names `first` to `first + n - 1` (all below Count()) at once, each in `names` with its
+  /// length in `lengths`: as Name and Length give them, in a walk without a call per name.
+  void Names(size_t first, size_t n, const char** names, size_t* lengths) const;
+  /// The indexes, in order, of the names that IsNormalPosixPath refuses. Found while the names
+  /// are read, from bytes that the read has at hand: a list of names already written as POSIX
+  /// paths (nearly every list) is not walked again to see that it needs no change.
+  const std::vector<size_t>& NotNormalPosix() const { return notNormal_; }
 
  private:
   static constexpr size_t kMarkEvery = 64;
   static constexpr size_t kUnknown = SIZE_MAX;
   bool Grow(size_t more);
   void Split(size_t from, char end);
+  template <char kEnd>
+  void SplitBy(size_t from);
   // Moves the walk's place to name `i`: from the name before it, or from the mark before it.
   void Seek(size_t i) const;
   // Seek, the step to the next name here.
@@ -65,6 +74,7 @@ class NameList {
       Seek(i);
     }
   }
+  // Counts the name at `offset` (its NUL after its `length` bytes) as the next one.
   void Counted(size_t offset, size_t length) {
     if (count_ % kMarkEvery == 0) marks_.push_back(offset);
     lengths_.push_back(length < kLongName ? static_cast<uint16_t>(length) : kLongName);
@@ -84,6 +94,7 @@ class NameList {
   size_t count_ = 0;
   std::vector<size_t> marks_;      // where names 0, 64, 128, ... begin in text_
   std::vector<uint16_t> lengths_;  // per name: its length, or kLongName
+  std::vector<size_t> notNormal_;  // NotNormalPosix
   // The walk's place: name `at_` begins at `atOffset_`.
   mutable size_t at_ = kUnknown;
   mutable size_t atOffset_ = 0;
@@ -123,6 +134,7 @@ class NameDropList : public DropList {
   uint32_t GetCount() override { return static_cast<uint32_t>(count_); }
   bool GetName(uint32_t index, char* out, size_t capacity) override;
   const char* PeekName(uint32_t index, size_t* length) override;
+  bool PeekNames(uint32_t first, uint32_t count, const char** names, size_t* lengths) override;
 
  private:
   const NameList& names_;

@@ -44,6 +44,10 @@ class DropRange final : public DropList {
   const char* PeekName(uint32_t index, size_t* length) override {
     return index < count_ ? drop_.PeekName(first_ + index, length) : nullptr;
   }
+  bool PeekNames(uint32_t first, uint32_t count, const char** names, size_t* lengths) override {
+    if (first > count_ || count > count_ - first) return false;
+    return drop_.PeekNames(first_ + first, count, names, lengths);
+  }
 
  private:
   DropList& drop_;
@@ -148,10 +152,13 @@ bool AppendList(const Services& services, DropList& drop, const char* pattern, u
   FileEntry* entries = list.GetEntries();
   const uint32_t count = static_cast<uint32_t>(list.GetCount());
   // A name the platform would not take whole fails the copy, as a missing one does.
+  size_t pathBytes = 0;  // of all the names; SIZE_MAX when beyond a size_t
   for (uint32_t i = 0; i < count; ++i) {
-    if (!IsWithinNameLimit(services.pathStyle, entries[i].GetPath(), entries[i].GetPathLength())) {
+    const size_t length = entries[i].GetPathLength();
+    if (!IsWithinNameLimit(services.pathStyle, entries[i].GetPath(), length)) {
       return Fail(failure, CopyFailure::Kind::kNameTooLong, first + i);
     }
+    if (__builtin_add_overflow(pathBytes, length, &pathBytes)) pathBytes = SIZE_MAX;
   }
   // The queries, the sort and the expansion of a large list share one start of threads.
   const ShareThreads shareThreads(QueryThreadsFor(count));
@@ -159,15 +166,18 @@ bool AppendList(const Services& services, DropList& drop, const char* pattern, u
   ApplyOrderingDirective(services, list, &pattern);
   const PathsPattern paths(pattern);
   if (paths.ok()) {
-    // Full paths and fixed text alone: each entry's length is known ahead.
-    for (uint32_t i = 0; i < count; ++i) {
-      const size_t length = paths.Length(entries[i].GetPathLength());
-      if (!text->Reserve(length)) return Fail(failure, CopyFailure::Kind::kNoMemory);
-      if (!paths.Expand(services, entries[i], text->End())) {
-        return Fail(failure, CopyFailure::Kind::kUnreadable, first + list.IndexOf(entries[i]));
-      }
-      text->Commit(length);
+    // Full paths and fixed text alone: the length of the whole text is known ahead, so the room
+    // is made once and the entries written one after the other.
+    size_t all = 0;
+    if (!paths.LengthOfAll(count, pathBytes, &all) || !text->Reserve(all)) {
+      return Fail(failure, CopyFailure::Kind::kNoMemory);
     }
+    const uint32_t unread = paths.ExpandAll(services, entries, count, text->End());
+    if (unread < count) {
+      text->Commit(0);  // the text as it was: its NUL again over what was written past it
+      return Fail(failure, CopyFailure::Kind::kUnreadable, first + list.IndexOf(entries[unread]));
+    }
+    text->Commit(all);
     return true;
   }
   const Places places{first, total, CommonFolderFor(services, pattern, entries, count)};

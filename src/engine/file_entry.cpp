@@ -3,8 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "platform/unicode.h"
+
+static_assert(std::is_trivially_destructible<listcraft::FileEntry>::value,
+              "FileList frees its entries without running a destructor");
 
 namespace listcraft {
 
@@ -77,18 +81,34 @@ const char* FileEntry::GetExtension() {
 
 FileList::FileList(DropList& drop) {
   uint32_t n = drop.GetCount();
-  if (n == 0 || n > static_cast<uint32_t>(INT32_MAX)) return;
-  entries = new (std::nothrow) FileEntry[n];
+  if (n == 0 || n > static_cast<uint32_t>(INT32_MAX) || n > SIZE_MAX / sizeof(FileEntry)) return;
+  // Raw room, each entry made in place once (FileEntry is trivially destructible).
+  entries = static_cast<FileEntry*>(::operator new[](n * sizeof(FileEntry), std::nothrow));
   size_t length = 0;
   if (entries && drop.PeekName(0, &length)) {
-    // The names stay where the drop list holds them: no copy, and no length taken twice.
-    for (uint32_t i = 0; i < n; ++i) {
-      const char* name = drop.PeekName(i, &length);
-      entries[i].SetPath(name ? name : "", name ? length : 0);
+    // The names stay where the drop list holds them: no copy, and no length taken twice. They
+    // are asked for a run at a time, which a list that holds them one after the other walks.
+    constexpr uint32_t kRun = 256;
+    const char* names[kRun];
+    size_t lengths[kRun];
+    for (uint32_t first = 0; first < n; first += kRun) {
+      const uint32_t run = n - first < kRun ? n - first : kRun;
+      if (drop.PeekNames(first, run, names, lengths)) {
+        for (uint32_t k = 0; k < run; ++k)
+          new (&entries[first + k]) FileEntry(names[k], lengths[k]);
+        continue;
+      }
+      for (uint32_t k = 0; k < run; ++k) {
+        const char* name = drop.PeekName(first + k, &length);
+        new (&entries[first + k]) FileEntry(name ? name : "", name ? length : 0);
+      }
     }
     count = static_cast<int32_t>(n);
     peeked = &drop;
     return;
+  }
+  if (entries) {
+    for (uint32_t i = 0; i < n; ++i) new (&entries[i]) FileEntry();
   }
   size_t* offsets = new (std::nothrow) size_t[n];
   // One more byte than a name may have, so that a longer one stays too long once cut.
@@ -118,7 +138,7 @@ FileList::FileList(DropList& drop) {
     count = static_cast<int32_t>(n);
     for (uint32_t i = 0; i < n; ++i) entries[i].SetPath(names + offsets[i]);
   } else {
-    delete[] entries;
+    ::operator delete[](entries);
     entries = nullptr;
     std::free(names);
     names = nullptr;
@@ -144,7 +164,7 @@ uint32_t FileList::IndexOf(const FileEntry& entry) const {
 }
 
 FileList::~FileList() {
-  delete[] entries;
+  ::operator delete[](entries);
   std::free(names);
 }
 

@@ -19,6 +19,15 @@ namespace listcraft {
 class FileEntry {
  public:
   FileEntry() { Reset(); }
+  /// A new entry for `text` (not null; its NUL after its `n` bytes), as SetPath(text, n) leaves
+  /// one.
+  FileEntry(const char* text, size_t n)
+      : loaded(0),
+        extensionCached(0),
+        attributes(kInvalidFileAttributes),
+        path(n <= UINT32_MAX ? text : ""),
+        length(n <= UINT32_MAX ? static_cast<uint32_t>(n) : 0),
+        extensionOffset(0) {}
 
   /// Empty state: not loaded, no cached extension, attributes kInvalidFileAttributes, empty
   /// path. Times and size are left as they are (0 for a new entry).

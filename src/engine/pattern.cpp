@@ -285,36 +285,47 @@ PathsPattern::PathsPattern(const char* pattern) {
   ok_ = true;
 }
 
-bool PathsPattern::Expand(const Services& services, FileEntry& entry, char* out) const {
-  // The one query of ExpandPattern for a pattern without a size or a time.
-  uint32_t attributes;
-  if (entry.TakeUnusedFindData()) {
-    attributes = entry.GetAttributes(services.files);
-  } else if (!entry.TakeUnusedAttributes(&attributes)) {
-    attributes = services.files.GetAttributes(entry.GetPath());
-  }
-  if (attributes == kInvalidFileAttributes) return false;
-  const char* path = entry.GetPath();
-  const size_t length = entry.GetPathLength();
-  // The fixed pieces are mostly empty or one character ("%f\n"), which a call would cost more
-  // than.
-  auto piece = [&](size_t from, size_t end) {
-    if (end - from == 1) {
-      *out++ = text_[from];
-    } else if (end > from) {
-      std::memcpy(out, text_ + from, end - from);
-      out += end - from;
+uint32_t PathsPattern::ExpandAll(const Services& services, FileEntry* entries, uint32_t count,
+                                 char* out) const {
+  if (paths_ != 1) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!Expand(services, entries[i], out)) return i;
+      out += Length(entries[i].GetPathLength());
     }
-  };
-  size_t from = 0;
-  for (size_t k = 0; k < paths_; ++k) {
-    piece(from, pieceEnd_[k]);
-    std::memcpy(out, path, length);
-    out += length;
-    from = pieceEnd_[k];
+    return count;
   }
-  piece(from, fixed_);
-  return true;
+  // Text, the path, text ("%f\n"): the shape in locals, since a write through `out` could be
+  // any of the members for all the compiler knows.
+  const size_t cut = pieceEnd_[0];
+  const size_t tail = fixed_ - cut;
+  const char* const head = text_;
+  const char* const after = text_ + cut;
+  for (uint32_t i = 0; i < count; ++i) {
+    FileEntry& entry = entries[i];
+    uint32_t attributes;
+    if (!entry.TakeUnusedAttributes(&attributes)) attributes = Query(services, entry);
+    if (attributes == kInvalidFileAttributes) return i;
+    if (cut != 0) {
+      CopyBytes(out, head, cut);
+      out += cut;
+    }
+    const size_t length = entry.GetPathLength();
+    CopyBytes(out, entry.GetPath(), length);
+    out += length;
+    if (tail == 1) {
+      *out++ = *after;
+    } else if (tail != 0) {
+      CopyBytes(out, after, tail);
+      out += tail;
+    }
+  }
+  return count;
+}
+
+uint32_t PathsPattern::Query(const Services& services, FileEntry& entry) {
+  // Find data loaded by a sort and not written yet, else a query of the attributes alone.
+  if (entry.TakeUnusedFindData()) return entry.GetAttributes(services.files);
+  return services.files.GetAttributes(entry.GetPath());
 }
 
 }  // namespace listcraft

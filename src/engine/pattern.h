@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/file_entry.h"
 #include "platform/services.h"
@@ -74,15 +75,93 @@ class PathsPattern {
   bool ok() const { return ok_; }
   /// The length of the expansion for a path of `pathLength` bytes.
   size_t Length(size_t pathLength) const { return fixed_ + paths_ * pathLength; }
+  /// The length of the expansions of `count` paths of `pathBytes` bytes in all, in `*length`;
+  /// false when that is beyond a size_t.
+  bool LengthOfAll(size_t count, size_t pathBytes, size_t* length) const {
+    size_t fixed = 0, paths = 0;
+    return !__builtin_mul_overflow(fixed_, count, &fixed) &&
+           !__builtin_mul_overflow(paths_, pathBytes, &paths) &&
+           !__builtin_add_overflow(fixed, paths, length);
+  }
   /// Writes the expansion of `entry` at `out` (room for Length of its path, no NUL written), the
   /// text that ExpandPattern writes, asking the file system as it asks. False, with nothing
-  /// written, when the attributes cannot be read.
-  bool Expand(const Services& services, FileEntry& entry, char* out) const;
+  /// written, when the attributes cannot be read. Inline, as the whole work of a copy's entry
+  /// is a few copies of bytes.
+  bool Expand(const Services& services, FileEntry& entry, char* out) const {
+    uint32_t attributes;
+    if (!entry.TakeUnusedAttributes(&attributes)) attributes = Query(services, entry);
+    if (attributes == kInvalidFileAttributes) return false;
+    const char* path = entry.GetPath();
+    const size_t length = entry.GetPathLength();
+    if (paths_ == 1) {  // the common form: text, the path, text
+      const size_t cut = pieceEnd_[0];
+      out = Piece(0, cut, out);
+      CopyBytes(out, path, length);
+      Piece(cut, fixed_, out + length);
+      return true;
+    }
+    size_t from = 0;
+    for (size_t k = 0; k < paths_; ++k) {
+      out = Piece(from, pieceEnd_[k], out);
+      CopyBytes(out, path, length);
+      out += length;
+      from = pieceEnd_[k];
+    }
+    Piece(from, fixed_, out);
+    return true;
+  }
+
+  /// Expand for `count` entries one after the other from `out`, which has room for all of them:
+  /// the index of the first entry whose attributes cannot be read (what came before it written,
+  /// nothing of it), or `count` when all are written.
+  uint32_t ExpandAll(const Services& services, FileEntry* entries, uint32_t count, char* out) const;
 
   static constexpr size_t kMostPaths = 16;
   static constexpr size_t kMostText = 256;
 
  private:
+  // The attributes of an entry that were not kept for it: ExpandPattern's one query.
+  static uint32_t Query(const Services& services, FileEntry& entry);
+  // Copies the fixed text [from, end) to `out`; returns the end of what it wrote. The pieces
+  // are mostly empty or one character ("%f\n"), which a call would cost more than.
+  char* Piece(size_t from, size_t end, char* out) const {
+    if (end - from == 1) {
+      *out++ = text_[from];
+    } else if (end > from) {
+      CopyBytes(out, text_ + from, end - from);
+      out += end - from;
+    }
+    return out;
+  }
+  // memcpy for the short texts of paths, without a call: up to 64 bytes as two overlapping
+  // copies of 16 or 32 (the first bytes and the last), longer ones 32 at a time and then so.
+  static void CopyBytes(char* out, const char* in, size_t n) {
+    if (n >= 16) {
+      for (; n > 64; n -= 32, in += 32, out += 32) Copy16(out, in, 2);
+      if (n > 32) {
+        Copy16(out, in, 2);
+        Copy16(out + n - 32, in + n - 32, 2);
+      } else {
+        Copy16(out, in, 1);
+        Copy16(out + n - 16, in + n - 16, 1);
+      }
+    } else if (n >= 8) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
+  }
+
+  // `blocks` (1 or 2) blocks of sixteen bytes.
+  static void Copy16(char* out, const char* in, int blocks) {
+    std::memcpy(out, in, 16);
+    if (blocks == 2) std::memcpy(out + 16, in + 16, 16);
+  }
+
   char text_[kMostText];                 // the fixed pieces, one after the other
   uint16_t pieceEnd_[kMostPaths + 1]{};  // piece k ends at pieceEnd_[k]; a path follows it
   size_t paths_ = 0;

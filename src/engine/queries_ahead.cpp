@@ -34,17 +34,23 @@ struct Work {
 };
 
 void Ask(Work& work) {
+  // The work's fields in locals: a query is a call the compiler cannot see into, after which
+  // it would read them again for every entry.
+  FileSystem& files = work.files;
+  FileEntry* const entries = work.entries;
+  const uint32_t count = work.count;
+  const bool findData = work.findData;
   for (;;) {
     uint32_t first = work.next.fetch_add(kShare, std::memory_order_relaxed);
-    if (first >= work.count) return;
-    uint32_t end = work.count - first < kShare ? work.count : first + kShare;
+    if (first >= count) return;
+    uint32_t end = count - first < kShare ? count : first + kShare;
     for (uint32_t i = first; i < end; ++i) {
-      FileEntry& entry = work.entries[i];
+      FileEntry& entry = entries[i];
       if (entry.HasFindData()) continue;  // loaded before: nothing to ask
-      if (work.findData) {
-        entry.LoadFindData(work.files);
+      if (findData) {
+        entry.LoadFindData(files);
       } else {
-        uint32_t bits = work.files.GetAttributes(entry.GetPath());
+        uint32_t bits = files.GetAttributes(entry.GetPath());
         if (bits != kInvalidFileAttributes) entry.KeepAttributes(bits);
       }
     }

@@ -25,6 +25,11 @@ class DropList {
     (void)length;
     return nullptr;
   }
+  /// PeekName for names `first` to `first + count - 1` at once: each in `names`, its length in
+  /// `lengths` (room for `count` each). False when PeekName gives null for any of them; what was
+  /// written then means nothing. This one asks PeekName for each; a list that can walk its names
+  /// more cheaply gives them so.
+  virtual bool PeekNames(uint32_t first, uint32_t count, const char** names, size_t* lengths);
 };
 
 /// A selection held as a list of texts (the command line, standard input, tests).

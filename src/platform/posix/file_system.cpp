@@ -33,7 +33,8 @@ struct Identity {
   uid_t user;
   gid_t group;
   std::vector<gid_t> groups;  // the supplementary groups
-  Identity() : user(geteuid()), group(getegid()) {
+  // Out of line: made once, and the copy's query of every name stays small without it.
+  __attribute__((noinline)) Identity() : user(geteuid()), group(getegid()) {
     int n = getgroups(0, nullptr);
     if (n > 0) {
       groups.resize(static_cast<size_t>(n));
@@ -54,14 +55,21 @@ const Identity& Self() {
 // Whether the caller may write the file by its mode bits, as the kernel decides: the owner's
 // bits for the owner, else the group's for a member, else the others'. No write bit at all is
 // read-only even for root, whom the kernel would let write.
+// (The group search is a call of its own, so that the common answers, root's and the owner's,
+// cost a copy of a million names no more than a few instructions each.)
+__attribute__((noinline)) bool WritableByGroupOrOthers(const struct stat& st,
+                                                       const Identity& self) {
+  if (self.InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
 bool Writable(const struct stat& st) {
   constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
   if ((st.st_mode & kAnyWrite) == 0) return false;
   const Identity& self = Self();
   if (self.user == 0) return true;
   if (st.st_uid == self.user) return (st.st_mode & S_IWUSR) != 0;
-  if (self.InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
-  return (st.st_mode & S_IWOTH) != 0;
+  return WritableByGroupOrOthers(st, self);
 }
 
 uint32_t AttributesOf(const struct stat& st) {
@@ -89,7 +97,8 @@ class PosixFileSystem : public FileSystem {
  public:
   uint32_t GetAttributes(const char* path) override {
     struct stat st;
-    if (!path || !*path || stat(path, &st) != 0) return kInvalidFileAttributes;
+    // fstatat is what stat calls; asked directly, it saves a call for each name of a copy.
+    if (!path || !*path || fstatat(AT_FDCWD, path, &st, 0) != 0) return kInvalidFileAttributes;
     return AttributesOf(st);
   }
 

@@ -1,6 +1,7 @@
 // The names on standard input, line- or NUL-separated, from any bytes: every name read is a
 // piece of the input between separators, none is empty, and none is lost or made up. Without
-// -0 a NUL in the input is reported, never taken as the end of a name.
+// -0 a NUL in the input is reported, never taken as the end of a name. The names found not to be
+// in normal POSIX form as they were split are exactly those IsNormalPosixPath refuses.
 // Input: a flags byte (bit 0: NUL-separated), then standard input.
 #include <cstddef>
 #include <cstdint>
@@ -51,5 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(result == NamesRead::kRead);
   Check(names == Expected(input, nulSeparated));
   for (const std::string& name : names) Check(!name.empty());
+  std::istringstream again(input);
+  NameList list;
+  Check(list.Read(again, nulSeparated) == NamesRead::kRead);
+  std::vector<size_t> refused;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!IsNormalPosixPath(names[i].c_str(), names[i].size())) refused.push_back(i);
+  }
+  Check(list.NotNormalPosix() == refused);
   return 0;
 }

@@ -81,7 +81,8 @@ const char* FileEntry::GetExtension() {
 
 FileList::FileList(DropList& drop) {
   uint32_t n = drop.GetCount();
-  if (n == 0 || n > static_cast<uint32_t>(INT32_MAX) || n > SIZE_MAX / sizeof(FileEntry)) return;
+  if (n == 0 || n > static_cast<uint32_t>(INT32_MAX)) return;
+  if (static_cast<size_t>(n) > SIZE_MAX / sizeof(FileEntry)) return;  // (only a 32-bit size_t)
   // Raw room, each entry made in place once (FileEntry is trivially destructible).
   entries = static_cast<FileEntry*>(::operator new[](n * sizeof(FileEntry), std::nothrow));
   size_t length = 0;

@@ -141,6 +141,11 @@ TEST_F(ListcraftCommandTest, StandardOutputIsTheClipboardTextByteForByte) {
       {{"-p", "[%f]", "{root}{sep}sub{sep}..{sep}a.txt", "{root}{sep}sub{sep}"},
        "",
        "[{root}{sep}a.txt][{root}{sep}sub]"},
+      // So do those of standard input; the others are used as they stand.
+      {{"-p", "[%f]", "-"},
+       "{root}{sep}b.log\n{root}{sep}sub{sep}..{sep}a.txt\n{root}{sep}a.txt\n{root}{sep}{sep}sub{"
+       "sep}",
+       "[{root}{sep}b.log][{root}{sep}a.txt][{root}{sep}a.txt][{root}{sep}sub]"},
   };
   for (const OutputCase& c : cases) {
     std::vector<std::string> args = {"-o", "--settings", "{root}{sep}settings.ini"};

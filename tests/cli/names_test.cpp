@@ -141,6 +141,113 @@ TEST(IsNormalPosixPath, AgreesWithAbsolutePosixPathOnEveryShortPath) {
   EXPECT_EQ(wrong, 0);
 }
 
+// The names to be made absolute are found as the input is split: exactly those that
+// IsNormalPosixPath refuses, wherever their bytes fall in the steps of the split (behind folders
+// of several lengths), with LF, CR LF or NUL after them, and among empty names; Add finds them
+// too, counting on from the names read.
+TEST(NameList, NotNormalPosixIsWhatIsNormalPosixPathRefuses) {
+  const char alphabet[] = {'/', '.', 'x'};
+  std::vector<std::string> tails;
+  for (size_t length = 1; length <= 6; ++length) {
+    size_t total = 1;
+    for (size_t i = 0; i < length; ++i) total *= 3;
+    for (size_t code = 0; code < total; ++code) {
+      std::string tail;
+      for (size_t i = 0, rest = code; i < length; ++i, rest /= 3) tail += alphabet[rest % 3];
+      tails.push_back(tail);
+    }
+  }
+  for (const char* end : {"\n", "\r\n", "\0"}) {
+    const bool nul = *end == '\0';
+    std::string input;
+    std::vector<std::string> expected;
+    for (const char* prefix : {"", "/abcdefghijklmn", "/abcdefghijklmnopqrstuvwxyz/0123", "rel"}) {
+      for (const std::string& tail : tails) {
+        expected.push_back(prefix + tail);
+        input += expected.back();
+        input.append(end, nul ? 1 : std::strlen(end));
+        if (expected.size() % 7 == 0) input.append(end, nul ? 1 : std::strlen(end));  // empty
+      }
+    }
+    SCOPED_TRACE(nul ? "NUL" : end);
+    std::istringstream in(input);
+    NameList names;
+    ASSERT_EQ(names.Read(in, nul), NamesRead::kRead);
+    names.Add("/added/./name");
+    names.Add("/added/name");
+    expected.push_back("/added/./name");
+    expected.push_back("/added/name");
+    ASSERT_EQ(names.Count(), expected.size());
+    std::vector<size_t> refused;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(std::string(names.Name(i), names.Length(i)), expected[i]);
+      if (!IsNormalPosixPath(expected[i].c_str(), expected[i].size())) refused.push_back(i);
+    }
+    EXPECT_EQ(names.NotNormalPosix(), refused);
+  }
+}
+
+// A run of names asked at once is the names asked one by one, from wherever the walk stood, and
+// across the marks and names too long for their lengths to be kept beside them.
+TEST(NameList, NamesAtOnceAreTheNamesOneByOne) {
+  NameList names;
+  std::string input;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    expected.push_back(i % 97 == 5 ? "/" + std::string(70000, 'L') : "/n/" + std::to_string(i));
+    input += expected.back() + "\n";
+  }
+  std::istringstream in(input);
+  ASSERT_EQ(names.Read(in, false), NamesRead::kRead);
+  struct Run {
+    size_t before, first, count;
+  } const runs[] = {{0, 0, 300}, {250, 5, 1}, {0, 63, 130}, {299, 299, 1}, {10, 11, 256}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(std::to_string(run.first) + "+" + std::to_string(run.count));
+    names.Name(run.before);
+    std::vector<const char*> texts(run.count);
+    std::vector<size_t> lengths(run.count);
+    names.Names(run.first, run.count, texts.data(), lengths.data());
+    for (size_t k = 0; k < run.count; ++k) {
+      ASSERT_EQ(lengths[k], expected[run.first + k].size());
+      ASSERT_EQ(std::string(texts[k]), expected[run.first + k]);
+    }
+    // The walk goes on from the run's last name.
+    const size_t next = run.first + run.count;
+    if (next < expected.size()) {
+      EXPECT_EQ(std::string(names.Name(next)), expected[next]);
+    }
+  }
+}
+
+// The engine's view of the names: a run of them at once is each asked alone, whether some of
+// them were made absolute or none, within the range it was made for.
+TEST(NameDropList, ARunOfNamesIsEachNameAlone) {
+  NameList names;
+  for (const char* name : {"/a", "b", "/c", "d", "/e"}) names.Add(name);
+  std::vector<char> paths;
+  for (const char* path : {"/cwd/b", "/cwd/d"}) paths.insert(paths.end(), path, path + 7);
+  const std::vector<size_t> some = {NameDropList::kAsGiven, 0, NameDropList::kAsGiven, 7,
+                                    NameDropList::kAsGiven};
+  const std::vector<size_t> none;
+  for (const std::vector<size_t>* starts : {&some, &none}) {
+    NameDropList drop(names, paths, *starts, 1, 4);
+    const char* texts[4];
+    size_t lengths[4];
+    ASSERT_TRUE(drop.PeekNames(0, 4, texts, lengths));
+    for (uint32_t k = 0; k < 4; ++k) {
+      size_t length = 0;
+      const char* alone = drop.PeekName(k, &length);
+      EXPECT_EQ(texts[k], alone) << k;
+      EXPECT_EQ(lengths[k], length) << k;
+    }
+    EXPECT_STREQ(texts[0], starts->empty() ? "b" : "/cwd/b");
+    EXPECT_TRUE(drop.PeekNames(3, 1, texts, lengths));
+    EXPECT_FALSE(drop.PeekNames(3, 2, texts, lengths));
+    EXPECT_FALSE(drop.PeekNames(5, 0, texts, lengths));
+  }
+}
+
 // A NUL in line-separated names is reported, never taken as the end of a name (which would
 // name another file): the input wants -0.
 TEST(ReadNames, ANulWithoutNulSeparationIsReported) {

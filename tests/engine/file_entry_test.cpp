@@ -220,6 +220,52 @@ TEST(FileList, PointsAtTheNamesOfAListThatHoldsThem) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(list.IndexOf(list.GetEntries()[i]), places[i]);
 }
 
+// A list that gives its names a run at a time: the entries point at them through every run;
+// a run it will not give is asked for name by name, and a name it will not give then is empty.
+TEST(FileList, TakesTheNamesOfAListThatGivesThemARunAtATime) {
+  class RunNames : public FakeDropList {
+   public:
+    explicit RunNames(std::vector<std::string> names)
+        : FakeDropList(names), held(std::move(names)) {}
+    const char* PeekName(uint32_t index, size_t* length) override {
+      ++alone;
+      if (index >= held.size() || index == 600) return nullptr;
+      *length = held[index].size();
+      return held[index].c_str();
+    }
+    bool PeekNames(uint32_t first, uint32_t count, const char** names, size_t* lengths) override {
+      runs.push_back(first);
+      if (first <= 600 && 600 < first + count) return false;
+      for (uint32_t k = 0; k < count; ++k) {
+        names[k] = held[first + k].c_str();
+        lengths[k] = held[first + k].size();
+      }
+      return true;
+    }
+    std::vector<std::string> held;
+    std::vector<uint32_t> runs;
+    int alone = 0;
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i) names.push_back("/folder/name" + std::to_string(i));
+  RunNames drop(names);
+  FileList list(drop);
+  ASSERT_EQ(list.GetCount(), 1000);
+  for (int i = 0; i < 1000; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 600) {
+      EXPECT_STREQ(list.GetEntries()[i].GetPath(), "");
+      EXPECT_EQ(list.GetEntries()[i].GetPathLength(), 0u);
+    } else {
+      EXPECT_EQ(list.GetEntries()[i].GetPath(), drop.held[i].c_str());
+      EXPECT_EQ(list.GetEntries()[i].GetPathLength(), drop.held[i].size());
+    }
+  }
+  EXPECT_EQ(drop.runs, (std::vector<uint32_t>{0, 256, 512, 768}));
+  EXPECT_EQ(drop.alone, 1 + 256);  // the first name's look, then the run it would not give
+  EXPECT_EQ(drop.nameReads, 0);
+}
+
 // The entries point into one block of names: a list of many names is a compact array.
 TEST(FileList, EntriesHoldNoNameBuffers) {
   EXPECT_LE(sizeof(FileEntry), 72u);

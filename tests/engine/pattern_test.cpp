@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/fake/fake_services.h"
 
@@ -596,6 +597,49 @@ TEST(PathsPattern, WritesWhatTheExpansionWritesWithOneQuery) {
       EXPECT_FALSE(taken.Expand(fake.services, entry, &untouched[0]));
       EXPECT_EQ(untouched, std::string(length + 1, '#'));
     }
+  }
+}
+
+// A whole list at once is the expansions one after the other, for paths of every length the
+// copy of a path treats apart (up to 4, 8, 16, 32, 64 bytes and beyond) and fixed texts before,
+// between and after them; nothing is written past the end; a name that is gone stops it there,
+// with what came before it written and nothing of it.
+TEST(PathsPattern, AllTheEntriesAtOnceAreTheExpansionsOneAfterTheOther) {
+  const char* const patterns[] = {
+      "%f\\n", "%f", "'%f', ", "<<%f>>\\r\\n", "%f\\t%f\\n", "no path\\n", "a%fbcdefghijklmnopq"};
+  std::vector<std::string> paths;
+  for (size_t length = 1; length <= 140; ++length) {
+    std::string path = "/" + std::to_string(length) + "/";
+    while (path.size() < length) path += static_cast<char>('a' + path.size() % 26);
+    paths.push_back(path.substr(0, length));
+  }
+  for (const char* pattern : patterns) {
+    SCOPED_TRACE(pattern);
+    const PathsPattern taken(pattern);
+    ASSERT_TRUE(taken.ok());
+    FakeServices fake;
+    std::vector<FileEntry> entries(paths.size());
+    std::string expected;
+    std::vector<size_t> ends;  // where each entry's text ends
+    for (size_t i = 0; i < paths.size(); ++i) {
+      fake.files.AddFile(paths[i], 3);
+      entries[i].SetPath(paths[i].c_str());
+      char one[1024];
+      size_t length = sizeof one;
+      ASSERT_TRUE(ExpandPattern(fake.services, pattern, entries[i], one, &length));
+      expected.append(one, length);
+      ends.push_back(expected.size());
+    }
+    const int queries = fake.files.attributeQueries;
+    std::string out(expected.size() + 40, '#');
+    const uint32_t count = static_cast<uint32_t>(entries.size());
+    ASSERT_EQ(taken.ExpandAll(fake.services, entries.data(), count, &out[0]), count);
+    EXPECT_EQ(out, expected + std::string(40, '#'));
+    EXPECT_EQ(fake.files.attributeQueries - queries, static_cast<int>(count));  // one each
+    fake.files.Remove(paths[70]);
+    std::string cut(expected.size(), '#');
+    ASSERT_EQ(taken.ExpandAll(fake.services, entries.data(), count, &cut[0]), 70u);
+    EXPECT_EQ(cut, expected.substr(0, ends[69]) + std::string(expected.size() - ends[69], '#'));
   }
 }
 

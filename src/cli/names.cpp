@@ -90,7 +90,7 @@ NamesRead NameList::Read(std::istream& in, bool nulSeparated) {
     size_ = from;
     return NamesRead::kNulInLine;
   }
-  // The last name needs no terminator; Split looks at 16 bytes past the end.
+  // The last name needs no terminator; Split reads kSplitReach bytes past the end.
   if (!Grow(1 + kSplitReach)) return NamesRead::kFailed;
   text_[size_++] = nulSeparated ? '\0' : '\n';
   std::memset(text_ + size_, 0, kSplitReach);

@@ -95,8 +95,9 @@ FileList::FileList(DropList& drop) {
     for (uint32_t first = 0; first < n; first += kRun) {
       const uint32_t run = n - first < kRun ? n - first : kRun;
       if (drop.PeekNames(first, run, names, lengths)) {
-        for (uint32_t k = 0; k < run; ++k)
+        for (uint32_t k = 0; k < run; ++k) {
           new (&entries[first + k]) FileEntry(names[k], lengths[k]);
+        }
         continue;
       }
       for (uint32_t k = 0; k < run; ++k) {

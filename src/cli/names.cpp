@@ -15,8 +15,8 @@ namespace listcraft {
 namespace {
 
 constexpr size_t kReadBlock = size_t{1} << 20;
-// The bytes that NameList::Split looks at in one step, and how far past the end of the text it
-// reads.
+// The bytes that NameList::Split looks at in one step (without SSE2: up to the next separator,
+// the last byte of a step of 1), and how far past the end of the text it reads.
 #if defined(__SSE2__)
 constexpr size_t kSplitStep = 32;
 #else
@@ -157,8 +157,12 @@ void NameList::SplitBy(size_t from) {
       places = half(text + chunk) | half(text + chunk + 16) << 16;
       if (kEnd == '\0' && size - chunk < kSplitStep) places &= (1u << (size - chunk)) - 1;
 #else
-      places = text[chunk] == kEnd ? 1u : 0u;
-      odd = true;  // no quick look: the whole test for every name
+      // The next separator (the text ends in one), taken as a step that ends at it; no quick
+      // look for pairs: the whole test for every name.
+      const char* stop = static_cast<const char*>(std::memchr(text + chunk, kEnd, size - chunk));
+      chunk = static_cast<size_t>(stop - text);
+      places = 1;
+      odd = true;
 #endif
       chunk += kSplitStep;
     }

@@ -33,8 +33,7 @@ struct Identity {
   uid_t user;
   gid_t group;
   std::vector<gid_t> groups;  // the supplementary groups
-  // Out of line: made once, and the copy's query of every name stays small without it.
-  __attribute__((noinline)) Identity() : user(geteuid()), group(getegid()) {
+  Identity() : user(geteuid()), group(getegid()) {
     int n = getgroups(0, nullptr);
     if (n > 0) {
       groups.resize(static_cast<size_t>(n));
@@ -52,17 +51,18 @@ const Identity& Self() {
   return identity;
 }
 
-// Whether the caller may write the file by its mode bits, as the kernel decides: the owner's
-// bits for the owner, else the group's for a member, else the others'. No write bit at all is
-// read-only even for root, whom the kernel would let write.
-// (The group search is a call of its own, so that the common answers, root's and the owner's,
-// cost a copy of a million names no more than a few instructions each.)
+// Writable for a caller that neither is root nor owns the file: the group's bits for a member,
+// else the others'. A call of its own, so that the common answers (root's and the owner's) keep
+// the query of each name of a copy small.
 __attribute__((noinline)) bool WritableByGroupOrOthers(const struct stat& st,
                                                        const Identity& self) {
   if (self.InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
   return (st.st_mode & S_IWOTH) != 0;
 }
 
+// Whether the caller may write the file by its mode bits, as the kernel decides: the owner's
+// bits for the owner, else the group's for a member, else the others'. No write bit at all is
+// read-only even for root, whom the kernel would let write.
 bool Writable(const struct stat& st) {
   constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
   if ((st.st_mode & kAnyWrite) == 0) return false;

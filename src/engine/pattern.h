@@ -85,21 +85,13 @@ class PathsPattern {
   }
   /// Writes the expansion of `entry` at `out` (room for Length of its path, no NUL written), the
   /// text that ExpandPattern writes, asking the file system as it asks. False, with nothing
-  /// written, when the attributes cannot be read. Inline, as the whole work of a copy's entry
-  /// is a few copies of bytes.
+  /// written, when the attributes cannot be read.
   bool Expand(const Services& services, FileEntry& entry, char* out) const {
     uint32_t attributes;
     if (!entry.TakeUnusedAttributes(&attributes)) attributes = Query(services, entry);
     if (attributes == kInvalidFileAttributes) return false;
     const char* path = entry.GetPath();
     const size_t length = entry.GetPathLength();
-    if (paths_ == 1) {  // the common form: text, the path, text
-      const size_t cut = pieceEnd_[0];
-      out = Piece(0, cut, out);
-      CopyBytes(out, path, length);
-      Piece(cut, fixed_, out + length);
-      return true;
-    }
     size_t from = 0;
     for (size_t k = 0; k < paths_; ++k) {
       out = Piece(from, pieceEnd_[k], out);

@@ -17,6 +17,23 @@ std::string Joined(const std::vector<std::string>& names) {
   return all;
 }
 
+// Every text of 1 to `longest` characters of '/', '.' and 'x': the pieces that decide whether a
+// path is in normal form.
+std::vector<std::string> PathTails(size_t longest) {
+  const char alphabet[] = {'/', '.', 'x'};
+  std::vector<std::string> tails;
+  for (size_t length = 1; length <= longest; ++length) {
+    size_t total = 1;
+    for (size_t i = 0; i < length; ++i) total *= 3;
+    for (size_t code = 0; code < total; ++code) {
+      std::string tail;
+      for (size_t i = 0, rest = code; i < length; ++i, rest /= 3) tail += alphabet[rest % 3];
+      tails.push_back(tail);
+    }
+  }
+  return tails;
+}
+
 TEST(ReadNames, LinesAndNulSeparated) {
   struct Case {
     std::string input;
@@ -118,17 +135,7 @@ TEST(IsNormalPosixPath, OnlyWhatAbsolutePosixPathWouldWriteUnchanged) {
 // lengths, so that its characters fall at many places of a sixteen-byte block and across the
 // blocks' edges: normal exactly when AbsolutePosixPath gives it back unchanged.
 TEST(IsNormalPosixPath, AgreesWithAbsolutePosixPathOnEveryShortPath) {
-  const char alphabet[] = {'/', '.', 'x'};
-  std::vector<std::string> tails;
-  for (size_t length = 1; length <= 9; ++length) {
-    size_t total = 1;
-    for (size_t i = 0; i < length; ++i) total *= 3;
-    for (size_t code = 0; code < total; ++code) {
-      std::string tail;
-      for (size_t i = 0, rest = code; i < length; ++i, rest /= 3) tail += alphabet[rest % 3];
-      tails.push_back(tail);
-    }
-  }
+  const std::vector<std::string> tails = PathTails(9);
   int wrong = 0;
   for (const char* prefix : {"", "/abcdef", "/abcdefgh/ij", "/a/bcd/efghijk/l"}) {
     for (const std::string& tail : tails) {
@@ -146,17 +153,7 @@ TEST(IsNormalPosixPath, AgreesWithAbsolutePosixPathOnEveryShortPath) {
 // of several lengths), with LF, CR LF or NUL after them, and among empty names; Add finds them
 // too, counting on from the names read.
 TEST(NameList, NotNormalPosixIsWhatIsNormalPosixPathRefuses) {
-  const char alphabet[] = {'/', '.', 'x'};
-  std::vector<std::string> tails;
-  for (size_t length = 1; length <= 6; ++length) {
-    size_t total = 1;
-    for (size_t i = 0; i < length; ++i) total *= 3;
-    for (size_t code = 0; code < total; ++code) {
-      std::string tail;
-      for (size_t i = 0, rest = code; i < length; ++i, rest /= 3) tail += alphabet[rest % 3];
-      tails.push_back(tail);
-    }
-  }
+  const std::vector<std::string> tails = PathTails(6);
   for (const char* end : {"\n", "\r\n", "\0"}) {
     const bool nul = *end == '\0';
     std::string input;
